@@ -1,0 +1,327 @@
+// Start-up, setup file, frame loop and shut-down of the application object.
+#include "app/GameApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/KeyState.h"
+#include "app/MainWnd.h"
+#include "platform/GameFiles.h"
+#include "platform/Keys.h"
+#include "platform/Platform.h"
+#include "platform/Profile.h"
+#include "platform/Random.h"
+
+uint32_t languageIndex = 1;
+uint32_t fixedPitchText = 0;
+CMainWnd* g_mainWnd = nullptr;
+
+namespace {
+CGameApp* g_app = nullptr;
+
+constexpr const char* kSetupFileName = "PELIDRAV.SUF";
+constexpr const char* kStartUpSection = "StartUpInfo";
+constexpr const char* kGameSection = "GameInfo";
+
+struct FontSlotDefault {
+  const char* face;
+  uint32_t charSet;
+};
+// Slot 0 holds the Japanese face name as code page 932 bytes.
+constexpr FontSlotDefault kFontSlotDefaults[4] = {
+    {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", 128},
+    {"Times New Roman", 0},
+    {"GulimChe", 129},
+    {"MingLiU", 136},
+};
+
+// Reads up to nine comma-separated decimal integers the way "%d,%d,..." scanning does:
+// the count read stops at the first field that is not a number.
+int ScanNumbers(const std::string& text, int* values, int maxCount) {
+  const char* p = text.c_str();
+  int count = 0;
+  while (count < maxCount) {
+    while (*p == ' ' || *p == '\t') ++p;
+    char* end = nullptr;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p) break;
+    values[count++] = static_cast<int>(v);
+    p = end;
+    if (*p != ',') break;
+    ++p;
+  }
+  return count;
+}
+}  // namespace
+
+CGameApp* App() { return g_app; }
+
+uint32_t SetFixedPitchText(uint32_t value) {
+  const uint32_t old = fixedPitchText;
+  fixedPitchText = value;
+  return old;
+}
+
+CGameApp::CGameApp() {
+  g_app = this;
+  languageIndex = 1;
+  fixedPitchText = 0;
+  for (int slot = 0; slot < 4; ++slot) InitFontSlot(slot);
+  if (plat::Sys().clock) plat::SeedRandom(plat::Sys().clock->Now());
+}
+
+CGameApp::~CGameApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+void CGameApp::InitFontSlot(int slot) {
+  if (slot < 0 || slot > 3) return;
+  FontSlot& f = fontSlots[slot];
+  std::snprintf(f.faceName, sizeof f.faceName, "%s", kFontSlotDefaults[slot].face);
+  std::snprintf(f.secondFaceName, sizeof f.secondFaceName, "%s", kFontSlotDefaults[slot].face);
+  f.charSet = kFontSlotDefaults[slot].charSet;
+}
+
+const FontSlot* CGameApp::GetFontSlot(int slot) const {
+  if (slot < 0 || slot > 3) return nullptr;
+  return &fontSlots[slot];
+}
+
+uint8_t CGameApp::ProbeMmx() {
+#if defined(__x86_64__) || defined(__i386__)
+  return 1;  // every x86-64 processor executes MMX instructions
+#else
+  return 0;
+#endif
+}
+
+std::string CGameApp::GetProgramFolder() const {
+  if (programFolderOverride_.empty()) return plat::ExecutableFolder();
+  return plat::AbsoluteFolder(programFolderOverride_);
+}
+
+std::string CGameApp::GetSetupFilePath(size_t size) const {
+  if (size > 260) size = 260;
+  std::string path = programFolder;
+  const auto resolved = plat::ResolveForWriting(programFolder.empty() ? "." : programFolder, kSetupFileName);
+  path = resolved ? *resolved : programFolder + kSetupFileName;
+  if (size == 0) return std::string();
+  if (path.size() > size - 1) path.resize(size - 1);
+  return path;
+}
+
+bool CGameApp::HasVoiceArchive() const {
+  return plat::EntryExists(programFolder.empty() ? "." : programFolder, dataFolder + voiceArchiveName);
+}
+
+bool CGameApp::HasOggMusicArchive() {
+  if (!oggMusicChecked) {
+    oggMusicFound = plat::EntryExists(programFolder.empty() ? "." : programFolder, dataFolder + oggMusicArchiveName);
+    oggMusicChecked = 1;
+  }
+  return oggMusicFound != 0;
+}
+
+bool CGameApp::ReadSetupFile() {
+  const std::string file = GetSetupFilePath();
+  appIcon = plat::GetProfileString(kStartUpSection, "ICON", "", 260, file);
+  helpFile = plat::GetProfileString(kStartUpSection, "HELP", "", 260, file);
+  title = plat::GetProfileString(kStartUpSection, "TITLE", "NoTitle", 260, file);
+  const int bgm = std::atoi(plat::GetProfileString(kStartUpSection, "BGMTYPE", "0", 256, file).c_str());
+  if (bgm & 1) musicKind = 1;
+  else if (bgm & 2) musicKind = 2;
+  else if (bgm & 4) musicKind = 4;
+
+  scenarioFolder = dataFolder = musicFolder = voiceFolder = ".\\";
+  scenarioArchiveName = "ISF";
+  pictureArchiveName = "QGD";
+  midiArchiveName = "MIDI";
+  oggMusicArchiveName = "WMSC";
+  effectArchiveName = "SE";
+  voiceArchiveName = "VOICE";
+  dataArchiveName = "DATA";
+  startScenario = "START";
+
+  // Centred in window mode; the difference is halved as a signed number so that a desktop
+  // narrower than 640 gives a negative offset instead of wrapping round.
+  const plat::DisplayInfo desktop = plat::Sys().window ? plat::Sys().window->Desktop() : plat::DisplayInfo{};
+  windowX = (desktop.width - 640) / 2 - 2;
+  windowY = (desktop.height - 480) / 2 - 10;
+
+  messageMode = 0;
+  for (uint32_t& s : settingsSwitches) s = 1;
+  textOn = 1;
+  for (uint32_t& s : soundGroupSwitches) s = 1;
+  clickCancelsSkip = 1;
+  fullScreen = 0;
+  musicOn = effectOn = voiceOn = 1;
+  voiceLevel = effectLevel = musicLevel = 128;
+  // Without MIDI output the music level would follow the system mixer's wave line; there is
+  // no system mixer line to read here, so the default level stays.
+  textSpeed = 64;
+
+  const std::string setup = plat::GetProfileString(kGameSection, "UserSetup", "", 256, file);
+  if (!setup.empty()) {
+    int v[9] = {};
+    const int n = ScanNumbers(setup, v, 9);
+    if (n > 0) fullScreen = v[0] != 0;
+    if (n > 1) voiceOn = v[1] != 0;
+    if (n > 2) effectOn = v[2] != 0;
+    if (n > 3) musicOn = v[3] != 0;
+    if (n > 4) voiceLevel = static_cast<uint8_t>(v[4]);
+    if (n > 5) effectLevel = static_cast<uint8_t>(v[5]);
+    if (n > 6) musicLevel = static_cast<uint8_t>(v[6]);
+    if (n > 7) textSpeed = static_cast<uint8_t>(v[7]);
+    if (n > 8) textOn = v[8] != 0;
+  }
+
+  if (!HasVoiceArchive()) {
+    voiceFolder = dataFolder;
+    voiceOn = 0;
+    voiceAvailable = 0;
+  }
+  return true;
+}
+
+bool CGameApp::WriteSetupFile() {
+  const std::string file = GetSetupFilePath();
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%d,%d", windowX, windowY);
+  bool ok = plat::WriteProfileString(kGameSection, "WndPos", buf, file);
+  std::snprintf(buf, sizeof buf, "%d,%u,%u,%u,%u,%u,%u,%u,%u", fullScreen ? 1 : 0, voiceOn, effectOn, musicOn,
+                voiceLevel, effectLevel, musicLevel, textSpeed, textOn);
+  ok = plat::WriteProfileString(kGameSection, "UserSetup", buf, file) && ok;
+  return ok;
+}
+
+bool CGameApp::CheckSingleInstance(const std::string& name, bool bringForward) {
+  instanceLock_ = std::make_unique<plat::CInstanceLock>(plat::Sys().lockFolder);
+  if (instanceLock_->Acquire(name, bringForward)) return false;
+  instanceLock_.reset();
+  return true;
+}
+
+bool CGameApp::RegisterWindowClass() {
+  // The window system here has no classes; the name stays for the window's identity.
+  return !windowClassName.empty();
+}
+
+bool CGameApp::FindFullScreenMode(int bitsPerPixel) {
+  plat::IWindow* w = plat::Sys().window;
+  if (!w || !w->HasMode(640, 480, bitsPerPixel)) return false;
+  displayMode = {640, 480, bitsPerPixel};
+  return true;
+}
+
+bool CGameApp::CheckDisplay() {
+  plat::IEvents* events = plat::Sys().events;
+  plat::IWindow* window = plat::Sys().window;
+  if (events && (events->IsPhysicallyDown(plat::vk::Fn(8)) || events->IsPhysicallyDown(plat::vk::Letter('W'))))
+    fullScreen = 0;
+  const plat::DisplayInfo desktop = window ? window->Desktop() : plat::DisplayInfo{};
+  if (desktop.bitsPerPixel < 16) {
+    if (plat::Sys().messageBox)
+      plat::Sys().messageBox->Show("Unable to start the application due to lack of color.", "Warning",
+                                   plat::mb::Ok | plat::mb::IconExclamation);
+    return false;
+  }
+  displayCaps = FindFullScreenMode(desktop.bitsPerPixel) ? 1 : 0;
+  if (desktop.width > 640 && desktop.height > 480) displayCaps |= 2;
+  if (displayCaps == 0 || displayCaps == 1) fullScreen = 1;
+  else if (displayCaps == 2) fullScreen = 0;
+  return true;
+}
+
+bool CGameApp::InitInstance() {
+  initialised_ = true;
+  hasMmx = ProbeMmx();
+  programFolder = GetProgramFolder();
+  if (!programFolder.empty()) plat::SetCurrentFolder(programFolder);
+  ReadSetupFile();
+  setupRead_ = true;
+  if (CheckSingleInstance(title, true)) return false;
+  windowClassName = "Veltharn:" + title;
+  if (!RegisterWindowClass()) return false;
+  if (!CheckDisplay()) return false;
+  arrowCursor = 1;
+  g_keyState = new CKeyState;
+  g_mainWnd = new CMainWnd;
+  const int created = g_mainWnd->CreateGameWindow();
+  if (created == 1) return true;
+  delete g_mainWnd;
+  g_mainWnd = nullptr;
+  delete g_keyState;
+  g_keyState = nullptr;
+  return created != 0;
+}
+
+bool CGameApp::OnIdle(long /*idleCount*/) {
+  if (programEnded_) return false;
+  plat::IClock* clock = plat::Sys().clock;
+  CMainWnd* wnd = g_mainWnd;
+  if (!wnd) return false;
+  if (!wnd->appActive) {
+    const uint32_t now = clock->Now();
+    frameTick = now - (now - frameTick) % 17;
+    inactiveTime += now - lastIdleTime;
+    lastIdleTime = now;
+    return true;
+  }
+  lastIdleTime = clock->Now();
+  wnd->ClearReleasedSkips();
+  const uint32_t now = clock->Now();
+  // Elapsed time, so that the frames go on across a clock wrap.
+  if (now - frameTick > 17) {
+    const uint32_t frames = (now - frameTick) / 17;
+    wnd->TickAnimations(frames, now);
+    frameTick = now - (now - frameTick) % 17;
+  }
+  wnd->UpdateFrame(now);
+  if (wnd->IsWindowShown() && wnd->StepScenario(now) == 0) {
+    wnd->DestroyWindow();
+    programEnded_ = 1;
+  }
+  return true;
+}
+
+int CGameApp::ExitInstance() {
+  if (setupRead_) WriteSetupFile();
+  if (g_mainWnd) {
+    if (g_mainWnd->HasWindow()) g_mainWnd->DestroyWindow();
+    delete g_mainWnd;
+    g_mainWnd = nullptr;
+  }
+  instanceLock_.reset();
+  delete g_keyState;
+  g_keyState = nullptr;
+  return 0;
+}
+
+bool CGameApp::PumpOnce() {
+  if (loopEnded_) return false;
+  plat::IEvents* events = plat::Sys().events;
+  plat::Event e;
+  while (events->Poll(e)) {
+    if (g_mainWnd) g_mainWnd->HandleEvent(e);
+    if (quitPosted_) break;
+  }
+  if (quitPosted_ || !g_mainWnd) {
+    loopEnded_ = true;
+    return false;
+  }
+  if (OnIdle(idleCount_++)) {
+    plat::Sys().clock->Relax();
+  } else {
+    idleCount_ = 0;
+    if (events->Wait(e) && g_mainWnd) g_mainWnd->HandleEvent(e);
+  }
+  return true;
+}
+
+int CGameApp::Run() {
+  if (!InitInstance()) return ExitInstance();
+  while (PumpOnce()) {
+  }
+  return ExitInstance();
+}

@@ -1,0 +1,144 @@
+// The application object: start-up checks, the setup file, single instance, the idle-time
+// frame loop and shut-down; between them the program's settings record, read by every part.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/InstanceLock.h"
+
+class CMainWnd;
+
+// One language's font record.
+struct FontSlot {
+  char faceName[30] = {};
+  char secondFaceName[30] = {};
+  uint32_t charSet = 0;
+};
+
+// Language index: 0 Japanese, 1 English, 2 Korean, 3 Traditional Chinese. Always 1.
+extern uint32_t languageIndex;
+// When set, English text is measured as fixed pitch.
+extern uint32_t fixedPitchText;
+// Stores a new fixed-pitch flag and returns the former one.
+uint32_t SetFixedPitchText(uint32_t value);
+
+class CGameApp {
+ public:
+  CGameApp();
+  virtual ~CGameApp();
+  CGameApp(const CGameApp&) = delete;
+  CGameApp& operator=(const CGameApp&) = delete;
+
+  // The framework around the object: InitInstance, the message loop with OnIdle, ExitInstance.
+  // Returns the exit code.
+  int Run();
+  // One pass of the message loop: every waiting event, then one idle pass (or a wait for the
+  // next event when the idle handler asks for none). False once the loop has ended.
+  bool PumpOnce();
+
+  virtual bool InitInstance();
+  virtual bool OnIdle(long idleCount);
+  virtual int ExitInstance();
+
+  // The game folder to use instead of the executable's folder (the command-line argument).
+  void SetProgramFolderOverride(const std::string& folder) { programFolderOverride_ = folder; }
+
+  const FontSlot* GetFontSlot(int slot) const;
+  const FontSlot* GetCurrentFontSlot() const { return GetFontSlot(static_cast<int>(languageIndex)); }
+  bool HasVoiceArchive() const;
+  bool HasOggMusicArchive();
+  // The setup file's path cut to `size` - 1 characters (at most 260).
+  std::string GetSetupFilePath(size_t size = 260) const;
+  // The clock of the screens and the play timer: the millisecond clock less the inactive time.
+  uint32_t GameClock() const { return lastIdleTime - inactiveTime; }
+  // The message loop ends after the current pass (the main window was destroyed).
+  void PostQuit() { quitPosted_ = true; }
+  bool ProgramEnded() const { return programEnded_ != 0; }
+
+  // Start-up and exit steps.
+  uint8_t ProbeMmx();
+  std::string GetProgramFolder() const;
+  bool ReadSetupFile();
+  bool WriteSetupFile();
+  bool CheckSingleInstance(const std::string& name, bool bringForward);
+  bool RegisterWindowClass();
+  bool CheckDisplay();
+  bool FindFullScreenMode(int bitsPerPixel);
+  void InitFontSlot(int slot);
+
+  // --- settings and state, read and written by every subsystem -------------------------
+  std::string programFolder;  // ends with a separator
+  int arrowCursor = 0;
+  std::string appIcon;  // icon file named by the setup file ("" = the built-in one)
+  uint8_t hasMmx = 0;
+  uint8_t fullScreen = 1;
+  int32_t cdDriveIndex = -1;
+  uint8_t voiceLevel = 0;
+  uint8_t musicLevel = 0;
+  uint8_t effectLevel = 0;
+  uint8_t voicePercent = 100;
+  uint8_t musicPercent = 100;
+  uint8_t effectPercent = 100;
+  uint8_t messageMode = 0;
+  uint8_t musicKind = 1;  // 1 MIDI, 2 Ogg Vorbis stream, 4 CD audio
+  uint32_t musicOn = 0;
+  uint32_t effectOn = 0;
+  uint32_t voiceOn = 0;
+  uint32_t settingsSwitches[6] = {};
+  uint32_t textOn = 0;
+  uint32_t soundGroupSwitches[4] = {};
+  uint32_t clickCancelsSkip = 0;
+  uint8_t scriptSaveLoad = 0;
+  uint8_t rightClickClears = 1;
+  uint8_t frameVariant = 0;
+  uint8_t textSpeed = 64;
+  std::string startScenario;
+  std::string helpFile;
+  std::string scenarioFolder;
+  std::string dataFolder;
+  std::string musicFolder;
+  std::string voiceFolder;
+  std::string scenarioArchiveName;
+  std::string pictureArchiveName;
+  std::string midiArchiveName;
+  std::string oggMusicArchiveName;
+  std::string effectArchiveName;
+  std::string voiceArchiveName;
+  std::string dataArchiveName;
+  int32_t windowX = 0;
+  int32_t windowY = 0;
+  struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+  } displayMode;
+  uint8_t displayCaps = 0;  // bit 0: a 640x480 mode at the desktop depth; bit 1: desktop larger
+  uint8_t moviesOn = 1;
+  std::string title;
+  std::string windowClassName;
+  uint8_t voiceAvailable = 1;
+  uint8_t messageAsSaveTitle = 0;
+  uint8_t historyOn = 1;
+  uint32_t frameTick = 0;
+  uint32_t inactiveTime = 0;
+  uint32_t lastIdleTime = 0;
+  FontSlot fontSlots[4];
+  uint32_t systemVoiceVariants = 7;
+  uint32_t oggMusicChecked = 0;
+  uint32_t oggMusicFound = 0;
+
+ private:
+  std::string programFolderOverride_;
+  std::unique_ptr<plat::CInstanceLock> instanceLock_;
+  bool setupRead_ = false;
+  uint32_t programEnded_ = 0;
+  bool quitPosted_ = false;
+  bool initialised_ = false;
+  bool loopEnded_ = false;
+  long idleCount_ = 0;
+};
+
+// The application object in use (the one constructed last), and the main window.
+CGameApp* App();
+extern CMainWnd* g_mainWnd;

@@ -1,0 +1,438 @@
+// Creation, ownership, display switching, activation and shut-down of the game window.
+#include "app/MainWnd.h"
+
+#include <cctype>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/KeyState.h"
+#include "platform/Keys.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+
+namespace {
+constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
+
+// Window command identifiers.
+constexpr int kCmdHelp = 32776;
+constexpr int kCmdWindowMode = 32804;
+
+plat::IWindow* Window() { return plat::Sys().window; }
+}  // namespace
+
+CMainWnd::CMainWnd() = default;
+
+CMainWnd::~CMainWnd() {
+  // Engine objects are deleted here in their fixed order as they come to exist:
+  // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
+  // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
+  // screen manager.
+}
+
+int CMainWnd::CreateGameWindow() {
+  CGameApp* app = App();
+  plat::IWindow* w = Window();
+  if (!w || !w->Create(app->title, app->fullScreen != 0, app->windowX, app->windowY)) return 0;
+  hasWindow_ = true;
+  if (OnCreate() != 0) {
+    w->Destroy();
+    hasWindow_ = false;
+    return 0;
+  }
+  w->Show();
+  // The popup windows are constructed here with the main window as their owner.
+  InvalidateAndUpdate(kScreenRect);
+  return 1;
+}
+
+int CMainWnd::OnCreate() {
+  created = 1;
+  // In order: movie player, CD player, mixer, sound system (with its warnings), the stage with
+  // pages 0 and 1 and the work surface, the picture archive (its absence refuses the window),
+  // the MIDI, Ogg music, effect, voice and data archive sets, the Ogg music probe, the save
+  // file, the scenario engine, the cursor manager, the popup menu and the screen manager.
+  App()->HasOggMusicArchive();
+  if (App()->fullScreen) Window()->Show();
+  return 0;
+}
+
+void CMainWnd::DestroyWindow() {
+  if (!hasWindow_ || destroying_) return;
+  destroying_ = true;
+  OnDestroy();
+  Window()->Destroy();
+  hasWindow_ = false;
+  destroying_ = false;
+  if (App()) App()->PostQuit();
+}
+
+bool CMainWnd::IsWindowShown() const {
+  plat::IWindow* w = Window();
+  return hasWindow_ && w && w->IsVisible() && !w->IsMinimized();
+}
+
+void CMainWnd::HandleEvent(const plat::Event& e) {
+  using plat::EventType;
+  if (!hasWindow_ && e.type != EventType::Task) return;
+  switch (e.type) {
+    case EventType::KeyDown:
+      // Accelerators come first: Alt+Return switches the window mode, F1 asks for help.
+      if (e.key == plat::vk::Return && plat::Sys().events->IsPhysicallyDown(plat::vk::Menu)) {
+        OnCommand(kCmdWindowMode);
+        break;
+      }
+      if (e.key == plat::vk::Fn(1)) {
+        OnCommand(kCmdHelp);
+        break;
+      }
+      OnKeyDown(e.key, e.repeat);
+      break;
+    case EventType::SysKeyDown:
+      if (e.key == plat::vk::Return) OnCommand(kCmdWindowMode);
+      else OnSysKeyDown(e.key);
+      break;
+    case EventType::KeyUp: OnKeyUp(e.key); break;
+    case EventType::ButtonDown:
+    case EventType::DoubleClick: OnButtonDown(e.button, e.pos); break;
+    case EventType::ButtonUp: OnButtonUp(e.button, e.pos); break;
+    case EventType::MouseMove: OnMouseMove(e.pos); break;
+    case EventType::Wheel: break;
+    case EventType::ActivateApp: OnActivateApp(e.flag); break;
+    case EventType::Activate: OnActivate(e.flag); break;
+    case EventType::Minimized: OnSize(true); break;
+    case EventType::Restored: OnSize(false); break;
+    case EventType::Moved: OnMove(e.pos); break;
+    case EventType::Expose: OnPaint(kScreenRect); break;
+    case EventType::Close: OnClose(); break;
+    case EventType::Terminate:
+      // A signal ends the program as a confirmed quit does.
+      quitting = 1;
+      DestroyWindow();
+      break;
+    case EventType::RaiseRequest: Window()->Raise(); break;
+    case EventType::Message: OnMessage(e.message, e.wparam, e.lparam); break;
+    case EventType::Task:
+      if (e.task) e.task();
+      break;
+  }
+}
+
+// --- frame loop ------------------------------------------------------------------------
+
+void CMainWnd::ClearReleasedSkips() {
+  // The skip modes belong to the scenario engine; nothing to clear before it exists.
+}
+
+void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
+  (void)frames;
+  (void)now;
+  if (!IsWindowShown()) return;
+  const plat::Point p = Window()->CursorPos();
+  if (!kScreenRect.Contains(p)) {
+    leftLatch = rightLatch = middleLatch = 0;
+    if (g_keyState) {
+      g_keyState->downSet.ClearAll();
+      g_keyState->upSet.ClearAll();
+    }
+  }
+  // The stage advances its overlay animations here.
+}
+
+void CMainWnd::UpdateFrame(uint32_t now) {
+  (void)now;
+  if (!IsWindowShown()) return;
+  // View and shake, CD fade, sound fades and channel-end bookkeeping, the pending music stop,
+  // then the top system screen and the message windows, as those objects come to exist.
+  if (musicStopWait == 1 && colourFadeBusy.load() == 0) {
+    ContinueScenario();
+    musicStopWait = 0;
+    inputEnabled = savedInputEnabled;
+  }
+  if (appActive && screenMouseReset == 0) screenMouseReset = 1;
+}
+
+int CMainWnd::StepScenario(uint32_t now) {
+  (void)now;
+  // Without a scenario engine the story never ends by itself: the player closes the window.
+  return 1;
+}
+
+bool CMainWnd::StopVoice() { return false; }
+bool CMainWnd::CheckVoiceEnded() { return false; }
+void CMainWnd::UpdateCursorShape() {}
+void CMainWnd::ContinueScenario() {}
+
+// --- window and display ----------------------------------------------------------------
+
+int CMainWnd::ChangeDisplayMode(bool fullScreen, bool force) {
+  const int8_t wanted = fullScreen ? 1 : 0;
+  if (wanted == displayModeState && !force) return 0;
+  if (!created || !hasWindow_) return 0;
+  // Other programs' window placements belong to their own desktop: nothing to save here.
+  const bool ok = Window()->SetFullScreen(fullScreen);
+  plat::Sys().clock->Sleep(30);
+  if (!ok) return 1;  // a refused change leaves the recorded mode as it was
+  SetTaskbarTopmost(!fullScreen, false);
+  displayModeState = wanted;
+  return 0;
+}
+
+void CMainWnd::SetFullScreen(bool on, bool force) {
+  CGameApp* app = App();
+  const uint8_t savedInput = inputEnabled;
+  inputEnabled = 0;
+  plat::IWindow* w = Window();
+  if (!on) {
+    app->fullScreen = 0;
+    ChangeDisplayMode(false, force);
+    SetTaskbarTopmost(true, true);
+    w->SetPosition(app->windowX, app->windowY);
+  } else {
+    app->fullScreen = 1;
+    if (ChangeDisplayMode(true, force) != 0) app->fullScreen = w->IsFullScreen() ? 1 : 0;
+    SetTaskbarTopmost(false, true);
+  }
+  if (cursorClip) w->ClipCursor(cursorClip);
+  InvalidateAndUpdate(kScreenRect, true);
+  inputEnabled = savedInput ? savedInput : 1;
+}
+
+void CMainWnd::SetTaskbarTopmost(bool show, bool withBaseBars) {
+  // The desktop's taskbar belongs to other programs: only the base-bar bookkeeping is ours.
+  if (withBaseBars) MoveBaseBars(show);
+}
+
+void CMainWnd::MoveBaseBars(bool show) { (void)show; }
+
+void CMainWnd::SwitchDisplayOnActivate(bool active) {
+  CGameApp* app = App();
+  if (!active) {
+    if (app->fullScreen && displaySwitchArmed && !modalActive) {
+      ChangeDisplayMode(false, false);
+      if (IsWindowShown()) Window()->Minimize();
+    }
+    displaySwitchArmed = 1;
+  } else if (app->fullScreen) {
+    SetTaskbarTopmost(false, true);
+    ChangeDisplayMode(true, false);
+  }
+}
+
+void CMainWnd::PauseOrResume(bool resume) {
+  if (resume) {
+    resumeDelayPending = 1;
+    if (!resumed) {
+      resumed = 1;
+      if (cursorClip) Window()->ClipCursor(cursorClip);
+    }
+  } else {
+    resumed = 0;
+    Window()->ClipCursor(nullptr);
+  }
+}
+
+void CMainWnd::OnActivateApp(bool active) {
+  if (!active) {
+    appActive = 0;
+    screenMouseReset = 0;
+    restorePending = 0;
+    SwitchDisplayOnActivate(false);
+    PauseOrResume(false);
+    leftLatch = rightLatch = middleLatch = 0;
+  } else {
+    appActive = 1;
+    restorePending = 1;
+  }
+}
+
+void CMainWnd::OnActivate(bool active) {
+  if (!active) {
+    windowActive = 0;
+    return;
+  }
+  windowActive = 1;
+  if (restorePending && !Window()->IsMinimized()) {
+    SwitchDisplayOnActivate(true);
+    PauseOrResume(true);
+    restorePending = 0;
+    windowActive = 0;
+  }
+}
+
+void CMainWnd::OnSize(bool minimizing) {
+  const uint8_t wasSized = sizedOnce;
+  const uint8_t wasMinimized = minimized;
+  minimized = minimizing ? 1 : 0;
+  sizedOnce = 1;
+  if (restorePending && windowActive) SwitchDisplayOnActivate(true);
+  if (minimizing) return;
+  CGameApp* app = App();
+  if (!appActive || (displayModeState != 1 && wasSized && wasMinimized)) {
+    if (app->fullScreen) ChangeDisplayMode(true, false);
+    resumed = 1;
+    appActive = 1;
+    if (cursorClip) Window()->ClipCursor(cursorClip);
+  }
+  if (!app->fullScreen) Window()->SetPosition(app->windowX, app->windowY);
+}
+
+void CMainWnd::OnMove(plat::Point pos) {
+  CGameApp* app = App();
+  if (!app->fullScreen && appActive && !Window()->IsMinimized()) {
+    app->windowX = pos.x;
+    app->windowY = pos.y;
+  }
+}
+
+void CMainWnd::OnPaint(const plat::Rect& updateRect) {
+  // The stage composes the displayed page here once it exists; until then the screen is black.
+  PaintBlank(updateRect);
+}
+
+void CMainWnd::PaintBlank(const plat::Rect& rect) {
+  static const std::vector<uint8_t> black(static_cast<size_t>(plat::kScreenWidth) * plat::kScreenHeight * 4, 0);
+  Window()->Present(rect, black.data(), plat::kScreenWidth * 4);
+}
+
+void CMainWnd::OnClose() {
+  // Without a confirmation screen to ask, closing is a confirmed quit.
+  quitting = 1;
+  DestroyWindow();
+}
+
+void CMainWnd::OnDestroy() {
+  ChangeDisplayMode(false, false);
+  OnMessage(0x411, 0, 0);
+  // The engine writes the system save data back here.
+  cursorClip = nullptr;
+  Window()->ClipCursor(nullptr);
+  // Music channel 33 stops, a movie stops, mixer lines get their levels back.
+  // Wait for the colour-fade worker, running what it hands to this thread so that a repaint it
+  // waits for cannot block both sides.
+  while (colourFadeBusy.load()) {
+    plat::Sys().clock->Sleep(100);
+    RunPostedTasks();
+  }
+}
+
+void CMainWnd::RunPostedTasks() {
+  plat::IEvents* events = plat::Sys().events;
+  std::vector<plat::Event> others;
+  plat::Event e;
+  while (events->Poll(e)) {
+    if (e.type == plat::EventType::Task) {
+      if (e.task) e.task();
+    } else {
+      others.push_back(std::move(e));
+    }
+  }
+  for (plat::Event& o : others) events->Post(std::move(o));
+}
+
+// --- input -------------------------------------------------------------------------------
+
+void CMainWnd::OnCommand(int id) {
+  switch (id) {
+    case kCmdWindowMode:
+      if (!quitting && !App()->ProgramEnded()) {
+        SetFullScreen(!App()->fullScreen, false);
+        ClearAdvanceKeyEdges();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainWnd::OnKeyDown(int key, int repeat) {
+  (void)repeat;
+  if (g_keyState) g_keyState->KeyDown(key);
+  if (key == plat::vk::Return) returnHeld = 1;
+}
+
+void CMainWnd::OnKeyUp(int key) {
+  if (g_keyState) g_keyState->KeyUp(key);
+  if (key == plat::vk::Return) returnHeld = 0;
+}
+
+void CMainWnd::OnSysKeyDown(int key) { (void)key; }
+
+void CMainWnd::OnButtonDown(int button, plat::Point pos) {
+  (void)pos;
+  if (button == 1) {
+    if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
+    if (!keyboardClick) leftLatch = 1;
+  } else if (button == 2) {
+    if (g_keyState) g_keyState->KeyDown(plat::vk::RButton);
+    rightLatch = 1;
+  } else if (button == 3) {
+    middleLatch = 1;
+  }
+}
+
+void CMainWnd::OnButtonUp(int button, plat::Point pos) {
+  (void)pos;
+  if (button == 1) {
+    if (g_keyState) g_keyState->KeyUp(plat::vk::LButton);
+    leftLatch = 0;
+  } else if (button == 2) {
+    if (g_keyState) g_keyState->KeyUp(plat::vk::RButton);
+    rightLatch = 0;
+  } else if (button == 3) {
+    middleLatch = 0;
+  }
+}
+
+void CMainWnd::OnMouseMove(plat::Point pos) { (void)pos; }
+
+void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
+  (void)message;
+  (void)wparam;
+  (void)lparam;
+}
+
+// --- services ----------------------------------------------------------------------------
+
+void CMainWnd::InvalidateAndUpdate(const plat::Rect& rect, bool erase) {
+  (void)erase;
+  if (rect.IsEmpty() || !hasWindow_) return;
+  OnPaint(rect);
+}
+
+int CMainWnd::ShowMessageBox(const std::string& text, unsigned flags) {
+  return ShowMessageBoxCaption(text, App()->title, flags);
+}
+
+int CMainWnd::ShowMessageBoxCaption(const std::string& text, const std::string& caption, unsigned flags) {
+  const uint8_t savedInput = inputEnabled;
+  modalActive = 1;
+  inputEnabled = 0;
+  ModalStateHook(0);
+  const int answer = plat::Sys().messageBox->Show(text, caption, flags);
+  ModalStateHook(1);
+  inputEnabled = savedInput;
+  modalActive = 0;
+  return answer;
+}
+
+void CMainWnd::ClearAdvanceKeyEdges() {
+  if (g_keyState) g_keyState->ClearAdvanceKeyEdges();
+}
+
+void CMainWnd::ClearPressedBit(int key) {
+  if (g_keyState) g_keyState->pressedEdges.Clear(key);
+}
+
+void CMainWnd::ClearReleasedBit(int key) {
+  if (g_keyState) g_keyState->releasedEdges.Clear(key);
+}
+
+std::string CMainWnd::SoundEntryName(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  const size_t sep = name.find_last_of("\\/");
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name;
+  std::string ext = name.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ext == ".WAV") return name.substr(0, dot) + ".OGG";
+  return name;
+}

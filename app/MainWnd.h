@@ -1,0 +1,132 @@
+// The single 640x480 game window: owner of every engine object, receiver of all input,
+// window and full-screen switching, and the services the other subsystems call.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/Events.h"
+#include "platform/Types.h"
+
+class CMainWnd {
+ public:
+  CMainWnd();
+  virtual ~CMainWnd();
+  CMainWnd(const CMainWnd&) = delete;
+  CMainWnd& operator=(const CMainWnd&) = delete;
+
+  // Creates the window (running OnCreate); 1 success, 0 failure.
+  int CreateGameWindow();
+  // The window creation: builds the engine objects; 0, or -1 to refuse the creation.
+  int OnCreate();
+  // Destroys the window: OnDestroy, then the platform window; the message loop then ends.
+  void DestroyWindow();
+  bool HasWindow() const { return hasWindow_; }
+  // Visible and not minimised.
+  bool IsWindowShown() const;
+
+  // Routes one event of the platform to its handler.
+  void HandleEvent(const plat::Event& event);
+
+  // --- frame loop ----------------------------------------------------------------------
+  void TickAnimations(uint32_t frames, uint32_t now);
+  void UpdateFrame(uint32_t now);
+  // Lets the scenario finish a wait and run one command; 0 when the story has ended.
+  int StepScenario(uint32_t now);
+  // Clears the Ctrl and Shift skips whose keys are no longer down.
+  void ClearReleasedSkips();
+  bool StopVoice();
+  bool CheckVoiceEnded();
+  void UpdateCursorShape();
+
+  // --- window and display --------------------------------------------------------------
+  int ChangeDisplayMode(bool fullScreen, bool force);  // 0 success
+  void SetFullScreen(bool on, bool force);
+  void SetTaskbarTopmost(bool show, bool withBaseBars);
+  void MoveBaseBars(bool show);
+  void SwitchDisplayOnActivate(bool active);
+  void PauseOrResume(bool resume);
+  void SetActiveState(uint8_t value) { displaySwitchArmed = value; }
+  uint8_t GetActiveState() const { return displaySwitchArmed; }
+
+  void OnClose();
+  void OnDestroy();
+  void OnSize(bool minimizing);
+  void OnMove(plat::Point pos);
+  void OnActivate(bool active);
+  void OnActivateApp(bool active);
+  void OnPaint(const plat::Rect& updateRect);
+  void OnCommand(int id);
+  void OnKeyDown(int key, int repeat);
+  void OnKeyUp(int key);
+  void OnSysKeyDown(int key);
+  void OnButtonDown(int button, plat::Point pos);
+  void OnButtonUp(int button, plat::Point pos);
+  void OnMouseMove(plat::Point pos);
+  void OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
+
+  // --- services ------------------------------------------------------------------------
+  // Paints the rectangle now; an empty rectangle does nothing.
+  void InvalidateAndUpdate(const plat::Rect& rect, bool erase = false);
+  // Message boxes with game input suspended; the caption is the title, or the one given.
+  int ShowMessageBox(const std::string& text, unsigned flags);
+  int ShowMessageBoxCaption(const std::string& text, const std::string& caption, unsigned flags);
+  void ContinueScenario();
+  uint8_t IsActive() const { return appActive; }
+  uint8_t IsQuickSaveAllowed() const { return quickSaveAllowed ? 1 : 0; }
+  uint8_t IsQuickLoadAllowed() const { return quickLoadAllowed ? 1 : 0; }
+  void ResetClickEdges() { ClearAdvanceKeyEdges(); }
+  void ClearAdvanceKeyEdges();
+  void ClearPressedBit(int key);
+  void ClearReleasedBit(int key);
+  int ClickHook(unsigned flags, int x, int y) { (void)flags; (void)x; (void)y; return 0; }
+  void ModalStateHook(int entering) { (void)entering; }
+  static bool ReturnFalse() { return false; }
+  static bool ReturnTrue() { return true; }
+  static int ReturnOne() { return 1; }
+  // The system screens do not exist yet: every query answers "none open".
+  bool IsSystemScreenActive() const { return false; }
+  bool IsSystemScreenOpen(int id) const { (void)id; return false; }
+  bool CanClearWindow() const { return !IsSystemScreenActive(); }
+  uint32_t ReadJoystick() const { return 0; }
+  // Sound names: ".WAV" in any case becomes ".OGG" before an archive lookup.
+  static std::string SoundEntryName(const std::string& name);
+
+  // --- fields ----------------------------------------------------------------------------
+  uint8_t created = 0;
+  int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
+  uint8_t displaySwitchArmed = 1;
+  uint8_t leftLatch = 0;
+  uint8_t rightLatch = 0;
+  uint8_t middleLatch = 0;
+  uint8_t returnHeld = 0;
+  uint8_t quitting = 0;
+  uint8_t choiceActive = 0;
+  const plat::Rect* cursorClip = nullptr;
+  plat::Rect cursorClipRect{};
+  uint8_t modalActive = 0;
+  uint8_t inputEnabled = 0;
+  uint8_t sheetActive = 0;
+  uint8_t backlogAllowed = 0;
+  uint8_t quickLoadAllowed = 1;
+  uint8_t quickSaveAllowed = 0;
+  uint8_t keyboardClick = 0;
+  uint8_t resumeDelayPending = 0;
+  std::atomic<uint8_t> colourFadeBusy{0};  // set by the colour-fade worker thread
+  uint8_t savedInputEnabled = 0;
+  uint8_t musicStopWait = 0;
+  uint8_t appActive = 1;
+  uint8_t screenMouseReset = 1;
+  uint8_t restorePending = 1;
+  uint8_t windowActive = 0;
+  uint8_t minimized = 0;
+  uint8_t sizedOnce = 0;
+  uint8_t resumed = 0;
+
+ private:
+  void PaintBlank(const plat::Rect& rect);
+  void RunPostedTasks();
+
+  bool hasWindow_ = false;
+  bool destroying_ = false;
+};

@@ -1,0 +1,61 @@
+// Window events as the game window receives them, and the physical input state.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/Types.h"
+
+namespace plat {
+
+enum class EventType {
+  KeyDown,       // key: virtual-key code; repeat: auto-repeat count
+  KeyUp,
+  SysKeyDown,    // a key pressed with Alt held (key: virtual-key code)
+  ButtonDown,    // button: 1 left, 2 right, 3 middle; pos: client coordinates
+  ButtonUp,
+  DoubleClick,
+  MouseMove,     // pos: client coordinates
+  Wheel,         // delta: multiples of +-120, positive away from the user
+  ActivateApp,   // flag: the application became active (true) or inactive (false)
+  Activate,      // flag: the window became the active window
+  Minimized,
+  Restored,
+  Moved,         // pos: new top-left of the window in screen coordinates
+  Expose,        // the window needs repainting
+  Close,         // the player asked to close the window
+  Terminate,     // the process was told to end (a signal): quit as a confirmed close does
+  RaiseRequest,  // a second instance asked this one to come forward
+  Message,       // a posted window message: message, wparam, lparam
+  Task,          // a posted function to run on the user-interface thread
+};
+
+struct Event {
+  EventType type = EventType::Expose;
+  int key = 0;
+  int repeat = 1;
+  int button = 0;
+  int delta = 0;
+  bool flag = false;
+  Point pos{};
+  uint32_t message = 0;
+  intptr_t wparam = 0;
+  intptr_t lparam = 0;
+  std::function<void()> task;
+};
+
+// Queue of window events plus the live ("asynchronous") state of keys and buttons.
+class IEvents {
+ public:
+  virtual ~IEvents() = default;
+  // Takes the next waiting event; false when the queue is empty. Never blocks.
+  virtual bool Poll(Event& out) = 0;
+  // Blocks until an event is waiting (or a short time has passed), then behaves as Poll.
+  virtual bool Wait(Event& out) = 0;
+  // Safe from any thread.
+  virtual void Post(Event event) = 0;
+  // Physical state now: bit 15 (0x8000) down; bit 0 pressed since the last query of this key.
+  virtual int16_t GetAsyncKeyState(int virtualKey) = 0;
+  bool IsPhysicallyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+};
+
+}  // namespace plat

@@ -1,0 +1,26 @@
+// The services the system reaches the operating system through. A back end (SDL for the real
+// program, the recording test back end for tests) fills them in at start-up.
+#pragma once
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+
+namespace plat {
+
+struct Services {
+  IClock* clock = nullptr;
+  IWindow* window = nullptr;
+  IEvents* events = nullptr;
+  IMessageBox* messageBox = nullptr;
+  IProcess* process = nullptr;
+  // Folder for the single-instance lock files ("" = the user's runtime folder).
+  std::string lockFolder;
+};
+
+// The installed services. Back ends call Install; everything else only reads.
+Services& Sys();
+void Install(const Services& services);
+
+}  // namespace plat

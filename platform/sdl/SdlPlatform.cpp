@@ -1,0 +1,509 @@
+// SDL2 implementation of the clock, window, events and message boxes.
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
+#include <signal.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/InstanceLock.h"
+#include "platform/Keys.h"
+#include "platform/Platform.h"
+
+namespace plat::sdl {
+namespace {
+
+std::atomic<bool> g_terminate{false};
+void OnTerminateSignal(int) { g_terminate.store(true); }
+
+class SdlClock : public IClock {
+ public:
+  uint32_t Now() override { return SDL_GetTicks(); }
+  // A short real pause keeps busy-poll loops from burning a core while staying within 1 ms.
+  void Relax() override { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+  void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+};
+
+// SDL scancode to virtual-key code.
+struct KeyMapEntry {
+  SDL_Scancode scancode;
+  int vk;
+};
+
+constexpr KeyMapEntry kKeyMap[] = {
+    {SDL_SCANCODE_RETURN, vk::Return},     {SDL_SCANCODE_KP_ENTER, vk::Return},
+    {SDL_SCANCODE_ESCAPE, vk::Escape},     {SDL_SCANCODE_BACKSPACE, vk::Back},
+    {SDL_SCANCODE_TAB, vk::Tab},           {SDL_SCANCODE_SPACE, vk::Space},
+    {SDL_SCANCODE_PAGEUP, vk::Prior},      {SDL_SCANCODE_PAGEDOWN, vk::Next},
+    {SDL_SCANCODE_END, vk::End},           {SDL_SCANCODE_HOME, vk::Home},
+    {SDL_SCANCODE_LEFT, vk::Left},         {SDL_SCANCODE_UP, vk::Up},
+    {SDL_SCANCODE_RIGHT, vk::Right},       {SDL_SCANCODE_DOWN, vk::Down},
+    {SDL_SCANCODE_INSERT, vk::Insert},     {SDL_SCANCODE_DELETE, vk::Delete},
+    {SDL_SCANCODE_PRINTSCREEN, vk::Snapshot}, {SDL_SCANCODE_PAUSE, vk::Pause},
+    {SDL_SCANCODE_CAPSLOCK, vk::Capital},  {SDL_SCANCODE_NUMLOCKCLEAR, vk::NumLock},
+    {SDL_SCANCODE_SCROLLLOCK, vk::Scroll},
+    {SDL_SCANCODE_LSHIFT, vk::LShift},     {SDL_SCANCODE_RSHIFT, vk::RShift},
+    {SDL_SCANCODE_LCTRL, vk::LControl},    {SDL_SCANCODE_RCTRL, vk::RControl},
+    {SDL_SCANCODE_LALT, vk::LMenu},        {SDL_SCANCODE_RALT, vk::RMenu},
+    {SDL_SCANCODE_KP_MULTIPLY, vk::Multiply}, {SDL_SCANCODE_KP_PLUS, vk::Add},
+    {SDL_SCANCODE_KP_MINUS, vk::Subtract}, {SDL_SCANCODE_KP_PERIOD, vk::Decimal},
+    {SDL_SCANCODE_KP_DIVIDE, vk::Divide},
+};
+
+int ScancodeToVk(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return vk::KeyA + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return vk::Key0 + 1 + (sc - SDL_SCANCODE_1);
+  if (sc == SDL_SCANCODE_0) return vk::Key0;
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return vk::F1 + (sc - SDL_SCANCODE_F1);
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return vk::Numpad0 + 1 + (sc - SDL_SCANCODE_KP_1);
+  if (sc == SDL_SCANCODE_KP_0) return vk::Numpad0;
+  for (const KeyMapEntry& e : kKeyMap)
+    if (e.scancode == sc) return e.vk;
+  return 0;
+}
+
+// The generic modifier code of a left/right modifier key (the window sees VK_SHIFT etc.).
+int GenericVk(int v) {
+  if (v == vk::LShift || v == vk::RShift) return vk::Shift;
+  if (v == vk::LControl || v == vk::RControl) return vk::Control;
+  if (v == vk::LMenu || v == vk::RMenu) return vk::Menu;
+  return v;
+}
+
+class SdlWindow : public IWindow {
+ public:
+  DisplayInfo Desktop() override {
+    SDL_DisplayMode mode{};
+    DisplayInfo info{1024, 768, 32};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      info.width = mode.w;
+      info.height = mode.h;
+      const int bpp = SDL_BITSPERPIXEL(mode.format);
+      info.bitsPerPixel = bpp >= 24 ? 32 : bpp;
+    }
+    return info;
+  }
+  // Full screen scales 640x480 onto the desktop, so that mode exists at the desktop's depth.
+  bool HasMode(int width, int height, int bpp) override {
+    return width == kScreenWidth && height == kScreenHeight && bpp == Desktop().bitsPerPixel;
+  }
+
+  bool Create(const std::string& title, bool fullScreen, int x, int y) override {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), x, y, kScreenWidth, kScreenHeight, flags);
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      Destroy();
+      return false;
+    }
+    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+    frame_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
+    fullScreen_ = fullScreen;
+    dirty_ = true;
+    return texture_ != nullptr;
+  }
+  void Destroy() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+  bool Exists() override { return window_ != nullptr; }
+
+  bool SetFullScreen(bool on) override {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (!on) SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight);
+    fullScreen_ = on;
+    dirty_ = true;
+    return true;
+  }
+  bool IsFullScreen() override { return fullScreen_; }
+  void SetPosition(int x, int y) override {
+    if (window_ && !fullScreen_) SDL_SetWindowPosition(window_, x, y);
+  }
+  Point GetPosition() override {
+    Point p;
+    if (window_) SDL_GetWindowPosition(window_, &p.x, &p.y);
+    return p;
+  }
+  void Show() override {
+    if (window_) SDL_ShowWindow(window_);
+    dirty_ = true;
+  }
+  void Minimize() override {
+    if (window_) SDL_MinimizeWindow(window_);
+  }
+  void Restore() override {
+    if (window_) SDL_RestoreWindow(window_);
+  }
+  void Raise() override {
+    if (!window_) return;
+    if (IsMinimized()) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+  bool IsVisible() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+  bool IsMinimized() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+  void Present(const Rect& rectIn, const uint8_t* pixels, int pitch) override {
+    const Rect rect = Intersect(rectIn, Rect{0, 0, kScreenWidth, kScreenHeight});
+    if (rect.IsEmpty() || !pixels) return;
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    if (frame_.empty()) return;
+    const size_t rowBytes = static_cast<size_t>(rect.Width()) * 4;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      std::memcpy(&frame_[(static_cast<size_t>(y) * kScreenWidth + rect.left) * 4],
+                  pixels + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(rect.left) * 4, rowBytes);
+    dirty_ = true;
+  }
+
+  // Uploads the frame buffer and shows it; runs on the user-interface thread.
+  void Flush() {
+    if (!window_ || !dirty_.exchange(false)) return;
+    {
+      std::lock_guard<std::mutex> lock(frameMutex_);
+      SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * 4);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+  void MarkDirty() { dirty_ = true; }
+
+  Point CursorPos() override {
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    if (!renderer_) return {wx, wy};
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+    return {static_cast<int>(lx), static_cast<int>(ly)};
+  }
+  void SetCursorPos(Point p) override {
+    if (!window_) return;
+    int wx = p.x, wy = p.y;
+    if (renderer_) SDL_RenderLogicalToWindow(renderer_, static_cast<float>(p.x), static_cast<float>(p.y), &wx, &wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+  }
+  void ClipCursor(const Rect* r) override {
+    if (!window_) return;
+    if (!r) {
+      SDL_SetWindowMouseRect(window_, nullptr);
+      return;
+    }
+    int l = r->left, t = r->top, rr = r->right, b = r->bottom;
+    if (renderer_) {
+      SDL_RenderLogicalToWindow(renderer_, static_cast<float>(r->left), static_cast<float>(r->top), &l, &t);
+      SDL_RenderLogicalToWindow(renderer_, static_cast<float>(r->right), static_cast<float>(r->bottom), &rr, &b);
+    }
+    SDL_Rect sr{l, t, rr - l, b - t};
+    SDL_SetWindowMouseRect(window_, &sr);
+  }
+  void CaptureMouse(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+
+  // Maps window pixels to the 640x480 picture (full screen scales and letterboxes it).
+  Point ToLogical(int x, int y) {
+    if (!renderer_) return {x, y};
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+    return {static_cast<int>(lx), static_cast<int>(ly)};
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::mutex frameMutex_;
+  std::vector<uint8_t> frame_;
+  std::atomic<bool> dirty_{false};
+  bool fullScreen_ = false;
+};
+
+class SdlEvents : public IEvents {
+ public:
+  explicit SdlEvents(SdlWindow* window) : window_(window) {}
+
+  bool Poll(Event& out) override {
+    Pump();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.empty()) return false;
+    out = std::move(queue_.front());
+    queue_.pop_front();
+    return true;
+  }
+  bool Wait(Event& out) override {
+    if (Poll(out)) return true;
+    SDL_WaitEventTimeout(nullptr, 10);
+    return Poll(out);
+  }
+  void Post(Event event) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(event));
+    }
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  }
+  int16_t GetAsyncKeyState(int virtualKey) override {
+    const int k = virtualKey & 0xFF;
+    bool down = false;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    switch (k) {
+      case vk::LButton: down = (buttons & SDL_BUTTON_LMASK) != 0; break;
+      case vk::RButton: down = (buttons & SDL_BUTTON_RMASK) != 0; break;
+      case vk::MButton: down = (buttons & SDL_BUTTON_MMASK) != 0; break;
+      case vk::Shift: down = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]; break;
+      case vk::Control: down = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]; break;
+      case vk::Menu: down = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]; break;
+      default:
+        for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+          if (keys[sc] && ScancodeToVk(static_cast<SDL_Scancode>(sc)) == k) down = true;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    int16_t v = down ? static_cast<int16_t>(0x8000) : 0;
+    if (pressedSinceQuery_[k]) v |= 1;
+    pressedSinceQuery_[k] = false;
+    return v;
+  }
+
+ private:
+  void Push(Event e) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(e));
+  }
+  void MarkPressed(int k) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pressedSinceQuery_[k & 0xFF] = true;
+  }
+
+  void Pump() {
+    if (g_terminate.exchange(false)) {
+      Event e;
+      e.type = EventType::Terminate;
+      Push(std::move(e));
+    }
+    if (CInstanceLock::TakeRaiseRequest()) {
+      Event e;
+      e.type = EventType::RaiseRequest;
+      Push(std::move(e));
+    }
+    SDL_Event se;
+    while (SDL_PollEvent(&se)) Translate(se);
+    window_->Flush();
+  }
+
+  void Translate(const SDL_Event& se) {
+    Event e;
+    switch (se.type) {
+      case SDL_QUIT:
+        e.type = EventType::Close;
+        Push(std::move(e));
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const int v = ScancodeToVk(se.key.keysym.scancode);
+        if (!v) break;
+        const int key = GenericVk(v);
+        if (se.type == SDL_KEYDOWN) {
+          MarkPressed(key);
+          MarkPressed(v);
+          e.type = (se.key.keysym.mod & KMOD_ALT) && key != vk::Menu ? EventType::SysKeyDown : EventType::KeyDown;
+          e.repeat = se.key.repeat ? 2 : 1;
+        } else {
+          e.type = EventType::KeyUp;
+        }
+        e.key = key;
+        Push(std::move(e));
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int button = 0;
+        if (se.button.button == SDL_BUTTON_LEFT) button = 1;
+        else if (se.button.button == SDL_BUTTON_RIGHT) button = 2;
+        else if (se.button.button == SDL_BUTTON_MIDDLE) button = 3;
+        if (!button) break;
+        if (se.type == SDL_MOUSEBUTTONDOWN) MarkPressed(button == 3 ? vk::MButton : button);
+        e.type = se.type == SDL_MOUSEBUTTONUP ? EventType::ButtonUp
+                 : (se.button.clicks >= 2 ? EventType::DoubleClick : EventType::ButtonDown);
+        e.button = button;
+        e.pos = {se.button.x, se.button.y};  // already logical: the renderer has a logical size
+        Push(std::move(e));
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        e.type = EventType::MouseMove;
+        e.pos = {se.motion.x, se.motion.y};
+        Push(std::move(e));
+        break;
+      case SDL_MOUSEWHEEL:
+        if (se.wheel.y == 0) break;
+        e.type = EventType::Wheel;
+        e.delta = (se.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -se.wheel.y : se.wheel.y) * 120;
+        Push(std::move(e));
+        break;
+      case SDL_WINDOWEVENT:
+        switch (se.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST: {
+            const bool active = se.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            Event a;
+            a.type = EventType::ActivateApp;
+            a.flag = active;
+            Push(std::move(a));
+            e.type = EventType::Activate;
+            e.flag = active;
+            Push(std::move(e));
+            break;
+          }
+          case SDL_WINDOWEVENT_MINIMIZED:
+            e.type = EventType::Minimized;
+            Push(std::move(e));
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            e.type = EventType::Restored;
+            Push(std::move(e));
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            e.type = EventType::Moved;
+            e.pos = {se.window.data1, se.window.data2};
+            Push(std::move(e));
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window_->MarkDirty();
+            e.type = EventType::Expose;
+            Push(std::move(e));
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            e.type = EventType::Close;
+            Push(std::move(e));
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  SdlWindow* window_;
+  std::mutex mutex_;
+  std::deque<Event> queue_;
+  std::array<bool, 256> pressedSinceQuery_{};
+};
+
+class SdlMessageBox : public IMessageBox {
+ public:
+  int Show(const std::string& text, const std::string& caption, unsigned flags) override {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+    if (headless) {
+      const int answer = DefaultAnswer(flags);
+      std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(),
+                   answer == IdYes ? "Yes" : answer == IdNo ? "No" : answer == IdCancel ? "Cancel" : "OK");
+      return answer;
+    }
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    const bool second = (flags & mb::DefButton2) != 0;
+    auto add = [&](int id, const char* label, bool isDefault) {
+      Uint32 f = isDefault ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+      if (id == IdCancel || id == IdNo) f |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      buttons.push_back({f, id, label});
+    };
+    switch (flags & mb::ButtonMask) {
+      case mb::OkCancel: add(IdOk, "OK", !second); add(IdCancel, "Cancel", second); break;
+      case mb::YesNo: add(IdYes, "Yes", !second); add(IdNo, "No", second); break;
+      case mb::YesNoCancel: add(IdYes, "Yes", !second); add(IdNo, "No", second); add(IdCancel, "Cancel", false); break;
+      default: add(IdOk, "OK", true); break;
+    }
+    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
+    if ((flags & 0xF0) == mb::IconStop) kind = SDL_MESSAGEBOX_ERROR;
+    else if ((flags & 0xF0) == mb::IconExclamation) kind = SDL_MESSAGEBOX_WARNING;
+    SDL_MessageBoxData data{kind, nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
+                            buttons.data(), nullptr};
+    int pressed = DefaultAnswer(flags);
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return DefaultAnswer(flags);
+    return pressed;
+  }
+};
+
+SdlClock* g_clock = nullptr;
+SdlWindow* g_window = nullptr;
+SdlEvents* g_events = nullptr;
+SdlMessageBox* g_box = nullptr;
+CPosixProcess* g_process = nullptr;
+
+}  // namespace
+
+bool InstallSdlPlatform() {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Closing the window is the game's own question; signals are handled by the program.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+    return false;
+  }
+  g_clock = new SdlClock;
+  g_window = new SdlWindow;
+  g_events = new SdlEvents(g_window);
+  g_box = new SdlMessageBox;
+  g_process = new CPosixProcess;
+  Services s;
+  s.clock = g_clock;
+  s.window = g_window;
+  s.events = g_events;
+  s.messageBox = g_box;
+  s.process = g_process;
+  Install(s);
+  CInstanceLock::InstallRaiseHandler();
+  return true;
+}
+
+void ShutdownSdlPlatform() {
+  if (g_window) g_window->Destroy();
+  Install(Services{});
+  delete g_process;
+  delete g_box;
+  delete g_events;
+  delete g_window;
+  delete g_clock;
+  g_process = nullptr;
+  g_box = nullptr;
+  g_events = nullptr;
+  g_window = nullptr;
+  g_clock = nullptr;
+  SDL_Quit();
+}
+
+void InstallTerminationHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminateSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,200 @@
+// Recording implementations of the platform services for tests.
+#include "platform/test/TestPlatform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plat::test {
+
+TestWindow::TestWindow() : screen_(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0) {}
+
+bool TestWindow::HasMode(int width, int height, int bpp) {
+  return std::any_of(modes.begin(), modes.end(), [&](const DisplayInfo& m) {
+    return m.width == width && m.height == height && m.bitsPerPixel == bpp;
+  });
+}
+
+bool TestWindow::Create(const std::string& t, bool fullScreen, int x, int y) {
+  title = t;
+  exists_ = true;
+  visible_ = false;
+  minimized_ = false;
+  fullScreen_ = fullScreen;
+  pos_ = {x, y};
+  ++createCount;
+  return true;
+}
+
+bool TestWindow::SetFullScreen(bool on) {
+  if (refuseFullScreen && on) return false;
+  if (on != fullScreen_) ++fullScreenChanges;
+  fullScreen_ = on;
+  return true;
+}
+
+void TestWindow::ClipCursor(const Rect* r) {
+  clipped = r != nullptr;
+  if (r) clip = *r;
+}
+
+void TestWindow::Present(const Rect& rectIn, const uint8_t* pixels, int pitch) {
+  const Rect rect = Intersect(rectIn, Rect{0, 0, kScreenWidth, kScreenHeight});
+  if (rect.IsEmpty() || !pixels) return;
+  PresentRecord rec;
+  rec.time = clock ? clock->Now() : 0;
+  rec.rect = rect;
+  const size_t rowBytes = static_cast<size_t>(rect.Width()) * 4;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (keepPresentPixels) rec.pixels.resize(rowBytes * rect.Height());
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const uint8_t* src = pixels + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(rect.left) * 4;
+    std::memcpy(&screen_[(static_cast<size_t>(y) * kScreenWidth + rect.left) * 4], src, rowBytes);
+    if (keepPresentPixels) std::memcpy(&rec.pixels[(y - rect.top) * rowBytes], src, rowBytes);
+  }
+  presents_.push_back(std::move(rec));
+}
+
+std::vector<uint8_t> TestWindow::Screen() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return screen_;
+}
+
+uint32_t TestWindow::PixelAt(int x, int y) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint8_t* p = &screen_[(static_cast<size_t>(y) * kScreenWidth + x) * 4];
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+}
+
+std::vector<PresentRecord> TestWindow::Presents() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return presents_;
+}
+
+size_t TestWindow::PresentCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return presents_.size();
+}
+
+void TestWindow::ClearPresents() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  presents_.clear();
+}
+
+bool TestEvents::Poll(Event& out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t now = clock_->Now();
+  // Timed events that are due join the queue in time order.
+  std::stable_sort(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) { return a.time < b.time; });
+  while (!timed_.empty() && static_cast<int32_t>(now - timed_.front().time) >= 0) {
+    queue_.push_back(std::move(timed_.front().event));
+    timed_.erase(timed_.begin());
+  }
+  if (queue_.empty()) return false;
+  out = std::move(queue_.front());
+  queue_.pop_front();
+  return true;
+}
+
+bool TestEvents::Wait(Event& out) {
+  if (Poll(out)) return true;
+  // Nothing waits: let virtual time run to the next timed event.
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (timed_.empty()) return false;
+    uint32_t next = timed_.front().time;
+    for (const Timed& t : timed_)
+      if (static_cast<int32_t>(t.time - next) < 0) next = t.time;
+    auto* vc = dynamic_cast<VirtualClock*>(clock_);
+    if (vc && static_cast<int32_t>(next - vc->Now()) > 0) vc->Set(next);
+  }
+  return Poll(out);
+}
+
+void TestEvents::Post(Event event) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (event.type == EventType::KeyDown || event.type == EventType::SysKeyDown) {
+    down_[event.key & 0xFF] = true;
+    pressedSinceQuery_[event.key & 0xFF] = true;
+  } else if (event.type == EventType::KeyUp) {
+    down_[event.key & 0xFF] = false;
+  }
+  queue_.push_back(std::move(event));
+}
+
+void TestEvents::PushAt(uint32_t time, Event event) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  timed_.push_back({time, std::move(event)});
+}
+
+int16_t TestEvents::GetAsyncKeyState(int virtualKey) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int k = virtualKey & 0xFF;
+  int16_t v = down_[k] ? static_cast<int16_t>(0x8000) : 0;
+  if (pressedSinceQuery_[k]) v |= 1;
+  pressedSinceQuery_[k] = false;
+  // The generic modifier codes follow their left and right keys.
+  if (k == 0x10 || k == 0x11 || k == 0x12) {
+    const int left = 0xA0 + (k - 0x10) * 2;
+    if (down_[left] || down_[left + 1]) v |= static_cast<int16_t>(0x8000);
+  }
+  return v;
+}
+
+void TestEvents::SetKeyDown(int virtualKey, bool down) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  down_[virtualKey & 0xFF] = down;
+  if (down) pressedSinceQuery_[virtualKey & 0xFF] = true;
+}
+
+void TestEvents::PressKey(int virtualKey) {
+  Event e;
+  e.type = EventType::KeyDown;
+  e.key = virtualKey;
+  Post(std::move(e));
+}
+
+void TestEvents::ReleaseKey(int virtualKey) {
+  Event e;
+  e.type = EventType::KeyUp;
+  e.key = virtualKey;
+  Post(std::move(e));
+}
+
+size_t TestEvents::Pending() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queue_.size() + timed_.size();
+}
+
+int TestMessageBox::Show(const std::string& text, const std::string& caption, unsigned flags) {
+  calls.push_back({text, caption, flags});
+  if (answers.empty()) return DefaultAnswer(flags);
+  const int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+bool TestProcess::Run(const std::vector<std::string>& argv, bool wait, int* code) {
+  calls.push_back({argv, wait});
+  if (code) *code = exitCode;
+  return succeed;
+}
+
+bool TestProcess::OpenDocument(const std::string& target) {
+  calls.push_back({{"open", target}, false});
+  return succeed;
+}
+
+TestPlatform::TestPlatform() { window.clock = &clock; }
+
+void TestPlatform::Install() {
+  Services s;
+  s.clock = &clock;
+  s.window = &window;
+  s.events = &events;
+  s.messageBox = &messageBox;
+  s.process = &process;
+  s.lockFolder = lockFolder;
+  plat::Install(s);
+}
+
+}  // namespace plat::test

@@ -1,0 +1,170 @@
+// The recording test back end: a virtual clock, an off-screen window that keeps every
+// presented frame, scripted events and key state, scripted message-box answers and recorded
+// process starts. Nothing here needs a display, a sound card or the real clock.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace plat::test {
+
+class VirtualClock : public IClock {
+ public:
+  uint32_t Now() override { return now_.load(); }
+  void Relax() override { now_.fetch_add(relaxStep_); }
+  void Sleep(uint32_t ms) override { now_.fetch_add(ms); }
+  void Set(uint32_t ms) { now_.store(ms); }
+  void Advance(uint32_t ms) { now_.fetch_add(ms); }
+  // Milliseconds Relax adds (1 by default).
+  void SetRelaxStep(uint32_t ms) { relaxStep_ = ms; }
+
+ private:
+  std::atomic<uint32_t> now_{0};
+  uint32_t relaxStep_ = 1;
+};
+
+struct PresentRecord {
+  uint32_t time = 0;
+  Rect rect;
+  std::vector<uint8_t> pixels;  // the rectangle's rows, 4 bytes a pixel, tightly packed
+};
+
+class TestWindow : public IWindow {
+ public:
+  TestWindow();
+  DisplayInfo Desktop() override { return desktop; }
+  bool HasMode(int width, int height, int bpp) override;
+  bool Create(const std::string& title, bool fullScreen, int x, int y) override;
+  void Destroy() override { exists_ = false; }
+  bool Exists() override { return exists_; }
+  bool SetFullScreen(bool on) override;
+  bool IsFullScreen() override { return fullScreen_; }
+  void SetPosition(int x, int y) override { pos_ = {x, y}; }
+  Point GetPosition() override { return pos_; }
+  void Show() override { visible_ = true; minimized_ = false; }
+  void Minimize() override { minimized_ = true; }
+  void Restore() override { minimized_ = false; }
+  void Raise() override { minimized_ = false; ++raiseCount; }
+  bool IsVisible() override { return exists_ && visible_; }
+  bool IsMinimized() override { return minimized_; }
+  void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  Point CursorPos() override { return cursor; }
+  void SetCursorPos(Point p) override { cursor = p; }
+  void ClipCursor(const Rect* r) override;
+  void CaptureMouse(bool on) override { captured = on; }
+
+  // The composed screen as last presented (640x480, 4 bytes a pixel).
+  std::vector<uint8_t> Screen() const;
+  uint32_t PixelAt(int x, int y) const;  // 0xXXRRGGBB read from the B, G, R, x bytes
+  std::vector<PresentRecord> Presents() const;
+  size_t PresentCount() const;
+  void ClearPresents();
+
+  // Settings a test may change before start-up.
+  DisplayInfo desktop{1920, 1080, 32};
+  std::vector<DisplayInfo> modes{{640, 480, 32}, {640, 480, 16}};
+  bool refuseFullScreen = false;  // make display changes fail
+  bool keepPresentPixels = true;  // record the pixels of every present
+  IClock* clock = nullptr;        // stamps the presents
+
+  // Observed state.
+  std::string title;
+  Point cursor{100, 100};
+  bool clipped = false;
+  Rect clip;
+  bool captured = false;
+  int raiseCount = 0;
+  int createCount = 0;
+  int fullScreenChanges = 0;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<uint8_t> screen_;
+  std::vector<PresentRecord> presents_;
+  bool exists_ = false;
+  bool visible_ = false;
+  bool minimized_ = false;
+  bool fullScreen_ = false;
+  Point pos_{};
+};
+
+// Scripted event queue. Events may be timed: they are delivered once the virtual clock
+// reaches their time.
+class TestEvents : public IEvents {
+ public:
+  explicit TestEvents(IClock* clock) : clock_(clock) {}
+  bool Poll(Event& out) override;
+  bool Wait(Event& out) override;
+  void Post(Event event) override;
+  int16_t GetAsyncKeyState(int virtualKey) override;
+
+  // Queue an event now or at a clock time.
+  void Push(Event event) { Post(std::move(event)); }
+  void PushAt(uint32_t time, Event event);
+  // The physical state of a key or button (1 left, 2 right, 4 middle, or any key code).
+  void SetKeyDown(int virtualKey, bool down);
+  // Helpers that queue a key or button press and set the physical state alike.
+  void PressKey(int virtualKey);
+  void ReleaseKey(int virtualKey);
+  size_t Pending() const;
+
+ private:
+  struct Timed {
+    uint32_t time;
+    Event event;
+  };
+  IClock* clock_;
+  mutable std::mutex mutex_;
+  std::deque<Event> queue_;
+  std::vector<Timed> timed_;
+  std::array<bool, 256> down_{};
+  std::array<bool, 256> pressedSinceQuery_{};
+};
+
+struct MessageBoxCall {
+  std::string text;
+  std::string caption;
+  unsigned flags = 0;
+};
+
+class TestMessageBox : public IMessageBox {
+ public:
+  int Show(const std::string& text, const std::string& caption, unsigned flags) override;
+  // Answers given in order; when they run out the box's default button answers.
+  std::deque<int> answers;
+  std::vector<MessageBoxCall> calls;
+};
+
+struct ProcessCall {
+  std::vector<std::string> argv;  // for OpenDocument: {"open", target}
+  bool wait = false;
+};
+
+class TestProcess : public IProcess {
+ public:
+  bool Run(const std::vector<std::string>& argv, bool wait, int* exitCode) override;
+  bool OpenDocument(const std::string& target) override;
+  std::vector<ProcessCall> calls;
+  bool succeed = true;
+  int exitCode = 0;
+};
+
+// All test services together; Install makes them the platform's.
+struct TestPlatform {
+  TestPlatform();
+  void Install();
+  VirtualClock clock;
+  TestWindow window;
+  TestEvents events{&clock};
+  TestMessageBox messageBox;
+  TestProcess process;
+  std::string lockFolder;
+};
+
+}  // namespace plat::test

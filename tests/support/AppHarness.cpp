@@ -1,0 +1,35 @@
+// Whole-program harness over the test back end.
+#include "support/AppHarness.h"
+
+AppHarness::AppHarness() {
+  platform.lockFolder = lockFolder.Path();
+  platform.Install();
+  app = std::make_unique<CGameApp>();
+  app->SetProgramFolderOverride(folder.Path());
+}
+
+AppHarness::~AppHarness() {
+  if (app && (app->ProgramEnded() || g_mainWnd)) app->ExitInstance();
+  app.reset();
+  plat::Install(plat::Services{});
+}
+
+void AppHarness::WriteSetup(const std::string& contents) { folder.Write("PELIDRAV.SUF", contents); }
+
+bool AppHarness::Start() { return app->InitInstance(); }
+
+bool AppHarness::RunUntilEnd(int maxPasses) {
+  for (int i = 0; i < maxPasses; ++i)
+    if (!app->PumpOnce()) return true;
+  return false;
+}
+
+void AppHarness::Pump(int passes) {
+  for (int i = 0; i < passes; ++i)
+    if (!app->PumpOnce()) return;
+}
+
+int AppHarness::Exit() {
+  const int code = app->ExitInstance();
+  return code;
+}

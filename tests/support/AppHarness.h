@@ -1,0 +1,29 @@
+// Runs the real start-up of the program on the test back end against a generated game folder.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "platform/test/TestPlatform.h"
+#include "support/TempFolder.h"
+
+class AppHarness {
+ public:
+  AppHarness();
+  ~AppHarness();
+
+  // Writes PELIDRAV.SUF into the game folder.
+  void WriteSetup(const std::string& contents);
+  // InitInstance on the game folder; the result of InitInstance.
+  bool Start();
+  // Runs message-loop passes until the loop ends or `maxPasses` have run; true when it ended.
+  bool RunUntilEnd(int maxPasses = 100000);
+  // Runs `passes` message-loop passes.
+  void Pump(int passes);
+  int Exit();
+
+  TempFolder folder;
+  plat::test::TestPlatform platform;
+  std::unique_ptr<CGameApp> app;
+  TempFolder lockFolder;
+};
