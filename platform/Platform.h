@@ -9,12 +9,15 @@
 
 namespace plat {
 
+class ISoundDevice;  // platform/SoundDevice.h
+
 struct Services {
   IClock* clock = nullptr;
   IWindow* window = nullptr;
   IEvents* events = nullptr;
   IMessageBox* messageBox = nullptr;
   IProcess* process = nullptr;
+  ISoundDevice* sound = nullptr;  // null when no sound output could be opened
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };
