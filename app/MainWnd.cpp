@@ -9,6 +9,7 @@
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "scenario/ScenarioEngine.h"
 
 namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
@@ -27,6 +28,8 @@ CMainWnd::~CMainWnd() {
   // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
   // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
   // screen manager.
+  delete engine;
+  engine = nullptr;
 }
 
 int CMainWnd::CreateGameWindow() {
@@ -53,6 +56,8 @@ int CMainWnd::OnCreate() {
   // file, the scenario engine, the cursor manager, the popup menu and the screen manager.
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
+  engine = new CScenarioEngine;
+  if (!engine->IsValid()) return -1;
   return 0;
 }
 
@@ -120,7 +125,9 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
 // --- frame loop ------------------------------------------------------------------------
 
 void CMainWnd::ClearReleasedSkips() {
-  // The skip modes belong to the scenario engine; nothing to clear before it exists.
+  if (!engine || !g_keyState) return;
+  if (!g_keyState->downSet.Test(plat::vk::Control)) engine->ctrlSkip = 0;
+  if (!g_keyState->downSet.Test(plat::vk::Shift)) engine->SetShiftSkip(0);
 }
 
 void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
@@ -152,15 +159,17 @@ void CMainWnd::UpdateFrame(uint32_t now) {
 }
 
 int CMainWnd::StepScenario(uint32_t now) {
-  (void)now;
-  // Without a scenario engine the story never ends by itself: the player closes the window.
+  if (!engine) return 1;
+  if (engine->StepWait(now) && !engine->Step()) return 0;
   return 1;
 }
 
 bool CMainWnd::StopVoice() { return false; }
 bool CMainWnd::CheckVoiceEnded() { return false; }
 void CMainWnd::UpdateCursorShape() {}
-void CMainWnd::ContinueScenario() {}
+void CMainWnd::ContinueScenario() {
+  if (engine) engine->EndCommand();
+}
 
 // --- window and display ----------------------------------------------------------------
 

@@ -1,0 +1,61 @@
+// veltharn-tool disasm: a scenario file, loaded as the engine loads it, printed as text.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "scenario/ScenarioEngine.h"
+#include "tools/cli/Command.h"
+#include "tools/lib/scenario/ScenarioAssembler.h"
+
+namespace {
+
+int Print(const std::vector<uint8_t>& bytes, const std::string& what) {
+  ScenarioImage image;
+  const ScenarioImage::Result result = ScenarioImage::Decode(bytes.data(), bytes.size(), image);
+  switch (result) {
+    case ScenarioImage::Result::TooShort:
+      std::fprintf(stderr, "disasm: %s is shorter than a scenario header\n", what.c_str());
+      return 1;
+    case ScenarioImage::Result::BadHeader:
+      std::fprintf(stderr, "disasm: %s has a code start outside the file\n", what.c_str());
+      return 1;
+    case ScenarioImage::Result::UnknownKind: {
+      const unsigned kind = bytes[4] << 8 | bytes[5];
+      std::fprintf(stderr, "disasm: %s has the unknown scrambling kind 0x%04X\n", what.c_str(), kind);
+      return 1;
+    }
+    case ScenarioImage::Result::Debug:
+    case ScenarioImage::Result::Ok:
+      break;
+  }
+  std::printf("; %s\n; kind 0x%04X (%s), key 0x%02X, %u bytes of code, %zu labels\n", what.c_str(), image.kind,
+              tool::scn::KindName(image.kind).c_str(), image.key, image.codeSize, image.labels.size());
+  for (size_t i = 0; i < image.labels.size(); ++i) std::printf(";   L%zu = offset %u\n", i, image.labels[i]);
+  if (result == ScenarioImage::Result::Debug) std::printf("; a debug scenario: the engine refuses to run it\n");
+  std::vector<std::string> problems;
+  const std::string text = tool::scn::Disassemble(image.buffer.data(), image.codeSize, image.labels, &problems);
+  std::fputs(text.c_str(), stdout);
+  for (const std::string& p : problems) std::fprintf(stderr, "disasm: %s\n", p.c_str());
+  return 0;
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: veltharn-tool disasm <scenario file>\n");
+    return 2;
+  }
+  std::ifstream in(args[0], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "disasm: cannot read %s\n", args[0].c_str());
+    return 1;
+  }
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Print(bytes, args[0]);
+}
+
+const tool::CommandRegistrar kRegistrar({"disasm", "<scenario file>: print a scenario's kind, labels and commands",
+                                         Run});
+
+}  // namespace
