@@ -179,7 +179,6 @@ int CMainWnd::ChangeDisplayMode(bool fullScreen, bool force) {
 
 void CMainWnd::SetFullScreen(bool on, bool force) {
   CGameApp* app = App();
-  const uint8_t savedInput = inputEnabled;
   inputEnabled = 0;
   plat::IWindow* w = Window();
   if (!on) {
@@ -194,7 +193,7 @@ void CMainWnd::SetFullScreen(bool on, bool force) {
   }
   if (cursorClip) w->ClipCursor(cursorClip);
   InvalidateAndUpdate(kScreenRect, true);
-  inputEnabled = savedInput ? savedInput : 1;
+  inputEnabled = 1;
 }
 
 void CMainWnd::SetTaskbarTopmost(bool show, bool withBaseBars) {

@@ -9,7 +9,7 @@ AppHarness::AppHarness() {
 }
 
 AppHarness::~AppHarness() {
-  if (app && (app->ProgramEnded() || g_mainWnd)) app->ExitInstance();
+  if (app && !exited_) app->ExitInstance();
   app.reset();
   plat::Install(plat::Services{});
 }
@@ -30,6 +30,6 @@ void AppHarness::Pump(int passes) {
 }
 
 int AppHarness::Exit() {
-  const int code = app->ExitInstance();
-  return code;
+  exited_ = true;
+  return app->ExitInstance();
 }
