@@ -2,6 +2,7 @@
 #include "resource/ArchiveFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::unique_ptr<CArchiveFile> CArchiveFile::Open(const std::string& path, uint64_t start, uint64_t size) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -19,6 +20,14 @@ std::unique_ptr<CArchiveFile> CArchiveFile::Open(const std::string& path, uint64
   return file;
 }
 
+std::unique_ptr<CArchiveFile> CArchiveFile::FromMemory(const uint8_t* data, size_t size) {
+  std::unique_ptr<CArchiveFile> file(new CArchiveFile);
+  file->memory_ = data;
+  file->size_ = data ? static_cast<int64_t>(size) : 0;
+  file->end_ = file->size_;
+  return file;
+}
+
 CArchiveFile::~CArchiveFile() {
   if (file_) std::fclose(file_);
 }
@@ -32,6 +41,11 @@ size_t CArchiveFile::Read(void* buffer, size_t count) {
   const int64_t avail = Remaining();
   if (avail <= 0 || count == 0) return 0;
   const size_t want = static_cast<size_t>(std::min<int64_t>(avail, static_cast<int64_t>(std::min<size_t>(count, SIZE_MAX / 2))));
+  if (memory_) {
+    std::memcpy(buffer, memory_ + pos_, want);
+    pos_ += static_cast<int64_t>(want);
+    return want;
+  }
   if (filePos_ != pos_) {
     if (std::fseek(file_, static_cast<long>(pos_), SEEK_SET) != 0) return 0;
     filePos_ = pos_;

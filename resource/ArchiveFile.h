@@ -12,6 +12,9 @@ class CArchiveFile {
   // Opens `path` for reading; reads are limited to [start, start + size) of the file (and to
   // the file's real length). Null when the file does not open.
   static std::unique_ptr<CArchiveFile> Open(const std::string& path, uint64_t start, uint64_t size);
+  // A file over bytes in memory, the whole range being the entry (the bytes must outlive it);
+  // the readers take it as they take an archive entry.
+  static std::unique_ptr<CArchiveFile> FromMemory(const uint8_t* data, size_t size);
   ~CArchiveFile();
   CArchiveFile(const CArchiveFile&) = delete;
   CArchiveFile& operator=(const CArchiveFile&) = delete;
@@ -33,6 +36,7 @@ class CArchiveFile {
  private:
   CArchiveFile() = default;
   std::FILE* file_ = nullptr;
+  const uint8_t* memory_ = nullptr;
   int64_t start_ = 0;
   int64_t size_ = 0;
   int64_t end_ = 0;      // the readable end: start + size, cut at the file's length
