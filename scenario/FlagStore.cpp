@@ -18,11 +18,14 @@ CFlagStore::CFlagStore() { SetSize(kDefaultCount); }
 bool CFlagStore::SetSize(int32_t n) {
   if (n < 0 || n > kMaxCount) return false;
   const int32_t bytes = (n - 1) / 8 + 1;
+  std::vector<uint8_t> fresh;
   try {
-    bits.resize(static_cast<size_t>(bytes), 0);
+    fresh.assign(static_cast<size_t>(bytes), 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  std::copy_n(bits.begin(), std::min(bits.size(), fresh.size()), fresh.begin());
+  bits.swap(fresh);
   // Bits past the new count stay as they were inside the kept bytes, as a byte copy keeps them.
   byteCount = bytes;
   count = n;

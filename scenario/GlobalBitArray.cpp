@@ -1,6 +1,7 @@
 // The message marks' bit array.
 #include "scenario/GlobalBitArray.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 
@@ -8,11 +9,14 @@ CGlobalBitArray::CGlobalBitArray() { Grow(kInitialBytes); }
 
 bool CGlobalBitArray::Grow(uint32_t n) {
   if (n > kMaxBits / 8 - byteCount) return false;
+  std::vector<uint8_t> grown;
   try {
-    block.resize(static_cast<size_t>(byteCount) + n, 0);
+    grown.assign(static_cast<size_t>(byteCount) + n, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  std::copy(block.begin(), block.end(), grown.begin());
+  block.swap(grown);
   byteCount += n;
   bitCount = byteCount * 8;
   return true;

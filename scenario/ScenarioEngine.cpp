@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
-#include "platform/GameFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "scenario/EngineSeam.h"
@@ -20,7 +17,6 @@ namespace {
 constexpr const char* kDebugScenarioText = "Debug mode scenarios can't be executed.";
 constexpr const char* kCannotExecuteText = "Can not execute this scenario.";
 constexpr const char* kStackOverflowText = "Stack over flow.";
-constexpr const char* kNoReturnText = "No place to return for the sub routine.";
 constexpr const char* kNoSubScenarioText = "Can not go back to this sub-scenario.";
 
 uint32_t Le32(const uint8_t* p) {
@@ -42,6 +38,8 @@ ScenarioImage::Result ScenarioImage::Decode(const uint8_t* file, size_t size, Sc
   // would make the table run outside it.
   const uint32_t codeStart = Le32(file);
   if (codeStart < 8 || codeStart > size) return Result::BadHeader;
+  // Offsets into the code are 32-bit.
+  if (size > 0x7FFFFFF0u) return Result::BadHeader;
   const uint32_t labelCount = (codeStart - 8) / 4;
   const size_t codeOffset = 8 + 4 * static_cast<size_t>(labelCount);
 
@@ -49,7 +47,7 @@ ScenarioImage::Result ScenarioImage::Decode(const uint8_t* file, size_t size, Sc
   image.kind = kind;
   image.key = key;
   image.buffer.assign(size + 4, 0);
-  std::memcpy(image.buffer.data(), file, size);
+  std::copy(file, file + size, image.buffer.begin());
   uint8_t* b = image.buffer.data();
   switch (kind) {
     case scenario_kind::kComplement:
@@ -85,10 +83,28 @@ CScenarioEngine::CScenarioEngine() {
   choiceWindow = -1;
   image.buffer.assign(kPlaceholderSize, 0);
   gosubStack = std::make_unique<uint32_t[]>(kGosubCapacity);
+  CGameApp* app = App();
+  const std::string folder = app ? app->scenarioFolder : std::string(".\\");
+  const std::string base = app && !app->scenarioArchiveName.empty() ? app->scenarioArchiveName : std::string("ISF");
+  scenarioArchive = std::make_unique<CArchiveSet>();
+  scenarioArchive->Open(folder, base, "ISF");
   variables = std::make_unique<CVariableStore>();
   flags = std::make_unique<CFlagStore>();
   messageMarks = std::make_unique<CGlobalBitArray>();
   readFlags = std::make_unique<CFlagStore>();
+  if (scenarioArchive->volumeCount == 0) {
+    char text[300];
+    std::snprintf(text, sizeof text, "Can\u2019t use the connected file %s.", base.c_str());
+    ShowMessage(text, plat::mb::IconStop);
+    stopped = 1;
+  }
+  if (stopped) {
+    // A stopped engine keeps nothing: the main window sees it as not valid.
+    image.buffer.clear();
+    image.buffer.shrink_to_fit();
+    gosubStack.reset();
+    scenarioArchive.reset();
+  }
   waitCursors[0] = waitCursors[1] = waitCursors[2] = 0;
   waitCursors[3] = -1;
   waitComplete = 0;
@@ -103,19 +119,15 @@ std::string CScenarioEngine::ScenarioName() const {
 // --- loading ---------------------------------------------------------------------------------
 
 bool CScenarioEngine::ReadScenarioEntry(const std::string& name, std::vector<uint8_t>& bytes) {
-  CGameApp* app = App();
-  const std::string base = app && !app->programFolder.empty() ? app->programFolder : std::string(".");
-  const std::string folder = (app ? app->scenarioFolder + app->scenarioArchiveName : std::string("ISF")) + "\\";
-  std::optional<std::string> path = plat::ResolveExisting(base, folder + name);
-  if (!path) path = plat::ResolveExisting(base, folder + name + ".ISF");
-  std::ifstream in;
-  if (path) in.open(*path, std::ios::binary);
-  if (!in) {
-    ShowMessage("Fail to open " + name, plat::mb::IconStop);
-    return false;
+  if (!scenarioArchive || !scenarioArchive->OpenEntry(name, false)) return false;
+  const int64_t size = scenarioArchive->GetEntrySize();
+  bool ok = size >= 0;
+  if (ok) {
+    bytes.assign(static_cast<size_t>(size), 0);
+    ok = scenarioArchive->Read(bytes.data(), bytes.size()) == bytes.size();
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  scenarioArchive->CloseEntry();
+  return ok;
 }
 
 int CScenarioEngine::LoadScenario(const char* name) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resource/ArchiveSet.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
@@ -118,6 +119,7 @@ class CScenarioEngine {
   uint8_t SubScenarioCount() const { return subScenarioCount; }
   uint32_t SubScenarioLevel() const { return subScenarioLevel; }
   const ScenarioImage& Image() const { return image; }
+  CArchiveSet* ScenarioArchive() { return scenarioArchive.get(); }
   int GetVoiceState() const { return voiceState; }
   int GetAwaitedEffect() const { return awaitedEffect; }
   void SetShiftSkip(uint8_t on) { shiftSkip = on; }
@@ -128,8 +130,6 @@ class CScenarioEngine {
   uint8_t shiftSkip = 0;
 
  private:
-  friend struct ScenarioEngineTestAccess;
-
   // --- commands -------------------------------------------------------------------------
   int CmdEnd();
   int CmdLoadScenario();
@@ -169,7 +169,7 @@ class CScenarioEngine {
   static const std::array<Handler, 256>& Dispatch();
   static constexpr CommandTable MakeCommandTable();
   // Reads the named entry of the scenario archive; false (after the archive's message) when
-  // it is missing.
+  // it is missing or cannot be read whole.
   bool ReadScenarioEntry(const std::string& name, std::vector<uint8_t>& bytes);
   bool PushGosub();
   bool PushSubScenario(uint32_t returnOffset);
@@ -186,6 +186,7 @@ class CScenarioEngine {
   // --- fields ---------------------------------------------------------------------------
   uint8_t stopped = 0;
   uint8_t scenarioEnded = 0;
+  std::unique_ptr<CArchiveSet> scenarioArchive;
   uint8_t ipMoved = 0;
   // The loaded scenario: its code buffer (scenarioBuffer), code size and label table.
   ScenarioImage image;

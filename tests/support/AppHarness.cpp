@@ -1,15 +1,30 @@
 // Whole-program harness over the test back end.
 #include "support/AppHarness.h"
 
+#include <stdexcept>
+
+#include "tools/lib/scenario/ScenarioAssembler.h"
+
 AppHarness::AppHarness() {
   platform.lockFolder = lockFolder.Path();
   platform.Install();
   app = std::make_unique<CGameApp>();
   app->SetProgramFolderOverride(folder.Path());
+  // The picture archive must exist for the window to be created: an empty folder volume.
+  folder.MakeFolder("QGD");
+  // So must the scenario archive; its start scenario halts, so frames run until the window
+  // is closed. Tests replace it with their own story.
+  WriteScenario("START", "Halt");
+}
+
+void AppHarness::WriteScenario(const std::string& name, const std::string& source) {
+  const tool::scn::AsmResult r = tool::scn::Assemble(source);
+  if (!r.ok) throw std::runtime_error("scenario " + name + ": " + (r.errors.empty() ? "" : r.errors[0]));
+  folder.Write("ISF/" + name + ".ISF", std::string(r.file.begin(), r.file.end()));
 }
 
 AppHarness::~AppHarness() {
-  if (app && (app->ProgramEnded() || g_mainWnd)) app->ExitInstance();
+  if (app && !exited_) app->ExitInstance();
   app.reset();
   plat::Install(plat::Services{});
 }
@@ -30,6 +45,6 @@ void AppHarness::Pump(int passes) {
 }
 
 int AppHarness::Exit() {
-  const int code = app->ExitInstance();
-  return code;
+  exited_ = true;
+  return app->ExitInstance();
 }

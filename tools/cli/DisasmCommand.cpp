@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "resource/ArchiveSet.h"
 #include "scenario/ScenarioEngine.h"
 #include "tools/cli/Command.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
@@ -42,8 +43,32 @@ int Print(const std::vector<uint8_t>& bytes, const std::string& what) {
 }
 
 int Run(const std::vector<std::string>& args) {
+  if (args.size() == 4 && args[0] == "--archive") {
+    // The scenario archive of a game: its volumes in a folder, opened as the engine opens them.
+    std::string folder = args[1];
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    CArchiveSet archive;
+    archive.Open(folder, args[2], "ISF");
+    if (archive.volumeCount == 0) {
+      std::fprintf(stderr, "disasm: no archive %s in %s\n", args[2].c_str(), folder.c_str());
+      return 1;
+    }
+    if (!archive.OpenEntry(args[3], true)) {
+      std::fprintf(stderr, "disasm: no scenario %s in the archive %s\n", args[3].c_str(), args[2].c_str());
+      return 1;
+    }
+    const int64_t size = archive.GetEntrySize();
+    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
+    const bool read = archive.Read(bytes.data(), bytes.size()) == bytes.size();
+    archive.CloseEntry();
+    if (!read) {
+      std::fprintf(stderr, "disasm: cannot read %s\n", args[3].c_str());
+      return 1;
+    }
+    return Print(bytes, args[2] + ":" + args[3]);
+  }
   if (args.size() != 1) {
-    std::fprintf(stderr, "usage: veltharn-tool disasm <scenario file>\n");
+    std::fprintf(stderr, "usage: veltharn-tool disasm <scenario file> | --archive <folder> <base name> <scenario>\n");
     return 2;
   }
   std::ifstream in(args[0], std::ios::binary);
@@ -55,7 +80,9 @@ int Run(const std::vector<std::string>& args) {
   return Print(bytes, args[0]);
 }
 
-const tool::CommandRegistrar kRegistrar({"disasm", "<scenario file>: print a scenario's kind, labels and commands",
+const tool::CommandRegistrar kRegistrar({"disasm",
+                                         "<file> | --archive <folder> <base name> <scenario>: print a "
+                                         "scenario's kind, labels and commands",
                                          Run});
 
 }  // namespace

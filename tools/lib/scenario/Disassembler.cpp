@@ -48,14 +48,16 @@ std::string RawItems(const uint8_t* p, size_t n) {
     size_t j = i;
     while (j < n && p[j] >= 0x20 && p[j] < 0x7F) ++j;
     if (j - i >= 2) {
-      out += (out.empty() ? "" : " ") + Quote(std::string(reinterpret_cast<const char*>(p + i), j - i));
+      if (!out.empty()) out += ' ';
+      out += Quote(std::string(reinterpret_cast<const char*>(p + i), j - i));
       i = j;
       continue;
     }
     j = i;
     while (j < n && !(j + 1 < n && p[j] >= 0x20 && p[j] < 0x7F && p[j + 1] >= 0x20 && p[j + 1] < 0x7F)) ++j;
     if (j == i) j = i + 1;
-    out += (out.empty() ? "" : " ") + Hex(p + i, j - i);
+    if (!out.empty()) out += ' ';
+    out += Hex(p + i, j - i);
     i = j;
   }
   return out;
@@ -93,7 +95,9 @@ class Reader {
   }
   std::string Label() {
     const uint16_t index = Word();
-    return index < labels_.size() ? "L" + std::to_string(index) : "@" + std::to_string(index);
+    std::string name(1, index < labels_.size() ? 'L' : '@');
+    name += std::to_string(index);
+    return name;
   }
   // NUL-ended text; with stopsAtLimit, `limit` characters end it without a NUL.
   std::string Terminated(size_t limit, bool stopsAtLimit) {
@@ -261,7 +265,9 @@ std::string Disassemble(const uint8_t* code, uint32_t codeSize, const std::vecto
     // Labels exactly at `from` are printed; those inside (from, to) cannot be expressed.
     for (auto it = at.lower_bound(from); it != at.end() && it->first < to; ++it) {
       if (it->first == from) {
-        out += "L" + std::to_string(it->second) + ":\n";
+        out += 'L';
+        out += std::to_string(it->second);
+        out += ":\n";
       } else {
         char buf[96];
         std::snprintf(buf, sizeof buf, "; label L%zu does not start a command (offset %u)\n", it->second, it->first);
@@ -312,7 +318,14 @@ std::string Disassemble(const uint8_t* code, uint32_t codeSize, const std::vecto
         line.clear();
       }
     }
-    if (line.empty()) line = ".raw " + std::to_string(opcode) + (bodySize ? " " + RawItems(body, bodySize) : "");
+    if (line.empty()) {
+      line = ".raw ";
+      line += std::to_string(opcode);
+      if (bodySize) {
+        line += ' ';
+        line += RawItems(body, bodySize);
+      }
+    }
     if (longForm && length < 128) line += "  ; two-byte length";
     out += "    " + line + "\n";
     pos += length;
