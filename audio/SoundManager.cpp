@@ -162,13 +162,23 @@ void CSoundManager::PlayChannel(int channel, bool loop, bool wait) {
     nextStreamFadeMs = 0;
     return;
   }
+  plat::ISoundBuffer* previous = buffers[currentBuffer[channel]][channel].get();
   for (int tries = 0; tries < 4; ++tries) {
     currentBuffer[channel] = (currentBuffer[channel] + 1) % 4;
     plat::ISoundBuffer* b = buffers[currentBuffer[channel]][channel].get();
     if (!b) continue;
     loopFlags[channel] = loop ? 1 : 0;
     waitFlags[channel] = wait ? 1 : 0;
-    if (!loop) b->SetCurrentPosition(0);
+    if (!loop) {
+      b->SetCurrentPosition(0);
+    } else if (previous && previous != b) {
+      // Each buffer of the rotation has its own cursor: a loop started again after a stop
+      // continues from where the last one stood, not from wherever the next buffer was left.
+      uint32_t status = 0, cursor = 0;
+      previous->GetStatus(&status);
+      if (!(status & plat::snd::kStatusPlaying) && previous->GetCurrentPosition(&cursor, nullptr) == kOk)
+        b->SetCurrentPosition(cursor);
+    }
     if (b->Play(loop) != kOk) {
       b->Stop();
     } else {
