@@ -2,10 +2,12 @@
 #include "app/MainWnd.h"
 
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 #include "app/GameApp.h"
 #include "app/KeyState.h"
+#include "audio/SoundSystem.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -27,6 +29,8 @@ CMainWnd::~CMainWnd() {
   // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
   // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
   // screen manager.
+  delete soundSystem;
+  soundSystem = nullptr;
 }
 
 int CMainWnd::CreateGameWindow() {
@@ -47,6 +51,29 @@ int CMainWnd::CreateGameWindow() {
 
 int CMainWnd::OnCreate() {
   created = 1;
+  // The movie player, the CD player and the mixer come first here.
+  // The sound system, and the player's answer when part of it is missing.
+  soundSystem = new CSoundSystem;
+  int32_t soundCode = 0;
+  const SoundInitResult sound = soundSystem->Init(&soundCode);
+  const char* warning = nullptr;
+  if ((sound & 0xF) == 1) {
+    warning = "There will be no voice or sound effects because the system does not support ADPCM files. Do you wish "
+              "to continue?";
+  } else if ((sound & 0xF) == 2) {
+    App()->voiceOn = 0;
+    App()->effectOn = 0;
+    App()->musicOn = 1;
+    warning = "There will be no voice or sound effects because the system does not support DirectSound.\nDo you "
+              "wish to continue?";
+  }
+  if (warning) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%s ( CODE = %d:%x )", warning, sound >> 4,
+                  static_cast<unsigned>(soundCode) & 0xFFFF);
+    if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo) == plat::IdNo) return -1;
+  }
+  if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
   // In order: movie player, CD player, mixer, sound system (with its warnings), the stage with
   // pages 0 and 1 and the work surface, the picture archive (its absence refuses the window),
   // the MIDI, Ogg music, effect, voice and data archive sets, the Ogg music probe, the save
@@ -139,10 +166,15 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
 }
 
 void CMainWnd::UpdateFrame(uint32_t now) {
-  (void)now;
   if (!IsWindowShown()) return;
   // View and shake, CD fade, sound fades and channel-end bookkeeping, the pending music stop,
   // then the top system screen and the message windows, as those objects come to exist.
+  if (soundSystem && soundSystem->manager) {
+    soundSystem->manager->FadeTick(now);
+    // Channel-end bookkeeping: the engine's channel states (music channel 33, one-shot effects
+    // 0-31 and the awaited one, the voice state) are updated here once the scenario engine
+    // exists; it also connects CSoundManager::setEngineChannelState.
+  }
   if (musicStopWait == 1 && colourFadeBusy.load() == 0) {
     ContinueScenario();
     musicStopWait = 0;
@@ -306,7 +338,8 @@ void CMainWnd::OnDestroy() {
   // The engine writes the system save data back here.
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
-  // Music channel 33 stops, a movie stops, mixer lines get their levels back.
+  if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
+  // A movie stops, mixer lines get their levels back.
   // Wait for the colour-fade worker, running what it hands to this thread so that a repaint it
   // waits for cannot block both sides.
   while (colourFadeBusy.load()) {

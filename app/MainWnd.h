@@ -8,6 +8,8 @@
 #include "platform/Events.h"
 #include "platform/Types.h"
 
+class CSoundSystem;
+
 class CMainWnd {
  public:
   CMainWnd();
@@ -93,6 +95,7 @@ class CMainWnd {
   static std::string SoundEntryName(const std::string& name);
 
   // --- fields ----------------------------------------------------------------------------
+  CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
   uint8_t displaySwitchArmed = 1;
