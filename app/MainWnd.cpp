@@ -2,6 +2,7 @@
 #include "app/MainWnd.h"
 
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -9,6 +10,8 @@
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "resource/ArchiveSet.h"
+#include "resource/PictureArchive.h"
 
 namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
@@ -27,6 +30,13 @@ CMainWnd::~CMainWnd() {
   // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
   // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
   // screen manager.
+  delete pictureArchive;
+  pictureArchive = nullptr;
+  // (the sound system is deleted here)
+  for (CArchiveSet** set : {&midiArchive, &oggMusicArchive, &effectArchive, &voiceArchive, &dataArchive}) {
+    delete *set;
+    *set = nullptr;
+  }
 }
 
 int CMainWnd::CreateGameWindow() {
@@ -51,6 +61,32 @@ int CMainWnd::OnCreate() {
   // pages 0 and 1 and the work surface, the picture archive (its absence refuses the window),
   // the MIDI, Ogg music, effect, voice and data archive sets, the Ogg music probe, the save
   // file, the scenario engine, the cursor manager, the popup menu and the screen manager.
+  CGameApp* app = App();
+  pictureArchive = new CPictureArchive;
+  pictureArchive->Open(app->dataFolder, app->pictureArchiveName, "QGP");
+  if (pictureArchive->volumeCount == 0) {
+    char text[400];
+    std::snprintf(text, sizeof(text), "Can\u2019t use the connected file %s.", app->pictureArchiveName.c_str());
+    ShowMessageBox(text, plat::mb::IconStop);
+    return -1;
+  }
+  // The other archives may be missing: their lookups fail where they are used.
+  const struct {
+    CArchiveSet** set;
+    const std::string* folder;
+    const std::string* name;
+    const char* extension;
+  } sets[] = {
+      {&midiArchive, &app->musicFolder, &app->midiArchiveName, "MID"},
+      {&oggMusicArchive, &app->musicFolder, &app->oggMusicArchiveName, "ogg"},
+      {&effectArchive, &app->dataFolder, &app->effectArchiveName, "ogg"},
+      {&voiceArchive, &app->voiceFolder, &app->voiceArchiveName, "ogg"},
+      {&dataArchive, &app->dataFolder, &app->dataArchiveName, ""},
+  };
+  for (const auto& s : sets) {
+    *s.set = new CArchiveSet;
+    (*s.set)->Open(*s.folder, *s.name, s.extension);
+  }
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
   return 0;
@@ -434,4 +470,20 @@ std::string CMainWnd::SoundEntryName(const std::string& name) {
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (ext == ".WAV") return name.substr(0, dot) + ".OGG";
   return name;
+}
+
+CArchiveFile* CMainWnd::OpenSoundEffectEntry(const std::string& name, bool silent) {
+  return effectArchive ? effectArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+}
+
+CArchiveFile* CMainWnd::OpenVoiceEntry(const std::string& name, bool silent) {
+  return voiceArchive ? voiceArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+}
+
+CArchiveFile* CMainWnd::OpenMusicEntry(const std::string& name, bool silent) {
+  return oggMusicArchive ? oggMusicArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+}
+
+std::unique_ptr<CArchiveFile> CMainWnd::FindMusicEntry(const std::string& name) {
+  return oggMusicArchive ? oggMusicArchive->OpenEntryHandle(SoundEntryName(name)) : nullptr;
 }

@@ -6,6 +6,8 @@ AppHarness::AppHarness() {
   platform.Install();
   app = std::make_unique<CGameApp>();
   app->SetProgramFolderOverride(folder.Path());
+  // The picture archive must exist for the window to be created: an empty folder volume.
+  folder.MakeFolder("QGD");
 }
 
 AppHarness::~AppHarness() {
