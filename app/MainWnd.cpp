@@ -7,6 +7,7 @@
 
 #include "app/GameApp.h"
 #include "app/KeyState.h"
+#include "stage/Stage.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -30,6 +31,8 @@ CMainWnd::~CMainWnd() {
   // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
   // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
   // screen manager.
+  delete stage;
+  stage = nullptr;
   delete pictureArchive;
   pictureArchive = nullptr;
   // (the sound system is deleted here)
@@ -62,6 +65,8 @@ int CMainWnd::OnCreate() {
   // the MIDI, Ogg music, effect, voice and data archive sets, the Ogg music probe, the save
   // file, the scenario engine, the cursor manager, the popup menu and the screen manager.
   CGameApp* app = App();
+  stage = new CStage;
+  if (!stage->Init()) return -1;
   pictureArchive = new CPictureArchive;
   pictureArchive->Open(app->dataFolder, app->pictureArchiveName, "QGP");
   if (pictureArchive->volumeCount == 0) {
@@ -160,8 +165,6 @@ void CMainWnd::ClearReleasedSkips() {
 }
 
 void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
-  (void)frames;
-  (void)now;
   if (!IsWindowShown()) return;
   const plat::Point p = Window()->CursorPos();
   if (!kScreenRect.Contains(p)) {
@@ -171,13 +174,13 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
       g_keyState->upSet.ClearAll();
     }
   }
-  // The stage advances its overlay animations here.
+  if (stage) stage->TickAnimations(frames, now);
 }
 
 void CMainWnd::UpdateFrame(uint32_t now) {
-  (void)now;
   if (!IsWindowShown()) return;
-  // View and shake, CD fade, sound fades and channel-end bookkeeping, the pending music stop,
+  if (stage) stage->TickViewAndShake(now);
+  // Then the CD fade, sound fades and channel-end bookkeeping, the pending music stop,
   // then the top system screen and the message windows, as those objects come to exist.
   if (musicStopWait == 1 && colourFadeBusy.load() == 0) {
     ContinueScenario();
@@ -320,7 +323,11 @@ void CMainWnd::OnMove(plat::Point pos) {
 }
 
 void CMainWnd::OnPaint(const plat::Rect& updateRect) {
-  // The stage composes the displayed page here once it exists; until then the screen is black.
+  if (stage) {
+    stage->Paint(&updateRect);
+    return;
+  }
+  // Without a stage (a failed creation) the screen is black.
   PaintBlank(updateRect);
 }
 

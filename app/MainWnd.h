@@ -12,6 +12,7 @@
 class CArchiveFile;
 class CArchiveSet;
 class CPictureArchive;
+class CStage;
 
 class CMainWnd {
  public:
@@ -127,6 +128,7 @@ class CMainWnd {
   CArchiveSet* midiArchive = nullptr;
   CArchiveSet* oggMusicArchive = nullptr;
   CPictureArchive* pictureArchive = nullptr;
+  CStage* stage = nullptr;
   uint8_t quickLoadAllowed = 1;
   uint8_t quickSaveAllowed = 0;
   uint8_t keyboardClick = 0;

@@ -12,16 +12,15 @@ struct Size {
   int height = 0;
 };
 
-inline Size SizeOf(const CSurface& s) {
-  Size z;
-  s.GetSize(z.width, z.height);
-  return z;
-}
+inline Size SizeOf(const CSurface& s) { return Size{s.Width(), s.Height()}; }
 
 // Bytes per row of the colour plane: 8-bit rows are padded to 4 bytes.
-inline int StrideOf(const CSurface& s) {
-  const int w = SizeOf(s).width;
-  return s.bitDepth == 8 ? (w + 3) / 4 * 4 : w * 4;
+inline int StrideOf(const CSurface& s) { return s.Stride(); }
+
+// The palette as 256 x (blue, green, red, 0) bytes; null for a surface without a colour plane.
+inline const uint8_t* PaletteOf(const CSurface& s) {
+  static_assert(sizeof(PaletteEntry) == 4, "palette entries are 4 bytes");
+  return s.Palette() ? &s.Palette()->blue : nullptr;
 }
 
 inline int BytesPerPixel(const CSurface& s) { return s.bitDepth == 8 ? 1 : 4; }

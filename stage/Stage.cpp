@@ -89,10 +89,12 @@ void CStage::Paint(const plat::Rect* update) {
   if (!displayOn || !page) {
     plat::IWindow* window = plat::Sys().window;
     if (!window || !workSurface) return;
+    // The black fill reaches the window only inside the rectangle being painted.
     std::lock_guard<std::mutex> lock(overlayLock_);
-    plat::Rect all = ScreenRect;
-    workSurface->FillRectRGB(all, 0, 0, 0);
-    window->Present(ScreenRect, workSurface->colourBits, 640 * 4);
+    plat::Rect area = update ? plat::Intersect(*update, ScreenRect) : ScreenRect;
+    if (area.IsEmpty()) return;
+    workSurface->FillRectRGB(area, 0, 0, 0);
+    window->Present(area, workSurface->colourBits, 640 * 4);
     return;
   }
   if (update) {
@@ -274,14 +276,14 @@ bool CStage::LoadPictureToPage(int page, const std::string& name) {
   if (pages[slot] && pages[slot]->bitDepth == 8) pages[slot].reset();
   int pictureWidth = 0, pictureHeight = 0;
   if (!pages[slot]) {
-    CSurface* loaded = g_mainWnd->pictureArchive->LoadPicture(name, true);
+    std::unique_ptr<CSurface> loaded = g_mainWnd->pictureArchive->LoadPicture(name, true);
     if (!loaded) return false;
-    pages[slot].reset(loaded);
-    loaded->GetSize(pictureWidth, pictureHeight);
+    loaded->GetSize(&pictureWidth, &pictureHeight);
+    pages[slot] = std::move(loaded);
   } else {
-    std::unique_ptr<CSurface> picture(g_mainWnd->pictureArchive->LoadPicture(name, false));
+    std::unique_ptr<CSurface> picture = g_mainWnd->pictureArchive->LoadPicture(name, false);
     if (!picture) return false;
-    picture->GetSize(pictureWidth, pictureHeight);
+    picture->GetSize(&pictureWidth, &pictureHeight);
     const stagepx::Size pageSize = stagepx::SizeOf(*pages[slot]);
     if (pageSize.width <= pictureWidth && pageSize.height <= pictureHeight) {
       pages[slot] = std::move(picture);

@@ -23,7 +23,7 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
   if (!src || !dst || src->bitDepth != 32 || dst->bitDepth != 32) return;
   plat::Point point{dx, dy};
   plat::Rect rect{x, y, x + width, y + height};
-  dst->ClipRects(point, src, rect);
+  dst->ClipRects(point, *src, rect);
   const int w = rect.Width(), h = rect.Height();
   if (w <= 0 || h <= 0) return;
   const uint32_t a = static_cast<uint32_t>(alpha) & 0xFF;
@@ -45,7 +45,6 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
     srcBase = snapshot.data();
     srcStride = w * 4;
   }
-  const int dstStride = stagepx::StrideOf(*dst);
   const int maskStride = ((srcSize.width - 1) / 32) * 4 + 4;
   uint8_t gain[256];
   for (int i = 0; i < 256; ++i) gain[i] = static_cast<uint8_t>(i * a / 255);
@@ -53,7 +52,6 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
   for (int row = 0; row < h; ++row) {
     const uint8_t* s = srcBase + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = stagepx::PixelAt(*dst, point.x, point.y + row);
-    (void)dstStride;
     const int sy = rect.top + row;
     for (int col = 0; col < w; ++col, s += 4, d += 4) {
       const int sx = rect.left + col;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
 #include "platform/Platform.h"
+#include "resource/ArchiveSet.h"
 #include "resource/Surface.h"
 #include "stage/PagePixels.h"
 #include "stage/Stage.h"
@@ -53,16 +55,25 @@ bool CStage::ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>
 }
 
 bool CStage::LoadRuleMask(const std::string& maskName) {
+  CArchiveSet* archive = g_mainWnd ? g_mainWnd->dataArchive : nullptr;
+  if (!archive || !archive->OpenEntry(maskName, false)) return false;
+  const int64_t size = archive->GetEntrySize();
   std::vector<uint8_t> bytes;
-  if (!g_mainWnd || !g_mainWnd->dataArchive || !g_mainWnd->dataArchive->ReadEntry(maskName, bytes)) return false;
-  return ReadRuleMask(bytes.data(), bytes.size(), maskState.mask);
+  bool ok = false;
+  // A rule image is at most a few megabytes; anything claiming more is not one.
+  if (size > 0 && size <= (int64_t{64} << 20)) {
+    bytes.resize(static_cast<size_t>(size));
+    ok = archive->Read(bytes.data(), bytes.size()) == bytes.size();
+  }
+  archive->CloseEntry();
+  return ok && ReadRuleMask(bytes.data(), bytes.size(), maskState.mask);
 }
 
 void CStage::MaskTransition(int kind, int page, int duration, int reverse, int levelDelay,
                             const std::string& maskName) {
   CSurface* next = GetPage(page);
   CSurface* shown = displayOn ? GetCurrentPageSurface() : nullptr;
-  if (!next || !shown) {
+  if (!next || !shown || shown->bitDepth != 32) {
     EndScenarioCommand();
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -78,7 +79,7 @@ void CStage::Transition(int sourcePage, int x, int y, int width, int height, int
   effectRunning = 1;
   if (p8 == 0) p8 = 1;
   if (p9 == 0) p9 = 1;
-  shown->ClipRects(point, source, rect);
+  shown->ClipRects(point, *source, rect);
 
   // An effect that reads from the page it draws on works from a snapshot of its source, so
   // overlapping rectangles give the same picture as two separate pages.
