@@ -57,6 +57,14 @@ int ScanNumbers(const std::string& text, int* values, int maxCount) {
 
 CGameApp* App() { return g_app; }
 
+uint32_t CountFrames(uint32_t& frameTick, uint32_t now) {
+  // Elapsed time, so that the frames go on across a clock wrap.
+  const uint32_t elapsed = now - frameTick;
+  if (elapsed <= 17) return 0;
+  frameTick = now - elapsed % 17;
+  return elapsed / 17;
+}
+
 uint32_t SetFixedPitchText(uint32_t value) {
   const uint32_t old = fixedPitchText;
   fixedPitchText = value;
@@ -271,12 +279,7 @@ bool CGameApp::OnIdle(long /*idleCount*/) {
   lastIdleTime = clock->Now();
   wnd->ClearReleasedSkips();
   const uint32_t now = clock->Now();
-  // Elapsed time, so that the frames go on across a clock wrap.
-  if (now - frameTick > 17) {
-    const uint32_t frames = (now - frameTick) / 17;
-    wnd->TickAnimations(frames, now);
-    frameTick = now - (now - frameTick) % 17;
-  }
+  if (const uint32_t frames = CountFrames(frameTick, now)) wnd->TickAnimations(frames, now);
   wnd->UpdateFrame(now);
   if (wnd->IsWindowShown() && wnd->StepScenario(now) == 0) {
     wnd->DestroyWindow();

@@ -139,6 +139,10 @@ class CGameApp {
   long idleCount_ = 0;
 };
 
+// Whole 17 ms frames between `frameTick` and `now` (a frame counts only once more than 17 ms
+// have passed); moves `frameTick` on by those frames, keeping the remainder. Wrap-safe.
+uint32_t CountFrames(uint32_t& frameTick, uint32_t now);
+
 // The application object in use (the one constructed last), and the main window.
 CGameApp* App();
 extern CMainWnd* g_mainWnd;

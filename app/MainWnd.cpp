@@ -8,9 +8,12 @@
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "audio/SoundSystem.h"
+#include "stage/Stage.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "resource/ArchiveSet.h"
+#include "resource/PictureArchive.h"
 
 namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
@@ -29,8 +32,16 @@ CMainWnd::~CMainWnd() {
   // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
   // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
   // screen manager.
+  delete stage;
+  stage = nullptr;
+  delete pictureArchive;
+  pictureArchive = nullptr;
   delete soundSystem;
   soundSystem = nullptr;
+  for (CArchiveSet** set : {&midiArchive, &oggMusicArchive, &effectArchive, &voiceArchive, &dataArchive}) {
+    delete *set;
+    *set = nullptr;
+  }
 }
 
 int CMainWnd::CreateGameWindow() {
@@ -78,6 +89,34 @@ int CMainWnd::OnCreate() {
   // pages 0 and 1 and the work surface, the picture archive (its absence refuses the window),
   // the MIDI, Ogg music, effect, voice and data archive sets, the Ogg music probe, the save
   // file, the scenario engine, the cursor manager, the popup menu and the screen manager.
+  CGameApp* app = App();
+  stage = new CStage;
+  if (!stage->Init()) return -1;
+  pictureArchive = new CPictureArchive;
+  pictureArchive->Open(app->dataFolder, app->pictureArchiveName, "QGP");
+  if (pictureArchive->volumeCount == 0) {
+    char text[400];
+    std::snprintf(text, sizeof(text), "Can\u2019t use the connected file %s.", app->pictureArchiveName.c_str());
+    ShowMessageBox(text, plat::mb::IconStop);
+    return -1;
+  }
+  // The other archives may be missing: their lookups fail where they are used.
+  const struct {
+    CArchiveSet** set;
+    const std::string* folder;
+    const std::string* name;
+    const char* extension;
+  } sets[] = {
+      {&midiArchive, &app->musicFolder, &app->midiArchiveName, "MID"},
+      {&oggMusicArchive, &app->musicFolder, &app->oggMusicArchiveName, "ogg"},
+      {&effectArchive, &app->dataFolder, &app->effectArchiveName, "ogg"},
+      {&voiceArchive, &app->voiceFolder, &app->voiceArchiveName, "ogg"},
+      {&dataArchive, &app->dataFolder, &app->dataArchiveName, ""},
+  };
+  for (const auto& s : sets) {
+    *s.set = new CArchiveSet;
+    (*s.set)->Open(*s.folder, *s.name, s.extension);
+  }
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
   return 0;
@@ -151,8 +190,6 @@ void CMainWnd::ClearReleasedSkips() {
 }
 
 void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
-  (void)frames;
-  (void)now;
   if (!IsWindowShown()) return;
   const plat::Point p = Window()->CursorPos();
   if (!kScreenRect.Contains(p)) {
@@ -162,12 +199,13 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
       g_keyState->upSet.ClearAll();
     }
   }
-  // The stage advances its overlay animations here.
+  if (stage) stage->TickAnimations(frames, now);
 }
 
 void CMainWnd::UpdateFrame(uint32_t now) {
   if (!IsWindowShown()) return;
-  // View and shake, CD fade, sound fades and channel-end bookkeeping, the pending music stop,
+  if (stage) stage->TickViewAndShake(now);
+  // Then the CD fade, sound fades and channel-end bookkeeping, the pending music stop,
   // then the top system screen and the message windows, as those objects come to exist.
   if (soundSystem && soundSystem->manager) {
     soundSystem->manager->FadeTick(now);
@@ -211,7 +249,6 @@ int CMainWnd::ChangeDisplayMode(bool fullScreen, bool force) {
 
 void CMainWnd::SetFullScreen(bool on, bool force) {
   CGameApp* app = App();
-  const uint8_t savedInput = inputEnabled;
   inputEnabled = 0;
   plat::IWindow* w = Window();
   if (!on) {
@@ -226,7 +263,7 @@ void CMainWnd::SetFullScreen(bool on, bool force) {
   }
   if (cursorClip) w->ClipCursor(cursorClip);
   InvalidateAndUpdate(kScreenRect, true);
-  inputEnabled = savedInput ? savedInput : 1;
+  inputEnabled = 1;
 }
 
 void CMainWnd::SetTaskbarTopmost(bool show, bool withBaseBars) {
@@ -317,7 +354,11 @@ void CMainWnd::OnMove(plat::Point pos) {
 }
 
 void CMainWnd::OnPaint(const plat::Rect& updateRect) {
-  // The stage composes the displayed page here once it exists; until then the screen is black.
+  if (stage) {
+    stage->Paint(&updateRect);
+    return;
+  }
+  // Without a stage (a failed creation) the screen is black.
   PaintBlank(updateRect);
 }
 
@@ -468,4 +509,20 @@ std::string CMainWnd::SoundEntryName(const std::string& name) {
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (ext == ".WAV") return name.substr(0, dot) + ".OGG";
   return name;
+}
+
+CArchiveFile* CMainWnd::OpenSoundEffectEntry(const std::string& name, bool silent) {
+  return effectArchive ? effectArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+}
+
+CArchiveFile* CMainWnd::OpenVoiceEntry(const std::string& name, bool silent) {
+  return voiceArchive ? voiceArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+}
+
+CArchiveFile* CMainWnd::OpenMusicEntry(const std::string& name, bool silent) {
+  return oggMusicArchive ? oggMusicArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+}
+
+std::unique_ptr<CArchiveFile> CMainWnd::FindMusicEntry(const std::string& name) {
+  return oggMusicArchive ? oggMusicArchive->OpenEntryHandle(SoundEntryName(name)) : nullptr;
 }

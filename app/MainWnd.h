@@ -3,12 +3,17 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Events.h"
 #include "platform/Types.h"
 
+class CArchiveFile;
+class CArchiveSet;
+class CPictureArchive;
 class CSoundSystem;
+class CStage;
 
 class CMainWnd {
  public:
@@ -93,6 +98,14 @@ class CMainWnd {
   uint32_t ReadJoystick() const { return 0; }
   // Sound names: ".WAV" in any case becomes ".OGG" before an archive lookup.
   static std::string SoundEntryName(const std::string& name);
+  // Entries of the effect, voice and Ogg music archives by sound name (CArchiveSet::OpenEntry);
+  // null when absent or without the archive. The entry stays open in its set until closed.
+  CArchiveFile* OpenSoundEffectEntry(const std::string& name, bool silent);
+  CArchiveFile* OpenVoiceEntry(const std::string& name, bool silent);
+  CArchiveFile* OpenMusicEntry(const std::string& name, bool silent);
+  // A music entry as a file of the caller's own (CArchiveSet::OpenEntryHandle); null when
+  // absent or without the archive.
+  std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
   // --- fields ----------------------------------------------------------------------------
   CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
@@ -111,6 +124,13 @@ class CMainWnd {
   uint8_t inputEnabled = 0;
   uint8_t sheetActive = 0;
   uint8_t backlogAllowed = 0;
+  CArchiveSet* dataArchive = nullptr;
+  CArchiveSet* voiceArchive = nullptr;
+  CArchiveSet* effectArchive = nullptr;
+  CArchiveSet* midiArchive = nullptr;
+  CArchiveSet* oggMusicArchive = nullptr;
+  CPictureArchive* pictureArchive = nullptr;
+  CStage* stage = nullptr;
   uint8_t quickLoadAllowed = 1;
   uint8_t quickSaveAllowed = 0;
   uint8_t keyboardClick = 0;

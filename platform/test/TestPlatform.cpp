@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/InstanceLock.h"
+
 namespace plat::test {
 
 TestWindow::TestWindow() : screen_(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0) {}
@@ -82,6 +84,11 @@ void TestWindow::ClearPresents() {
 
 bool TestEvents::Poll(Event& out) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (CInstanceLock::TakeRaiseRequest()) {
+    Event raise;
+    raise.type = EventType::RaiseRequest;
+    queue_.push_back(std::move(raise));
+  }
   const uint32_t now = clock_->Now();
   // Timed events that are due join the queue in time order.
   std::stable_sort(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) { return a.time < b.time; });
@@ -196,6 +203,7 @@ void TestPlatform::Install() {
   s.sound = soundInstalled ? &sound : nullptr;
   s.lockFolder = lockFolder;
   plat::Install(s);
+  CInstanceLock::InstallRaiseHandler();
 }
 
 }  // namespace plat::test

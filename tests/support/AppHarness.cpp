@@ -6,10 +6,12 @@ AppHarness::AppHarness() {
   platform.Install();
   app = std::make_unique<CGameApp>();
   app->SetProgramFolderOverride(folder.Path());
+  // The picture archive must exist for the window to be created: an empty folder volume.
+  folder.MakeFolder("QGD");
 }
 
 AppHarness::~AppHarness() {
-  if (app && (app->ProgramEnded() || g_mainWnd)) app->ExitInstance();
+  if (app && !exited_) app->ExitInstance();
   app.reset();
   plat::Install(plat::Services{});
 }
@@ -30,6 +32,6 @@ void AppHarness::Pump(int passes) {
 }
 
 int AppHarness::Exit() {
-  const int code = app->ExitInstance();
-  return code;
+  exited_ = true;
+  return app->ExitInstance();
 }

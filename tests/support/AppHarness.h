@@ -26,4 +26,7 @@ class AppHarness {
   plat::test::TestPlatform platform;
   std::unique_ptr<CGameApp> app;
   TempFolder lockFolder;
+
+ private:
+  bool exited_ = false;
 };

@@ -1,0 +1,116 @@
+// Archive sets: finding the volumes and asking them from the last to the first.
+#include "resource/ArchiveSet.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "app/GameApp.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr const char* kLanguageSuffixes[] = {".JP", ".US", ".KR", ".TW"};
+
+std::string CandidateName(const std::string& base, int number, const char* suffix) {
+  std::string name = base;
+  if (number > 0) name += std::to_string(number);
+  return name + suffix;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+void ShowOpenFailure(const std::string& name) {
+  plat::IMessageBox* box = plat::Sys().messageBox;
+  if (!box) return;
+  char text[300];
+  std::snprintf(text, sizeof(text), "Fail to open %s", name.c_str());
+  box->Show(text, App() ? App()->title : std::string(), plat::mb::IconStop);
+}
+
+}  // namespace
+
+const char* CArchiveSet::LanguageSuffix(uint32_t index) {
+  return index < 4 ? kLanguageSuffixes[index] : "";
+}
+
+CArchiveSet::~CArchiveSet() { volumes.clear(); }
+
+bool CArchiveSet::Open(const std::string& folder, const std::string& baseName, const std::string& ext) {
+  CloseEntry();
+  volumes.clear();
+  volumeCount = 0;
+  foundVolume = nullptr;
+  const char* suffix = LanguageSuffix(languageIndex);
+  // The folder is listed once; candidates match its names without regard to case.
+  std::set<std::string> present;
+  const bool plainBase = baseName.find_first_of("\\/") == std::string::npos;
+  if (plainBase) {
+    const std::string root = ResolveGamePath(folder, "");
+    std::error_code ec;
+    if (!root.empty())
+      for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        present.insert(Lower(it->path().filename().string()));
+  }
+  std::vector<std::string> existing;
+  for (int group = 0; group < (*suffix ? 2 : 1); ++group)
+    for (int number = 0; number < kVolumeNumbers; ++number) {
+      const std::string name = CandidateName(baseName, number, group == 0 ? "" : suffix);
+      const bool exists = plainBase ? present.count(Lower(name)) > 0 : !ResolveGamePath(folder, name).empty();
+      if (exists) existing.push_back(name);
+    }
+  for (const std::string& name : existing) {
+    auto volume = std::make_unique<CArchiveVolume>();
+    if (!volume->Open(folder, name, ext)) volume.reset();
+    volumes.push_back(std::move(volume));
+  }
+  volumeCount = static_cast<int32_t>(volumes.size());
+  return true;
+}
+
+CArchiveFile* CArchiveSet::OpenEntry(const std::string& name, bool silent) {
+  CloseEntry();
+  for (int i = volumeCount - 1; i >= 0; --i) {
+    CArchiveVolume* v = volumes[static_cast<size_t>(i)].get();
+    if (!v) continue;
+    if (CArchiveFile* f = v->OpenEntry(name)) {
+      openVolume = v;
+      return f;
+    }
+  }
+  if (!silent) ShowOpenFailure(name);
+  return nullptr;
+}
+
+void CArchiveSet::CloseEntry() {
+  if (openVolume) openVolume->CloseEntry();
+  openVolume = nullptr;
+}
+
+size_t CArchiveSet::Read(void* buffer, size_t count) { return openVolume ? openVolume->Read(buffer, count) : 0; }
+
+int64_t CArchiveSet::Seek(int64_t distance) { return openVolume ? openVolume->Seek(distance) : -1; }
+
+int64_t CArchiveSet::GetEntrySize() const { return openVolume ? openVolume->GetEntrySize() : -1; }
+
+std::unique_ptr<CArchiveFile> CArchiveSet::OpenEntryHandle(const std::string& name) {
+  for (int i = volumeCount - 1; i >= 0; --i) {
+    CArchiveVolume* v = volumes[static_cast<size_t>(i)].get();
+    if (!v) continue;
+    if (auto handle = v->OpenEntryHandle(name)) {
+      foundVolume = v;
+      return handle;
+    }
+  }
+  // A failed lookup leaves no found entry behind.
+  foundVolume = nullptr;
+  return nullptr;
+}
+
+int64_t CArchiveSet::GetFoundEntrySize() const { return foundVolume ? foundVolume->foundEntry.size : 0; }

@@ -1,0 +1,487 @@
+// Picture readers. Each one reads the entry into memory within the entry's bounds and decodes
+// from there, so no decoder can read past its input or write past its output.
+#include "resource/PictureLoader.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kLzssRingSize = 4096;
+constexpr int kLzssStart = 4078;
+constexpr size_t k256GHeaderSize = 40 + 1024 + 4;  // information header, palette, unused
+constexpr char kWrappedMagic[8] = {'Q', 'G', 'P', 'F', 'A', 'I', 'K', 'E'};
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
+
+// The rest of the entry from the current position.
+bool ReadRest(CArchiveFile& file, std::vector<uint8_t>& out) {
+  const int64_t n = file.Remaining();
+  try {
+    out.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return file.Read(out.data(), out.size()) == out.size();
+}
+
+bool ReadExact(CArchiveFile& file, void* buffer, size_t n) { return file.Read(buffer, n) == n; }
+
+}  // namespace
+
+CPictureLoader::~CPictureLoader() = default;
+
+// --- tagged pictures --------------------------------------------------------------------------
+
+int ReadPictureTag(CArchiveFile& file) {
+  uint8_t tag[4];
+  if (!ReadExact(file, tag, 4)) return kTagOther;
+  for (uint8_t& b : tag) b = static_cast<uint8_t>(~b);
+  if (std::memcmp(tag, "256G", 4) == 0) return kTag256G;
+  if (std::memcmp(tag, "FULL", 4) == 0) return kTagFull;
+  return kTagOther;
+}
+
+bool CPictureLoader::DecodeLzss(uint8_t* out, size_t outSize, const uint8_t* in, size_t inSize) {
+  // The 4096-byte ring starts zeroed and is written from 4078 on, so ring position p holds the
+  // output byte d = (write position - p) mod 4096 back (4096 when equal), or 0 before the
+  // output began: the output itself serves as the ring.
+  size_t o = 0, i = 0;
+  unsigned flags = 0;
+  while (o < outSize) {
+    flags >>= 1;
+    if (!(flags & 0x100)) {
+      if (i >= inSize) return false;
+      flags = in[i++] | 0xFF00u;
+    }
+    if (o >= outSize) break;
+    if (flags & 1) {
+      if (i >= inSize) return false;
+      out[o++] = in[i++];
+      continue;
+    }
+    if (inSize - i < 2) return false;
+    const unsigned b1 = in[i], b2 = in[i + 1];
+    i += 2;
+    const unsigned source = b1 | (b2 & 0xF0u) << 4;
+    size_t length = (b2 & 0x0Fu) + 3;
+    const unsigned write = static_cast<unsigned>((kLzssStart + o) & (kLzssRingSize - 1));
+    size_t back = (write - source) & (kLzssRingSize - 1);
+    if (back == 0) back = kLzssRingSize;
+    length = std::min(length, outSize - o);
+    for (size_t k = 0; k < length; ++k, ++o) out[o] = o >= back ? out[o - back] : 0;
+  }
+  return true;
+}
+
+std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
+  uint8_t head[k256GHeaderSize];
+  if (!ReadExact(file, head, sizeof(head))) return nullptr;
+  const int32_t width = I32(head + 4);
+  const int64_t height = std::abs(static_cast<int64_t>(I32(head + 8)));
+  if (width <= 0 || height <= 0 || height > CSurface::kMaxSide) return nullptr;
+  auto surface = std::make_unique<CSurface>();
+  if (!surface->Create8(width, static_cast<int>(height), head + 40)) return nullptr;
+  std::vector<uint8_t> body;
+  if (!ReadRest(file, body)) return nullptr;
+  const size_t stride = static_cast<size_t>((width - 1) / 4 + 1) * 4;
+  if (!CPictureLoader::DecodeLzss(surface->colourBits, stride * static_cast<size_t>(height), body.data(), body.size()))
+    return nullptr;
+  // Transparency is decided once per palette entry: black entries are transparent.
+  bool clear[256];
+  const PaletteEntry* pal = surface->Palette();
+  for (int i = 0; i < 256; ++i) clear[i] = (pal[i].blue | pal[i].green | pal[i].red) == 0;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = surface->ColourRow(y);
+    uint8_t* m = surface->maskBits + static_cast<ptrdiff_t>(y) * surface->MaskStride();
+    for (int x = 0; x < width; ++x)
+      if (clear[row[x]]) m[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  }
+  return surface;
+}
+
+std::unique_ptr<CSurface> CPictureLoader::LoadMaskPicture(CArchiveFile& file) {
+  if (ReadPictureTag(file) != kTag256G) return nullptr;
+  return Load256GPicture(file);
+}
+
+std::unique_ptr<CSurface> CPictureLoader::LoadTaggedPicture(CArchiveFile& file) {
+  switch (ReadPictureTag(file)) {
+    case kTag256G: {
+      std::unique_ptr<CSurface> eight = Load256GPicture(file);
+      if (!eight) return nullptr;
+      auto surface = std::make_unique<CSurface>();
+      if (!surface->Create32(eight->Width(), eight->Height(), 0)) return nullptr;
+      plat::Point p{0, 0};
+      plat::Rect r{0, 0, eight->Width(), eight->Height()};
+      surface->Blt(p, eight.get(), r);
+      return surface;
+    }
+    case kTagFull: return LoadFullColourPicture(file);
+    default: return nullptr;
+  }
+}
+
+size_t CPictureLoader::DecodeFullColourCodes(uint8_t* out, size_t outSize, const uint8_t* in, size_t n) {
+  size_t o = 0, i = 0;
+  // A copy runs forward byte by byte, so a distance below the length repeats a pattern; a
+  // distance of 0 copies the (zeroed) bytes onto themselves.
+  auto copy = [&](size_t count, size_t back) -> bool {
+    if (back > o) return false;  // would reach before the first byte
+    count = std::min(count, outSize - o);
+    for (size_t k = 0; k < count; ++k, ++o) out[o] = out[o - back];
+    return true;
+  };
+  while (o < outSize && i < n) {
+    const unsigned c = in[i];
+    const size_t left = n - i;
+    bool ok = true;
+    switch (c) {
+      case 0:
+        if (left < 2) return o;
+        ok = copy(3 * size_t{in[i + 1]}, 3);
+        i += 2;
+        break;
+      case 1:
+        if (left < 3) return o;
+        ok = copy(3 * size_t{in[i + 1]}, 3 * size_t{in[i + 2]});
+        i += 3;
+        break;
+      case 2:
+        if (left < 4) return o;
+        ok = copy(3 * size_t{in[i + 1]}, 3 * size_t{U16(in + i + 2)});
+        i += 4;
+        break;
+      case 3:
+        if (left < 2) return o;
+        ok = copy(3, 3 * size_t{in[i + 1]});
+        i += 2;
+        break;
+      case 4:
+        if (left < 3) return o;
+        ok = copy(3, 3 * size_t{U16(in + i + 1)});
+        i += 3;
+        break;
+      default: {
+        const size_t bytes = 3 * size_t{c - 4};
+        if (left < 1 + bytes) return o;
+        const size_t take = std::min(bytes, outSize - o);
+        std::memcpy(out + o, in + i + 1, take);
+        o += take;
+        i += 1 + bytes;
+        break;
+      }
+    }
+    if (!ok) return o;
+  }
+  return o;
+}
+
+void ConvertRgb24ToRgb32(const uint8_t* rows, int rowBytes, CSurface& surface) {
+  const int w = surface.Width(), h = surface.Height();
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* s = rows + static_cast<ptrdiff_t>(y) * rowBytes;
+    uint8_t* d = surface.ColourRow(y);
+    for (int x = 0; x < w; ++x, s += 3, d += 4) {
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+      d[3] = 0;
+    }
+  }
+}
+
+std::unique_ptr<CSurface> CPictureLoader::LoadFullColourPicture(CArchiveFile& file) {
+  uint8_t head[4];
+  if (!ReadExact(file, head, 4)) return nullptr;
+  const int width = U16(head), height = U16(head + 2);
+  auto surface = std::make_unique<CSurface>();
+  if (!surface->Create32(width, height, 0)) return nullptr;
+  std::vector<uint8_t> codes;
+  if (!ReadRest(file, codes)) return nullptr;
+  const size_t rowBytes = (3 * static_cast<size_t>(width) + 3) / 4 * 4;
+  std::vector<uint8_t> rows;
+  try {
+    // Zeroed: a body that ends early leaves black pixels, never stale memory.
+    rows.assign(rowBytes * static_cast<size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  DecodeFullColourCodes(rows.data(), rows.size(), codes.data(), codes.size());
+  ConvertRgb24ToRgb32(rows.data(), static_cast<int>(rowBytes), *surface);
+  surface->UpdateMaskFromColour(plat::Rect{0, 0, width, height});
+  return surface;
+}
+
+// --- packed pictures --------------------------------------------------------------------------
+
+size_t CPictureLoader::DecodePackedPixels(uint8_t* out, size_t pixelCount, const uint8_t* in, int width,
+                                          size_t n) {
+  size_t o = 0, i = 0;
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  auto copy = [&](size_t count, size_t back) -> bool {
+    if (back > o) return false;  // a reference before the first pixel ends the decoding
+    count = std::min(count, pixelCount - o);
+    if (back >= count && back > 0) {
+      std::memcpy(out + o * 4, out + (o - back) * 4, count * 4);
+      o += count;
+    } else {
+      for (size_t k = 0; k < count; ++k, ++o) std::memcpy(out + o * 4, out + (o - back) * 4, 4);
+    }
+    return true;
+  };
+  while (o < pixelCount && i < n) {
+    const unsigned c = in[i];
+    const size_t left = n - i;
+    bool ok = true;
+    switch (c) {
+      case 0:
+        if (left < 2) return o;
+        ok = copy(in[i + 1], 1);
+        i += 2;
+        break;
+      case 1:
+        if (left < 3) return o;
+        ok = copy(U16(in + i + 1), 1);
+        i += 3;
+        break;
+      case 2:
+        if (left < 2) return o;
+        ok = copy(1, in[i + 1]);
+        i += 2;
+        break;
+      case 3:
+        if (left < 3) return o;
+        ok = copy(1, U16(in + i + 1));
+        i += 3;
+        break;
+      case 4:
+        if (left < 3) return o;
+        ok = copy(in[i + 2], in[i + 1]);
+        i += 3;
+        break;
+      case 5:
+        if (left < 4) return o;
+        ok = copy(U16(in + i + 2), in[i + 1]);
+        i += 4;
+        break;
+      case 6:
+        if (left < 4) return o;
+        ok = copy(in[i + 3], U16(in + i + 1));
+        i += 4;
+        break;
+      case 7:
+        if (left < 5) return o;
+        ok = copy(U16(in + i + 3), U16(in + i + 1));
+        i += 5;
+        break;
+      case 8: ok = copy(1, 1), ++i; break;
+      case 9: ok = copy(1, w), ++i; break;
+      case 10: ok = copy(1, w + 1), ++i; break;
+      case 11: ok = copy(1, w - 1), ++i; break;
+      default: {
+        const size_t count = c - 11;
+        if (left < 1 + count * 4) return o;
+        const size_t take = std::min(count, pixelCount - o);
+        std::memcpy(out + o * 4, in + i + 1, take * 4);
+        o += take;
+        i += 1 + count * 4;
+        break;
+      }
+    }
+    if (!ok) return o;
+  }
+  return o;
+}
+
+std::unique_ptr<CSurface> CPictureLoader::BuildPackedPicture(const uint8_t* block, size_t blockSize, bool alpha) {
+  if (!block || blockSize < kPackedHeaderSize) return nullptr;
+  const int width = static_cast<int16_t>(U16(block + 8));
+  const int height = static_cast<int16_t>(U16(block + 10));
+  const uint8_t flags = block[15];
+  const uint64_t codeOffset = U32(block + 16), codeSize = U32(block + 20);
+  const uint64_t cellOffset = U32(block + 24), cellSize = U32(block + 28);
+  if (codeOffset + codeSize > blockSize) return nullptr;
+  const bool hasCells = (flags & 0x20) != 0;
+  if (hasCells && cellOffset + cellSize > blockSize) return nullptr;
+  auto surface = std::make_unique<CSurface>();
+  // Create32 refuses a width or height of 0 or below: such a header is no packed picture.
+  if (!surface->Create32(width, height, alpha ? 1 : 0)) return nullptr;
+  if (hasCells) {
+    const size_t count = std::min<uint64_t>(cellSize / sizeof(PictureCell), kMaxFileCells);
+    std::memcpy(surface->cells, block + cellOffset, count * sizeof(PictureCell));
+  }
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  uint8_t* px = surface->colourBits;  // rows of exactly width * 4 bytes: the decode buffer itself
+  DecodePackedPixels(px, pixels, block + codeOffset, width, codeSize);
+  if (alpha) {
+    if (!surface->AllocAlphaMap(width, height, 0)) return nullptr;
+    for (size_t i = 0; i < pixels; ++i) {
+      surface->alphaPlane[i] = px[i * 4 + 3];
+      px[i * 4 + 3] = 0;
+    }
+  } else {
+    for (size_t i = 0; i < pixels; ++i) px[i * 4 + 3] = 0;
+  }
+  return surface;
+}
+
+std::unique_ptr<CSurface> CPictureLoader::LoadPackedPicture(CArchiveFile& file) {
+  const int64_t start = file.Position();
+  uint8_t head[kPackedHeaderSize];
+  if (!ReadExact(file, head, sizeof(head))) return nullptr;
+  const uint64_t total = kPackedHeaderSize + uint64_t{U32(head + 20)} + U32(head + 28);
+  // The block must lie inside the entry: a larger size is a short read.
+  file.SeekTo(start);
+  if (total > static_cast<uint64_t>(file.Remaining())) return nullptr;
+  std::vector<uint8_t> block;
+  try {
+    block.resize(static_cast<size_t>(total));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!ReadExact(file, block.data(), block.size())) return nullptr;
+  return BuildPackedPicture(block.data(), block.size(), (head[15] & 1) != 0);
+}
+
+// --- wrapped PNG pictures ---------------------------------------------------------------------
+
+namespace {
+
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+}  // namespace
+
+// Serves libpng from memory; a request past the stream's end is a libpng error.
+void PngReadCallback(png_structp png, png_bytep out, png_size_t length) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (!src || length > src->size - src->pos) png_error(png, "read past the end of the stream");
+  std::memcpy(out, src->data + src->pos, length);
+  src->pos += length;
+}
+
+namespace {
+
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// Everything the decode makes lives here, outside the frame that libpng's error path jumps
+// out of, and is released by the caller whichever way the decode ends.
+struct PngJob {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  CSurface* surface = nullptr;
+  png_bytep* rows = nullptr;
+  PngSource source{};
+};
+
+// All libpng calls; only plain values live in this frame across setjmp. False on any error.
+bool RunPngDecode(PngJob* job) {
+  if (setjmp(png_jmpbuf(job->png))) return false;
+  png_set_read_fn(job->png, &job->source, PngReadCallback);
+  png_set_user_limits(job->png, CSurface::kMaxSide, CSurface::kMaxSide);
+  png_read_info(job->png, job->info);
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colourType = 0, interlace = 0;
+  png_get_IHDR(job->png, job->info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+  if (colourType == PNG_COLOR_TYPE_PALETTE) return false;
+  if (static_cast<int64_t>(width) * height > CSurface::kMaxPixels) return false;
+  // Rows are delivered as 8-bit blue, green, red (and alpha) whatever the stream holds: grey
+  // is widened and 16-bit channels cut, so every row is exactly what the buffers expect.
+  if (bitDepth == 16) png_set_strip_16(job->png);
+  if (bitDepth < 8) png_set_expand_gray_1_2_4_to_8(job->png);
+  if (!(colourType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(job->png);
+  const bool withAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+  png_set_bgr(job->png);
+  // Without alpha the fourth byte is filled with 0, so rows land in the colour plane directly.
+  if (!withAlpha) png_set_filler(job->png, 0, PNG_FILLER_AFTER);
+  png_set_interlace_handling(job->png);
+  png_read_update_info(job->png, job->info);
+  if (png_get_rowbytes(job->png, job->info) != static_cast<size_t>(width) * 4) return false;
+  job->surface = new (std::nothrow) CSurface;
+  if (!job->surface || !job->surface->Create32(static_cast<int>(width), static_cast<int>(height), 1)) return false;
+  job->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+  if (!job->rows) return false;
+  for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = job->surface->ColourRow(static_cast<int>(y));
+  png_read_image(job->png, job->rows);
+  png_read_end(job->png, nullptr);
+  CSurface* s = job->surface;
+  const size_t pixels = static_cast<size_t>(width) * height;
+  if (withAlpha) {
+    if (!s->AllocAlphaMap(static_cast<int>(width), static_cast<int>(height), 0)) return false;
+    uint8_t* px = s->colourBits;
+    for (size_t i = 0; i < pixels; ++i) {
+      s->alphaPlane[i] = px[i * 4 + 3];
+      px[i * 4 + 3] = 0;
+    }
+  } else {
+    // No alpha in the file: neither a mask nor an alpha plane; copies treat it as opaque.
+    s->hasAlpha = 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CSurface> CPictureLoader::DecodePngPicture(const uint8_t* data, size_t size) {
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
+  PngJob job;
+  job.source = PngSource{data, size, 0};
+  job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  if (!job.png) return nullptr;
+  job.info = png_create_info_struct(job.png);
+  bool ok = job.info != nullptr && RunPngDecode(&job);
+  png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
+  std::free(job.rows);
+  std::unique_ptr<CSurface> surface(job.surface);
+  if (!ok) return nullptr;
+  return surface;
+}
+
+std::unique_ptr<CSurface> CPictureLoader::LoadWrappedPng(CArchiveFile& file) {
+  const int64_t start = file.Position();
+  uint8_t head[kWrappedHeaderSize];
+  if (!ReadExact(file, head, sizeof(head))) return nullptr;
+  if (std::memcmp(head, kWrappedMagic, 8) != 0) return nullptr;
+  const uint32_t streamOffset = U32(head + 20), streamSize = U32(head + 24);
+  const uint32_t cellOffset = U32(head + 28), cellSize = U32(head + 32);
+  if (!file.SeekTo(start + streamOffset)) return nullptr;
+  if (streamSize > static_cast<uint64_t>(file.Remaining())) return nullptr;
+  std::vector<uint8_t> stream;
+  try {
+    stream.resize(streamSize);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!ReadExact(file, stream.data(), stream.size())) return nullptr;
+  // The key comes from the file's own header: key material XOR the magic.
+  uint8_t key[8];
+  for (int i = 0; i < 8; ++i) key[i] = static_cast<uint8_t>(head[12 + i] ^ head[i]);
+  for (size_t j = 0; j < stream.size(); ++j) stream[j] ^= key[j & 7];
+  std::unique_ptr<CSurface> surface = DecodePngPicture(stream.data(), stream.size());
+  if (!surface) return nullptr;
+  if (head[8] & 0x20) {
+    const size_t count = std::min<size_t>(cellSize / sizeof(PictureCell), kMaxFileCells);
+    if (file.SeekTo(start + cellOffset)) {
+      uint8_t buffer[kMaxFileCells * sizeof(PictureCell)];
+      const size_t got = file.Read(buffer, count * sizeof(PictureCell));
+      std::memcpy(surface->cells, buffer, got / sizeof(PictureCell) * sizeof(PictureCell));
+    }
+  }
+  return surface;
+}

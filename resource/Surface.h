@@ -1,0 +1,141 @@
+// The unit of all drawing: an off-screen top-down picture, 8-bit with a palette or 32-bit
+// (blue, green, red, unused byte), with a 1-bit transparency mask or an 8-bit alpha plane,
+// and the cell table the picture loaders fill.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace plat {
+class IWindow;
+}
+
+// One sprite cell of a picture sheet: destination x, y, source x, y, width, height.
+struct PictureCell {
+  int16_t destX = 0;
+  int16_t destY = 0;
+  int16_t srcX = 0;
+  int16_t srcY = 0;
+  int16_t width = 0;
+  int16_t height = 0;
+};
+static_assert(sizeof(PictureCell) == 12, "cells are stored as 12-byte records");
+
+// A palette entry as stored: blue, green, red, 0.
+struct PaletteEntry {
+  uint8_t blue = 0;
+  uint8_t green = 0;
+  uint8_t red = 0;
+  uint8_t unused = 0;
+};
+
+// The header block of a colour or mask plane: width, height (negative: top-down), bits per
+// pixel, and the palette of an 8-bit plane.
+struct SurfaceBitmapInfo {
+  int32_t width = 0;
+  int32_t height = 0;  // -h: rows are stored top row first
+  uint16_t bitCount = 0;
+  uint32_t imageSize = 0;
+  PaletteEntry palette[256];
+};
+
+class CSurface {
+ public:
+  static constexpr int kCellCount = 513;
+  // Largest side and pixel count a surface is made with; larger requests fail as a failed
+  // allocation would.
+  static constexpr int kMaxSide = 32767;
+  static constexpr int64_t kMaxPixels = int64_t{1} << 26;
+
+  CSurface();
+  virtual ~CSurface();
+  CSurface(const CSurface&) = delete;
+  CSurface& operator=(const CSurface&) = delete;
+
+  // 8-bit colour plane with the palette (256 entries of blue, green, red, unused) and the mask
+  // plane; true when both exist. Width and height must be 1 or more.
+  bool Create8(int width, int height, const uint8_t* palette);
+  // 32-bit colour plane; without alpha also the mask plane. Width and height must be 1 or more.
+  bool Create32(int width, int height, uint8_t withAlpha);
+  // Replaces the alpha plane with width*height bytes (zeroed when zeroFill is non-zero).
+  bool AllocAlphaMap(int width, int height, uint8_t zeroFill);
+
+  // 0, 0 when the surface has no colour plane.
+  void GetSize(int* width, int* height) const;
+  int Width() const { return colourInfo ? colourInfo->width : 0; }
+  int Height() const { return colourInfo ? -colourInfo->height : 0; }
+
+  // Fills: 32-bit surfaces only. Colours given as one value are red | green << 8 | blue << 16.
+  void Fill(uint8_t red, uint8_t green, uint8_t blue);
+  void FillRectRGB(plat::Rect& rect, uint8_t red, uint8_t green, uint8_t blue);
+  void FillRect(plat::Rect& rect, uint32_t colour);
+  void XorFillRect(plat::Rect& rect, uint8_t red, uint8_t green, uint8_t blue);
+
+  // Clips a copy of `srcRect` of `source` to `point` in this surface; afterwards the point and
+  // the rectangle are the clipped values (width or height 0 or less: nothing to draw).
+  void ClipRects(plat::Point& point, const CSurface& source, plat::Rect& srcRect) const;
+  // The same clipping between a source and a destination of the given sizes.
+  static void ClipToSizes(plat::Point& point, int srcWidth, int srcHeight, plat::Rect& srcRect, int dstWidth,
+                          int dstHeight);
+  // Copies; the point and rectangle become the clipped values, the result is the destination
+  // rectangle written. The source may be this surface.
+  plat::Rect Blt(plat::Point& point, const CSurface* source, plat::Rect& srcRect);
+  plat::Rect BltTransparent(plat::Point& point, const CSurface* source, plat::Rect& srcRect);
+  void BltWithAlpha(plat::Point& point, const CSurface* source, plat::Rect& srcRect);
+  // Blends the source's (sx, sy, width, height) over (x, y) by its alpha plane.
+  void AlphaBlend(int x, int y, int width, int height, const CSurface* source, int sx, int sy);
+  // Scales the source rectangle onto the destination rectangle with an averaging filter;
+  // the parts outside either surface are left out.
+  void StretchCopy(const CSurface* source, int srcLeft, int srcTop, int srcRight, int srcBottom, int dstLeft,
+                   int dstTop, int dstRight, int dstBottom);
+  // The colour-key mask of a rectangle of the 32-bit colour plane: rows of
+  // ((right - left - 1) / 32 + 1) * 4 bytes, bit 1 where blue = green = red = 0. Refused for
+  // a surface with alpha. Pixels outside the surface give 0.
+  bool MakeMaskBitmap(int left, int top, int right, int bottom, std::vector<uint8_t>& bits) const;
+  // Rebuilds the mask of a rectangle from the colour key (after drawing colour into it).
+  void UpdateMaskFromColour(const plat::Rect& rect);
+
+  // Copies the colour rectangle to the window at `dest` (clipped to the surface and the
+  // 640x480 window). 8-bit surfaces go through their palette.
+  void BltToDC(plat::IWindow* window, const plat::Rect& srcRect, plat::Point dest) const;
+  // Transparent copy onto another surface's colour plane: destination AND mask, then OR colour.
+  // The target's mask is not touched. Clipped to both surfaces.
+  void MaskBltToDC(CSurface* target, const plat::Rect& srcRect, plat::Point dest) const;
+
+  // --- plane access (rows top first) --------------------------------------------------
+  uint8_t* ColourRow(int y) { return colourBits + static_cast<ptrdiff_t>(y) * stride_; }
+  const uint8_t* ColourRow(int y) const { return colourBits + static_cast<ptrdiff_t>(y) * stride_; }
+  int Stride() const { return stride_; }  // 32-bit: width * 4; 8-bit: width rounded up to 4
+  bool HasMask() const { return maskBits != nullptr; }
+  int MaskStride() const { return maskStride_; }  // ((width + 31) / 32) * 4
+  // Mask bit of a pixel: true when transparent.
+  bool MaskBit(int x, int y) const;
+  void SetMaskBit(int x, int y, bool transparent);
+  uint8_t* AlphaRow(int y) { return alphaPlane + static_cast<ptrdiff_t>(y) * Width(); }
+  const PaletteEntry* Palette() const { return colourInfo ? colourInfo->palette : nullptr; }
+  // Colour of a pixel as 0xRRGGBB (8-bit: through the palette).
+  uint32_t PixelRGB(int x, int y) const;
+
+  // --- fields -------------------------------------------------------------------------
+  uint8_t bitDepth = 0;  // 8 or 32; 0 until a create succeeds
+  SurfaceBitmapInfo* colourInfo = nullptr;
+  uint8_t* colourBits = nullptr;
+  SurfaceBitmapInfo* maskInfo = nullptr;
+  uint8_t* maskBits = nullptr;
+  uint8_t hasAlpha = 0;
+  uint8_t* alphaPlane = nullptr;
+  PictureCell cells[kCellCount];
+
+ private:
+  static bool SizeAllowed(int width, int height);
+  void ReleaseMask();
+  void FillMaskRect(const plat::Rect& r, bool transparent);
+
+  std::vector<uint8_t> colour_;
+  std::vector<uint8_t> mask_;
+  std::vector<uint8_t> alpha_;
+  int stride_ = 0;
+  int maskStride_ = 0;
+};
