@@ -13,6 +13,8 @@ class CScenarioEngine;
 class CArchiveFile;
 class CArchiveSet;
 class CPictureArchive;
+class CSoundSystem;
+class CStage;
 
 class CMainWnd {
  public:
@@ -108,6 +110,7 @@ class CMainWnd {
 
   // --- fields ----------------------------------------------------------------------------
   CScenarioEngine* engine = nullptr;
+  CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
   uint8_t displaySwitchArmed = 1;
@@ -129,6 +132,7 @@ class CMainWnd {
   CArchiveSet* midiArchive = nullptr;
   CArchiveSet* oggMusicArchive = nullptr;
   CPictureArchive* pictureArchive = nullptr;
+  CStage* stage = nullptr;
   uint8_t quickLoadAllowed = 1;
   uint8_t quickSaveAllowed = 0;
   uint8_t keyboardClick = 0;

@@ -2,14 +2,19 @@
 // not part of the program yet; their calls go here as each one comes to exist.
 #include "scenario/EngineSeam.h"
 
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
+
 namespace engine_seam {
 
 void StopClickWait() {}
 void ApplyScreenSettings() {}
 void EndCursorOverride() {}
 void StopSoundChannel(int channel, bool release) {
-  (void)channel;
-  (void)release;
+  if (g_mainWnd && g_mainWnd->soundSystem && g_mainWnd->soundSystem->manager)
+    g_mainWnd->soundSystem->manager->StopChannel(channel, release);
 }
 void RememberMixerLevels() {}
 void RestoreMixerLevels() {}
