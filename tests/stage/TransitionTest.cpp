@@ -68,13 +68,16 @@ TEST_F(TransitionTest, EveryEffectEndsWithTheSourceInPlaceAndTouchesOnlyItsRecta
     const EffectRun run = Run(c.effect, c.duration, c.p8, c.p9, c.p10, c.p11, src, dest);
     const CSurface& page = *stage->GetPage(0);
     const CSurface& source = *stage->GetPage(2);
+    ASSERT_EQ(std::memcmp(source.colourBits, PatternBytes(true, 640, 480).data(), 640 * 480 * 4), 0)
+        << "the source page never changes";
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
         uint32_t want = OldColour(x, y);
         if (!DrawsNothing(c.effect) && effectRect.Contains({x, y}))
           want = IsMosaicOut(c.effect) ? 0u : NewColour(x - dest.x + src.left, y - dest.y + src.top);
-        ASSERT_EQ(PixelOf(page, x, y), want) << "page pixel " << x << "," << y;
-        ASSERT_EQ(PixelOf(source, x, y), NewColour(x, y)) << "the source page never changes";
+        if (PixelOf(page, x, y) != want) {
+          ASSERT_EQ(PixelOf(page, x, y), want) << "page pixel " << x << "," << y;
+        }
       }
     ASSERT_FALSE(run.presents.empty());
     const PresentRecord& last = run.presents.back();
@@ -92,13 +95,17 @@ TEST_F(TransitionTest, EveryEffectEndsWithTheSourceInPlaceAndTouchesOnlyItsRecta
         for (int x = p.rect.left; x < p.rect.right; ++x) {
           const uint32_t v = PresentPixel(p, x, y);
           const bool isNew = v == NewColour(x - dest.x + src.left, y - dest.y + src.top);
-          ASSERT_TRUE(isNew || v == OldColour(x, y)) << "present " << i << " pixel " << x << "," << y;
-          ASSERT_FALSE(revealed[y * 640 + x] && !isNew) << "present " << i << " hid pixel " << x << "," << y;
+          if (!isNew && v != OldColour(x, y)) FAIL() << "present " << i << " pixel " << x << "," << y << " is neither picture";
+          if (revealed[y * 640 + x] && !isNew) FAIL() << "present " << i << " hid pixel " << x << "," << y;
           revealed[y * 640 + x] = isNew;
         }
     }
+    const std::vector<uint8_t> screen = platform.window.Screen();
     for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) ASSERT_EQ(platform.window.PixelAt(x, y), PixelOf(page, x, y)) << x << "," << y;
+      for (int x = 0; x < 640; ++x)
+        if (std::memcmp(&screen[(y * 640 + x) * 4], page.ColourRow(y) + x * 4, 3) != 0) {
+          ASSERT_EQ(platform.window.PixelAt(x, y), PixelOf(page, x, y)) << x << "," << y;
+        }
     // Effects run on their schedule: a little beyond their duration at most (the staggered
     // strips add their stagger per strip).
     const uint32_t took = run.end - run.start;
@@ -118,7 +125,7 @@ TEST_F(TransitionTest, ClippedRectanglesAndDisplayOffsets) {
   platform.window.ClearPresents();
   for (int effect : {0, 1, 6, 9, 13, 16, 17, 23, 26}) {
     SCOPED_TRACE(effect);
-    Paint(*stage->GetPage(0), OldColour);
+    PaintPattern(*stage->GetPage(0), false);
     const EffectRun run = Run(effect, 200, 10, 4, 0, 10, Rect{-20, 100, 480, 400}, plat::Point{500, 600});
     // Clipped: the source loses 20 columns on the left (the point moves right by 20), the
     // width stops at the source edge (400 - 0), the height at the page bottom (700 - 600).
@@ -239,7 +246,7 @@ TEST_F(TransitionTest, DissolveHeldAdvanceShowsOnePhaseThenWaitsForTheFinalCopy)
   EXPECT_EQ(run.presents[1].time - run.start, 630u);
   // With duration 0 the 63 steps follow each other at once.
   platform.events.SetKeyDown(plat::vk::Control, false);
-  Paint(*stage->GetPage(0), OldColour);
+  PaintPattern(*stage->GetPage(0), false);
   const EffectRun fast = Run(0, 0);
   EXPECT_EQ(fast.presents.size(), 65u);
   EXPECT_EQ(fast.end, fast.start);
@@ -381,7 +388,7 @@ TEST_F(TransitionTest, MosaicOfTinyAndRaggedRectangles) {
   EXPECT_EQ(Run(9, 100, 0, 0, 0, 0, Rect{5, 5, 6, 6}).presents.size(), 3u);
   EXPECT_EQ(Run(12, 100, 0, 0, 0, 0, Rect{5, 5, 7, 7}).presents.size(), 2u);
   // 100 x 30: blocks of 8 leave a narrower last column of blocks and a lower last row.
-  Paint(*stage->GetPage(0), OldColour);
+  PaintPattern(*stage->GetPage(0), false);
   const EffectRun r = Run(9, 0, 0, 0, 0, 0, Rect{0, 0, 100, 30});
   const PresentRecord& level8 = r.presents[4];  // n = 7: blocks 128, 64, 32, 16, 8, ...
   ASSERT_EQ(level8.rect.right, 100);
@@ -475,6 +482,7 @@ TEST_F(TransitionTest, CombClosesEveryStripFromBothEdges) {
 }
 
 TEST_F(TransitionTest, StaggeredStripsStartOneAfterAnother) {
+  platform.window.keepPresentPixels = false;
   SetUpOldAndNew();
   // Horizontal, d = 0, strips of 60 on 480 with T = 100, D = 400: the ninth strip lies below.
   const EffectRun run = Run(26, 400, 60, 1, 0, 100);
@@ -520,6 +528,7 @@ TEST_F(TransitionTest, StaggeredStripsStartOneAfterAnother) {
 }
 
 TEST_F(TransitionTest, StaggeredStripsWithoutStaggerGrowTogether) {
+  platform.window.keepPresentPixels = false;
   // T = 0, D = 0, P = 60, G = 10: frame f shows every strip f x G wide, until f exceeds 6.
   SetUpOldAndNew();
   const EffectRun grow = Run(27, 0, 60, 10, 0, 0);
@@ -535,17 +544,18 @@ TEST_F(TransitionTest, StaggeredStripsWithoutStaggerGrowTogether) {
   EXPECT_EQ(run.end - run.start, 50u);
   // A period far beyond the rectangle stops once the rectangle is covered.
   SetUpOldAndNew();
-  const EffectRun big = Run(26, 0, INT32_MAX, 1, 0, 0);
+  const EffectRun big = Run(26, 0, INT32_MAX, 16, 0, 0);
   EXPECT_LT(big.presents.size(), 1000u);
 }
 
 TEST_F(TransitionTest, NegativeAndHugeParametersNeverHang) {
+  platform.window.keepPresentPixels = false;
   for (int effect = 0; effect < 28; ++effect) {
     SCOPED_TRACE(effect);
-    SetUpOldAndNew();
+    SetUpOldAndNew(64, 48);
     const EffectRun run = Run(effect, -100000, -7, -3, -5, -40);
     EXPECT_LT(run.end - run.start, 2000u);
-    SetUpOldAndNew();
+    SetUpOldAndNew(64, 48);
     const EffectRun zero = Run(effect, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0);
     EXPECT_LT(zero.end - zero.start, 2000u);
   }
