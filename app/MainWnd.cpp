@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
 #include "resource/PictureArchive.h"
+#include "scenario/ScenarioEngine.h"
 
 namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
@@ -32,6 +33,8 @@ CMainWnd::~CMainWnd() {
   // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
   // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
   // screen manager.
+  delete engine;
+  engine = nullptr;
   delete stage;
   stage = nullptr;
   delete pictureArchive;
@@ -119,6 +122,8 @@ int CMainWnd::OnCreate() {
   }
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
+  engine = new CScenarioEngine;
+  if (!engine->IsValid()) return -1;
   return 0;
 }
 
@@ -186,7 +191,9 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
 // --- frame loop ------------------------------------------------------------------------
 
 void CMainWnd::ClearReleasedSkips() {
-  // The skip modes belong to the scenario engine; nothing to clear before it exists.
+  if (!engine || !g_keyState) return;
+  if (!g_keyState->downSet.Test(plat::vk::Control)) engine->ctrlSkip = 0;
+  if (!g_keyState->downSet.Test(plat::vk::Shift)) engine->SetShiftSkip(0);
 }
 
 void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
@@ -222,15 +229,17 @@ void CMainWnd::UpdateFrame(uint32_t now) {
 }
 
 int CMainWnd::StepScenario(uint32_t now) {
-  (void)now;
-  // Without a scenario engine the story never ends by itself: the player closes the window.
+  if (!engine) return 1;
+  if (engine->StepWait(now) && !engine->Step()) return 0;
   return 1;
 }
 
 bool CMainWnd::StopVoice() { return false; }
 bool CMainWnd::CheckVoiceEnded() { return false; }
 void CMainWnd::UpdateCursorShape() {}
-void CMainWnd::ContinueScenario() {}
+void CMainWnd::ContinueScenario() {
+  if (engine) engine->EndCommand();
+}
 
 // --- window and display ----------------------------------------------------------------
 

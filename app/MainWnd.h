@@ -9,6 +9,7 @@
 #include "platform/Events.h"
 #include "platform/Types.h"
 
+class CScenarioEngine;
 class CArchiveFile;
 class CArchiveSet;
 class CPictureArchive;
@@ -108,6 +109,7 @@ class CMainWnd {
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
   // --- fields ----------------------------------------------------------------------------
+  CScenarioEngine* engine = nullptr;
   CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
