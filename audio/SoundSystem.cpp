@@ -5,6 +5,7 @@
 
 #include "audio/OggMemoryDecoder.h"
 #include "platform/WaveConverter.h"
+#include "resource/ArchiveFile.h"
 
 namespace {
 uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
@@ -92,11 +93,24 @@ bool CSoundSystem::LoadAcmLibrary() {
 
 // --- loading -----------------------------------------------------------------------------
 
+bool CSoundSystem::LoadSound(CArchiveFile* file, uint32_t size, int channel) {
+  conversionResult = 0;
+  if (soundAvailable != 1 || !manager || !file) return false;
+  image.assign(static_cast<size_t>(size) + 1, 0);
+  // A member shorter than its size leaves zeros, as a short read of the file would.
+  if (size) file->Read(image.data(), size);
+  return LoadImage(size, channel);
+}
+
 bool CSoundSystem::LoadSoundData(const uint8_t* data, uint32_t size, int channel) {
   conversionResult = 0;
   if (soundAvailable != 1 || !manager || (!data && size)) return false;
   image.assign(static_cast<size_t>(size) + 1, 0);
   if (size) std::memcpy(image.data(), data, size);
+  return LoadImage(size, channel);
+}
+
+bool CSoundSystem::LoadImage(uint32_t size, int channel) {
   auto finish = [this](bool result) {
     output.clear();
     output.shrink_to_fit();

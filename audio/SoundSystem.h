@@ -13,6 +13,8 @@
 // high nibble: the channel manager's start-up code.
 using SoundInitResult = uint8_t;
 
+class CArchiveFile;
+
 class CSoundSystem {
  public:
   CSoundSystem();
@@ -26,8 +28,10 @@ class CSoundSystem {
   // 2 without sound, 1 without conversion, else 0.
   uint8_t GetStatus() const;
 
-  // Loads the sound image `data` (a whole archive member) into `channel`: Ogg Vorbis, PCM
+  // Loads the archive member `file` stands at (`size` bytes) into `channel`: Ogg Vorbis, PCM
   // WAVE, or compressed WAVE when the conversion is available. True when the channel holds it.
+  bool LoadSound(CArchiveFile* file, uint32_t size, int channel);
+  // The same for a member already in memory.
   bool LoadSoundData(const uint8_t* data, uint32_t size, int channel);
   bool LoadSoundFromMemory(CSoundManager* target, int channel, const uint8_t* data, uint32_t size);
   // Reads the format of the WAVE image being loaded; false on any error of the parse.
@@ -58,5 +62,7 @@ class CSoundSystem {
   bool RegisterAcm();
   bool LoadAcmLibrary();
   bool ConvertToPcm();
+  // Steps 3 on of a load, on the member in `image`.
+  bool LoadImage(uint32_t size, int channel);
   uint32_t imageSize() const { return image.empty() ? 0 : static_cast<uint32_t>(image.size() - 1); }
 };

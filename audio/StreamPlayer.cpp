@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
 #include "audio/SoundTables.h"
+#include "resource/ArchiveSet.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -17,7 +20,7 @@ uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <
 
 // Reads at an absolute offset of a source's handle; the bytes read.
 size_t ReadAt(StreamSource& s, uint64_t offset, void* out, size_t bytes) {
-  if (!s.handle || !s.handle->Seek(offset)) return 0;
+  if (!s.handle || !s.handle->SeekTo(static_cast<int64_t>(offset))) return 0;
   return s.handle->Read(out, bytes);
 }
 
@@ -88,13 +91,26 @@ bool CStreamPlayer::CreateDeckBuffer(const plat::WaveFormat& format, int deck) {
 // --- sources -------------------------------------------------------------------------
 
 bool OpenMusicSources(MusicSourceRecord* intro, MusicSourceRecord* loop) {
-  // The main window's music archive gives the handles; until it exists no music opens.
-  (void)intro;
-  (void)loop;
-  return false;
+  if (!g_mainWnd || !g_mainWnd->oggMusicArchive || !intro || !loop) return false;
+  for (MusicSourceRecord* part : {intro, loop}) {
+    if (part->name.empty()) continue;
+    part->handle = g_mainWnd->FindMusicEntry(part->name);
+    if (!part->handle) {
+      CloseMusicSources(std::move(intro->handle), std::move(loop->handle));
+      return false;
+    }
+    part->start = static_cast<uint64_t>(part->handle->Position());
+    part->end = part->start + static_cast<uint64_t>(std::max<int64_t>(0, g_mainWnd->oggMusicArchive->GetFoundEntrySize()));
+  }
+  // The intro is optional; the loop part is not.
+  if (!loop->handle) {
+    CloseMusicSources(std::move(intro->handle), nullptr);
+    return false;
+  }
+  return true;
 }
 
-void CloseMusicSources(std::unique_ptr<IMusicHandle> intro, std::unique_ptr<IMusicHandle> loop) {
+void CloseMusicSources(std::unique_ptr<CArchiveFile> intro, std::unique_ptr<CArchiveFile> loop) {
   intro.reset();
   loop.reset();
 }
@@ -119,7 +135,6 @@ int CStreamPlayer::OggSeekCallback(void* source, ogg_int64_t offset, int whence)
   // Positions before the member's start would reach other data of the archive file.
   if (to < static_cast<int64_t>(s->start)) return -1;
   s->current = static_cast<uint64_t>(to);
-  if (s->handle) s->handle->Seek(s->current);
   return 0;
 }
 
@@ -137,7 +152,6 @@ bool CStreamPlayer::OpenOgg(StreamSource& s, plat::WaveFormat* format) {
   uint8_t magic[4] = {};
   if (ReadAt(s, s.start, magic, 4) != 4 || std::memcmp(magic, "OggS", 4) != 0) return false;
   s.current = s.start;
-  if (s.handle) s.handle->Seek(s.start);
   const ov_callbacks callbacks{OggReadCallback, OggSeekCallback, OggCloseCallback, OggTellCallback};
   if (ov_open_callbacks(&s, &s.decoder, nullptr, 0, callbacks) != 0) return false;
   s.decoderOpen = true;

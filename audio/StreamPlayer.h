@@ -12,12 +12,13 @@
 #include <mutex>
 #include <string>
 
-#include "audio/MusicHandle.h"
+#include "resource/ArchiveFile.h"
 #include "platform/SoundDevice.h"
 
-// One part of a music: a member of the music archive read through a handle of its own.
+// One part of a music: a member of the music archive read through a file of its own, which
+// only the streamer's threads use (under its lock).
 struct StreamSource {
-  std::unique_ptr<IMusicHandle> handle;  // null when absent
+  std::unique_ptr<CArchiveFile> handle;  // null when absent
   uint64_t start = 0;                    // absolute offsets in the archive file
   uint64_t end = 0;
   uint64_t current = 0;
@@ -45,17 +46,17 @@ struct StreamDeck {
 // member's absolute start and end out.
 struct MusicSourceRecord {
   std::string name;
-  std::unique_ptr<IMusicHandle> handle;
+  std::unique_ptr<CArchiveFile> handle;
   uint64_t start = 0;
   uint64_t end = 0;
 };
 
 using MusicOpenCallback = bool (*)(MusicSourceRecord* intro, MusicSourceRecord* loop);
-using MusicCloseCallback = void (*)(std::unique_ptr<IMusicHandle> intro, std::unique_ptr<IMusicHandle> loop);
+using MusicCloseCallback = void (*)(std::unique_ptr<CArchiveFile> intro, std::unique_ptr<CArchiveFile> loop);
 
 // The callbacks over the main window's music archive.
 bool OpenMusicSources(MusicSourceRecord* intro, MusicSourceRecord* loop);
-void CloseMusicSources(std::unique_ptr<IMusicHandle> intro, std::unique_ptr<IMusicHandle> loop);
+void CloseMusicSources(std::unique_ptr<CArchiveFile> intro, std::unique_ptr<CArchiveFile> loop);
 
 class CStreamPlayer {
  public:

@@ -76,6 +76,8 @@ void TestSoundDevice::RunMs(uint32_t ms, uint32_t stepMs) {
   uint32_t done = 0;
   while (done < ms) {
     const uint32_t step = std::min(stepMs, ms - done);
+    // What the test started runs at the present time before the clock moves on.
+    Settle();
     clock_->Advance(step);
     Settle();
     // Output frames that belong to the time elapsed so far, without drift.

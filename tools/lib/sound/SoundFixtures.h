@@ -40,6 +40,4 @@ std::vector<uint8_t> WriteOggVorbis(const Pcm& pcm, float quality = 0.4f, int se
 // Decodes a whole Ogg Vorbis file with vorbisfile (an independent reference for tests).
 bool DecodeOggVorbis(const std::vector<uint8_t>& ogg, Pcm* out);
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
-
 }  // namespace tool::sound
