@@ -76,3 +76,32 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScenarioProgram, ExternalProgramRunsWhileTheWindowStepsAside) {
+  AppHarness h;
+  h.folder.Write("TOOL.EXE", "");
+  h.WriteScenario("START", "RunProgram TOOL\nEnd");
+  ASSERT_TRUE(h.Start());
+  bool minimizedDuringRun = false;
+  struct Watch : plat::test::TestProcess {
+    plat::test::TestWindow* window = nullptr;
+    bool* seen = nullptr;
+    bool Run(const std::vector<std::string>& argv, bool wait, int* code) override {
+      *seen = window->IsMinimized();
+      return TestProcess::Run(argv, wait, code);
+    }
+  } watch;
+  watch.window = &h.platform.window;
+  watch.seen = &minimizedDuringRun;
+  plat::Sys().process = &watch;
+  ASSERT_TRUE(h.RunUntilEnd());
+  ASSERT_EQ(watch.calls.size(), 1u);
+  EXPECT_EQ(watch.calls[0].argv.at(1), "/PARA");
+  EXPECT_EQ(watch.calls[0].argv.size(), 10u);
+  EXPECT_TRUE(minimizedDuringRun) << "the window steps aside in window mode";
+  EXPECT_TRUE(h.platform.messageBox.calls.empty());
+}
+
+}  // namespace
