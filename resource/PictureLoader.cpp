@@ -91,11 +91,14 @@ std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
   const int32_t width = I32(head + 4);
   const int64_t height = std::abs(static_cast<int64_t>(I32(head + 8)));
   if (width <= 0 || height <= 0 || height > CSurface::kMaxSide) return nullptr;
-  auto surface = std::make_unique<CSurface>();
-  if (!surface->Create8(width, static_cast<int>(height), head + 40)) return nullptr;
   std::vector<uint8_t> body;
   if (!ReadRest(file, body)) return nullptr;
   const size_t stride = static_cast<size_t>((width - 1) / 4 + 1) * 4;
+  // One flag byte and eight 2-byte matches make at most 144 bytes from 17: a body too short
+  // for the picture fails now rather than after making a surface for it.
+  if (static_cast<uint64_t>(stride) * static_cast<uint64_t>(height) > uint64_t{9} * body.size() + 18) return nullptr;
+  auto surface = std::make_unique<CSurface>();
+  if (!surface->Create8(width, static_cast<int>(height), head + 40)) return nullptr;
   if (!CPictureLoader::DecodeLzss(surface->colourBits, stride * static_cast<size_t>(height), body.data(), body.size()))
     return nullptr;
   // Transparency is decided once per palette entry: black entries are transparent.

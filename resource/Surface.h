@@ -132,6 +132,8 @@ class CSurface {
   static bool SizeAllowed(int width, int height);
   void ReleaseMask();
   void FillMaskRect(const plat::Rect& r, bool transparent);
+  // Copies a w x h rectangle of the source's mask (none: opaque) to (dx, dy) of this mask.
+  void CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h);
 
   std::vector<uint8_t> colour_;
   std::vector<uint8_t> mask_;
