@@ -68,15 +68,12 @@ bool CSurface::Create8(int width, int height, const uint8_t* palette) {
     info->palette[i].red = palette[i * 4 + 2];
     info->palette[i].unused = 0;
   }
-  try {
-    colour_.assign(static_cast<size_t>(stride) * height, 0);
-  } catch (const std::bad_alloc&) {
+  if (!AllocColour(static_cast<size_t>(stride) * height, true)) {
     delete info;
     return false;
   }
   delete colourInfo;
   colourInfo = info;
-  colourBits = colour_.data();
   stride_ = stride;
   bitDepth = 8;
   hasAlpha = 0;
@@ -98,7 +95,19 @@ bool CSurface::Create8(int width, int height, const uint8_t* palette) {
   return true;
 }
 
-bool CSurface::Create32(int width, int height, uint8_t withAlpha) {
+bool CSurface::AllocColour(size_t bytes, bool clear) {
+  uint8_t* fresh = new (std::nothrow) uint8_t[bytes];
+  if (!fresh) return false;
+  if (clear) std::memset(fresh, 0, bytes);
+  colour_.reset(fresh);
+  colourSize_ = bytes;
+  colourBits = fresh;
+  return true;
+}
+
+bool CSurface::Create32(int width, int height, uint8_t withAlpha) { return Create32(width, height, withAlpha, true); }
+
+bool CSurface::Create32(int width, int height, uint8_t withAlpha, bool clear) {
   hasAlpha = withAlpha;
   if (!SizeAllowed(width, height)) return false;
   auto* info = new (std::nothrow) SurfaceBitmapInfo;
@@ -107,15 +116,12 @@ bool CSurface::Create32(int width, int height, uint8_t withAlpha) {
   info->height = -height;
   info->bitCount = 32;
   info->imageSize = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4;
-  try {
-    colour_.assign(static_cast<size_t>(width) * height * 4, 0);
-  } catch (const std::bad_alloc&) {
+  if (!AllocColour(static_cast<size_t>(width) * height * 4, clear)) {
     delete info;
     return false;
   }
   delete colourInfo;
   colourInfo = info;
-  colourBits = colour_.data();
   stride_ = width * 4;
   bitDepth = 32;
   ReleaseMask();
@@ -138,17 +144,17 @@ bool CSurface::Create32(int width, int height, uint8_t withAlpha) {
 }
 
 bool CSurface::AllocAlphaMap(int width, int height, uint8_t zeroFill) {
-  std::vector<uint8_t>().swap(alpha_);
+  alpha_.reset();
   alphaPlane = nullptr;
+  alphaSize_ = 0;
   if (!SizeAllowed(width, height)) return false;
-  try {
-    // A vector is always zeroed; zeroFill only matters to callers that fill it anyway.
-    (void)zeroFill;
-    alpha_.assign(static_cast<size_t>(width) * height, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  alphaPlane = alpha_.data();
+  const size_t bytes = static_cast<size_t>(width) * height;
+  uint8_t* fresh = new (std::nothrow) uint8_t[bytes];
+  if (!fresh) return false;
+  if (zeroFill) std::memset(fresh, 0, bytes);
+  alpha_.reset(fresh);
+  alphaSize_ = bytes;
+  alphaPlane = fresh;
   return true;
 }
 
@@ -207,7 +213,7 @@ void CSurface::Fill(uint8_t red, uint8_t green, uint8_t blue) {
   }
   const bool black = (red | green | blue) == 0;
   if (maskBits) std::memset(maskBits, black ? 0xFF : 0x00, mask_.size());
-  if (hasAlpha && alphaPlane) std::memset(alphaPlane, black ? 0 : 255, alpha_.size());
+  if (hasAlpha && alphaPlane) std::memset(alphaPlane, black ? 0 : 255, alphaSize_);
 }
 
 void CSurface::FillRectRGB(plat::Rect& rect, uint8_t red, uint8_t green, uint8_t blue) {
@@ -379,7 +385,7 @@ void CSurface::AlphaBlend(int x, int y, int width, int height, const CSurface* s
   const uint8_t* srcBase = source->colourBits;
   int srcStride = source->Stride();
   if (source == this) {
-    copy.assign(colour_.begin(), colour_.end());
+    copy.assign(colourBits, colourBits + colourSize_);
     srcBase = copy.data();
   }
   const int sw = source->Width();
@@ -417,7 +423,7 @@ void CSurface::StretchCopy(const CSurface* source, int srcLeft, int srcTop, int 
   if (source == this) {
     snapshot = std::make_unique<CSurface>();
     if (!snapshot->Create32(Width(), Height(), 1)) return;
-    std::memcpy(snapshot->colourBits, colourBits, colour_.size());
+    std::memcpy(snapshot->colourBits, colourBits, colourSize_);
     src = snapshot.get();
   }
   const int64_t srcW = src->Width(), srcH = src->Height();

@@ -245,6 +245,75 @@ Bytes Header256G(int32_t width, int32_t height) {
   return b;
 }
 
+// The ring decoder exactly as the format describes it, to check the fast decoder against.
+std::vector<uint8_t> RingDecode(const Bytes& in, size_t outSize, bool* complete) {
+  std::vector<uint8_t> ring(4096, 0), out;
+  unsigned r = 4078, flags = 0;
+  size_t i = 0;
+  *complete = false;
+  while (out.size() < outSize) {
+    flags >>= 1;
+    if (!(flags & 0x100)) {
+      if (i >= in.size()) return out;
+      flags = in[i++] | 0xFF00;
+    }
+    if (flags & 1) {
+      if (i >= in.size()) return out;
+      out.push_back(in[i]);
+      ring[r] = in[i++];
+      r = (r + 1) & 4095;
+    } else {
+      if (i + 2 > in.size()) return out;
+      const unsigned pos = in[i] | (in[i + 1] & 0xF0) << 4, len = (in[i + 1] & 0x0F) + 3;
+      i += 2;
+      for (unsigned k = 0; k < len && out.size() < outSize; ++k) {
+        const uint8_t c = ring[(pos + k) & 4095];
+        out.push_back(c);
+        ring[r] = c;
+        r = (r + 1) & 4095;
+      }
+    }
+  }
+  *complete = true;
+  return out;
+}
+
+TEST(LzssTest, FastDecoderMatchesTheRingOnArbitraryInput) {
+  // Every byte string is LZSS input; random ones exercise matches into never-written ring
+  // positions, every period and every length, on the checked and the unchecked paths.
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int completed = 0;
+  for (int round = 0; round < 300; ++round) {
+    const size_t inSize = 1 + next() % 3000, outSize = 1 + next() % 12000;
+    Bytes in(inSize);
+    // Bias towards short distances now and then, so that periods 1 to 8 come up.
+    const bool shortBack = round % 3 == 0;
+    for (size_t k = 0; k < inSize; ++k) in[k] = static_cast<uint8_t>(next());
+    if (shortBack)
+      for (size_t k = 0; k + 1 < inSize; k += 2) in[k + 1] |= 0xF0, in[k] = static_cast<uint8_t>(0xE0 + next() % 16);
+    bool complete = false;
+    const std::vector<uint8_t> want = RingDecode(in, outSize, &complete);
+    std::vector<uint8_t> got(outSize, 0xAA);
+    const bool ok = CPictureLoader::DecodeLzss(got.data(), outSize, in.data(), in.size());
+    ASSERT_EQ(ok, complete) << "round " << round;
+    if (ok) {
+      ASSERT_EQ(got, want) << "round " << round;
+      ++completed;
+    }
+  }
+  EXPECT_GT(completed, 50) << "most rounds should make a whole picture";
+  // The encoder's output decodes back to its input, for data with every period.
+  Bytes data;
+  for (int period = 1; period <= 20; ++period)
+    for (int k = 0; k < 300; ++k) data.push_back(static_cast<uint8_t>((k % period) * 13 + period));
+  const Bytes packed = tool::LzssEncode(data);
+  std::vector<uint8_t> back(data.size());
+  ASSERT_TRUE(CPictureLoader::DecodeLzss(back.data(), back.size(), packed.data(), packed.size()));
+  EXPECT_EQ(back, data);
+  EXPECT_LT(packed.size(), data.size() / 3);
+}
+
 TEST_F(PictureTest, Lzss256GFixtures) {
   // Width 4: a literal 7, then a match at ring position 0 (never written): three zeros.
   Bytes a = Header256G(4, -1);
