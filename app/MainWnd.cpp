@@ -7,11 +7,14 @@
 
 #include "app/GameApp.h"
 #include "app/KeyState.h"
+#include "audio/SoundSystem.h"
+#include "stage/Stage.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
 #include "resource/PictureArchive.h"
+#include "scenario/ScenarioEngine.h"
 
 namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
@@ -30,9 +33,14 @@ CMainWnd::~CMainWnd() {
   // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
   // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
   // screen manager.
+  delete engine;
+  engine = nullptr;
+  delete stage;
+  stage = nullptr;
   delete pictureArchive;
   pictureArchive = nullptr;
-  // (the sound system is deleted here)
+  delete soundSystem;
+  soundSystem = nullptr;
   for (CArchiveSet** set : {&midiArchive, &oggMusicArchive, &effectArchive, &voiceArchive, &dataArchive}) {
     delete *set;
     *set = nullptr;
@@ -57,11 +65,36 @@ int CMainWnd::CreateGameWindow() {
 
 int CMainWnd::OnCreate() {
   created = 1;
+  // The movie player, the CD player and the mixer come first here.
+  // The sound system, and the player's answer when part of it is missing.
+  soundSystem = new CSoundSystem;
+  int32_t soundCode = 0;
+  const SoundInitResult sound = soundSystem->Init(&soundCode);
+  const char* warning = nullptr;
+  if ((sound & 0xF) == 1) {
+    warning = "There will be no voice or sound effects because the system does not support ADPCM files. Do you wish "
+              "to continue?";
+  } else if ((sound & 0xF) == 2) {
+    App()->voiceOn = 0;
+    App()->effectOn = 0;
+    App()->musicOn = 1;
+    warning = "There will be no voice or sound effects because the system does not support DirectSound.\nDo you "
+              "wish to continue?";
+  }
+  if (warning) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%s ( CODE = %d:%x )", warning, sound >> 4,
+                  static_cast<unsigned>(soundCode) & 0xFFFF);
+    if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo) == plat::IdNo) return -1;
+  }
+  if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
   // In order: movie player, CD player, mixer, sound system (with its warnings), the stage with
   // pages 0 and 1 and the work surface, the picture archive (its absence refuses the window),
   // the MIDI, Ogg music, effect, voice and data archive sets, the Ogg music probe, the save
   // file, the scenario engine, the cursor manager, the popup menu and the screen manager.
   CGameApp* app = App();
+  stage = new CStage;
+  if (!stage->Init()) return -1;
   pictureArchive = new CPictureArchive;
   pictureArchive->Open(app->dataFolder, app->pictureArchiveName, "QGP");
   if (pictureArchive->volumeCount == 0) {
@@ -89,6 +122,8 @@ int CMainWnd::OnCreate() {
   }
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
+  engine = new CScenarioEngine;
+  if (!engine->IsValid()) return -1;
   return 0;
 }
 
@@ -156,12 +191,12 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
 // --- frame loop ------------------------------------------------------------------------
 
 void CMainWnd::ClearReleasedSkips() {
-  // The skip modes belong to the scenario engine; nothing to clear before it exists.
+  if (!engine || !g_keyState) return;
+  if (!g_keyState->downSet.Test(plat::vk::Control)) engine->ctrlSkip = 0;
+  if (!g_keyState->downSet.Test(plat::vk::Shift)) engine->SetShiftSkip(0);
 }
 
 void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
-  (void)frames;
-  (void)now;
   if (!IsWindowShown()) return;
   const plat::Point p = Window()->CursorPos();
   if (!kScreenRect.Contains(p)) {
@@ -171,14 +206,20 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
       g_keyState->upSet.ClearAll();
     }
   }
-  // The stage advances its overlay animations here.
+  if (stage) stage->TickAnimations(frames, now);
 }
 
 void CMainWnd::UpdateFrame(uint32_t now) {
-  (void)now;
   if (!IsWindowShown()) return;
-  // View and shake, CD fade, sound fades and channel-end bookkeeping, the pending music stop,
+  if (stage) stage->TickViewAndShake(now);
+  // Then the CD fade, sound fades and channel-end bookkeeping, the pending music stop,
   // then the top system screen and the message windows, as those objects come to exist.
+  if (soundSystem && soundSystem->manager) {
+    soundSystem->manager->FadeTick(now);
+    // Channel-end bookkeeping: the engine's channel states (music channel 33, one-shot effects
+    // 0-31 and the awaited one, the voice state) are updated here once the scenario engine
+    // exists; it also connects CSoundManager::setEngineChannelState.
+  }
   if (musicStopWait == 1 && colourFadeBusy.load() == 0) {
     ContinueScenario();
     musicStopWait = 0;
@@ -188,15 +229,17 @@ void CMainWnd::UpdateFrame(uint32_t now) {
 }
 
 int CMainWnd::StepScenario(uint32_t now) {
-  (void)now;
-  // Without a scenario engine the story never ends by itself: the player closes the window.
+  if (!engine) return 1;
+  if (engine->StepWait(now) && !engine->Step()) return 0;
   return 1;
 }
 
 bool CMainWnd::StopVoice() { return false; }
 bool CMainWnd::CheckVoiceEnded() { return false; }
 void CMainWnd::UpdateCursorShape() {}
-void CMainWnd::ContinueScenario() {}
+void CMainWnd::ContinueScenario() {
+  if (engine) engine->EndCommand();
+}
 
 // --- window and display ----------------------------------------------------------------
 
@@ -320,7 +363,11 @@ void CMainWnd::OnMove(plat::Point pos) {
 }
 
 void CMainWnd::OnPaint(const plat::Rect& updateRect) {
-  // The stage composes the displayed page here once it exists; until then the screen is black.
+  if (stage) {
+    stage->Paint(&updateRect);
+    return;
+  }
+  // Without a stage (a failed creation) the screen is black.
   PaintBlank(updateRect);
 }
 
@@ -341,7 +388,8 @@ void CMainWnd::OnDestroy() {
   // The engine writes the system save data back here.
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
-  // Music channel 33 stops, a movie stops, mixer lines get their levels back.
+  if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
+  // A movie stops, mixer lines get their levels back.
   // Wait for the colour-fade worker, running what it hands to this thread so that a repaint it
   // waits for cannot block both sides.
   while (colourFadeBusy.load()) {

@@ -9,9 +9,12 @@
 #include "platform/Events.h"
 #include "platform/Types.h"
 
+class CScenarioEngine;
 class CArchiveFile;
 class CArchiveSet;
 class CPictureArchive;
+class CSoundSystem;
+class CStage;
 
 class CMainWnd {
  public:
@@ -106,6 +109,8 @@ class CMainWnd {
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
   // --- fields ----------------------------------------------------------------------------
+  CScenarioEngine* engine = nullptr;
+  CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
   uint8_t displaySwitchArmed = 1;
@@ -127,6 +132,7 @@ class CMainWnd {
   CArchiveSet* midiArchive = nullptr;
   CArchiveSet* oggMusicArchive = nullptr;
   CPictureArchive* pictureArchive = nullptr;
+  CStage* stage = nullptr;
   uint8_t quickLoadAllowed = 1;
   uint8_t quickSaveAllowed = 0;
   uint8_t keyboardClick = 0;

@@ -18,6 +18,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/sdl/SdlAudio.h"
 
 namespace plat::sdl {
 namespace {
@@ -476,6 +477,7 @@ bool InstallSdlPlatform() {
   s.events = g_events;
   s.messageBox = g_box;
   s.process = g_process;
+  s.sound = OpenSdlAudio();  // null when no sound output opens
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -484,6 +486,7 @@ bool InstallSdlPlatform() {
 void ShutdownSdlPlatform() {
   if (g_window) g_window->Destroy();
   Install(Services{});
+  CloseSdlAudio();
   delete g_process;
   delete g_box;
   delete g_events;

@@ -200,6 +200,7 @@ void TestPlatform::Install() {
   s.events = &events;
   s.messageBox = &messageBox;
   s.process = &process;
+  s.sound = soundInstalled ? &sound : nullptr;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/test/TestSoundDevice.h"
 
 namespace plat::test {
 
@@ -164,6 +165,8 @@ struct TestPlatform {
   TestEvents events{&clock};
   TestMessageBox messageBox;
   TestProcess process;
+  TestSoundDevice sound{&clock};
+  bool soundInstalled = true;  // false: no sound output, as when none could be opened
   std::string lockFolder;
 };
 

@@ -1,6 +1,10 @@
 // Whole-program harness over the test back end.
 #include "support/AppHarness.h"
 
+#include <stdexcept>
+
+#include "tools/lib/scenario/ScenarioAssembler.h"
+
 AppHarness::AppHarness() {
   platform.lockFolder = lockFolder.Path();
   platform.Install();
@@ -8,6 +12,15 @@ AppHarness::AppHarness() {
   app->SetProgramFolderOverride(folder.Path());
   // The picture archive must exist for the window to be created: an empty folder volume.
   folder.MakeFolder("QGD");
+  // So must the scenario archive; its start scenario halts, so frames run until the window
+  // is closed. Tests replace it with their own story.
+  WriteScenario("START", "Halt");
+}
+
+void AppHarness::WriteScenario(const std::string& name, const std::string& source) {
+  const tool::scn::AsmResult r = tool::scn::Assemble(source);
+  if (!r.ok) throw std::runtime_error("scenario " + name + ": " + (r.errors.empty() ? "" : r.errors[0]));
+  folder.Write("ISF/" + name + ".ISF", std::string(r.file.begin(), r.file.end()));
 }
 
 AppHarness::~AppHarness() {

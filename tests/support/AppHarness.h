@@ -14,6 +14,8 @@ class AppHarness {
 
   // Writes PELIDRAV.SUF into the game folder.
   void WriteSetup(const std::string& contents);
+  // Assembles a scenario into the scenario archive folder ISF (START is a story that halts).
+  void WriteScenario(const std::string& name, const std::string& source);
   // InitInstance on the game folder; the result of InitInstance.
   bool Start();
   // Runs message-loop passes until the loop ends or `maxPasses` have run; true when it ended.

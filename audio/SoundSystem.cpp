@@ -1,0 +1,239 @@
+// Start-up of the sound output and loading of sounds into channels.
+#include "audio/SoundSystem.h"
+
+#include <cstring>
+
+#include "audio/OggMemoryDecoder.h"
+#include "platform/WaveConverter.h"
+#include "resource/ArchiveFile.h"
+
+namespace {
+uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// Format tags converted through the compression service.
+constexpr uint16_t kCompressedTags[] = {0x2, 0x3, 0x10, 0x11, 0x12, 0x13, 0x14, 0x20, 0x40, 0x200};
+
+bool IsCompressedTag(uint16_t tag) {
+  for (uint16_t t : kCompressedTags)
+    if (t == tag) return true;
+  return false;
+}
+}  // namespace
+
+CSoundSystem::CSoundSystem() = default;
+
+CSoundSystem::~CSoundSystem() {
+  if (manager) {
+    manager->Shutdown();
+    manager.reset();
+  }
+}
+
+SoundInitResult CSoundSystem::Init(int32_t* detail) {
+  soundAvailable = 0;
+  adpcmAvailable = 0;
+  uint8_t low = 1;
+  int32_t d = 0;
+  manager = std::make_unique<CSoundManager>();
+  const int code = manager->Init(&d, 0);
+  if (code != 0) {
+    low = 2;
+    manager.reset();
+  } else {
+    soundAvailable = 1;
+    const int32_t error = FindImaDriver();
+    if (error != 0) {
+      d = error;
+    } else if (imaDriverFound) {
+      RegisterAcm();
+      low = 0;
+      adpcmAvailable = 1;
+    }
+  }
+  if (detail) *detail = d;
+  return static_cast<SoundInitResult>(((code & 0xF) << 4) | low);
+}
+
+uint8_t CSoundSystem::GetStatus() const {
+  if (soundAvailable == 0) return 2;
+  if (adpcmAvailable == 0) return 1;
+  return 0;
+}
+
+int32_t CSoundSystem::FindImaDriver() {
+  std::vector<plat::CodecDriver> drivers;
+  const int32_t error = plat::EnumerateCodecDrivers(&drivers);
+  if (error != 0) return error;
+  for (const plat::CodecDriver& drv : drivers) {
+    imaDriverFound = 0;
+    if (!(drv.support & plat::codec::kSupportCodec) || (drv.support & plat::codec::kSupportDisabled)) continue;
+    if (!drv.detailsReadable) break;
+    if (drv.shortName == "Microsoft IMA ADPCM" && drv.longName == "Microsoft IMA ADPCM CODEC" && drv.productId == 34) {
+      imaDriverFound = 1;
+      break;
+    }
+  }
+  return 0;
+}
+
+bool CSoundSystem::RegisterAcm() {
+  LoadAcmLibrary();
+  // Driver-change notifications would arrive as a window message nobody handles: only the
+  // registration's id is kept.
+  if ((plat::CodecVersion() >> 16) >= 0x0200) acmNotifyId = 1;
+  return true;
+}
+
+bool CSoundSystem::LoadAcmLibrary() {
+  if (acmModule == 0) return false;
+  acmModule = 1;
+  return true;
+}
+
+// --- loading -----------------------------------------------------------------------------
+
+bool CSoundSystem::LoadSound(CArchiveFile* file, uint32_t size, int channel) {
+  conversionResult = 0;
+  if (soundAvailable != 1 || !manager || !file) return false;
+  image.assign(static_cast<size_t>(size) + 1, 0);
+  // A member shorter than its size leaves zeros, as a short read of the file would.
+  if (size) file->Read(image.data(), size);
+  return LoadImage(size, channel);
+}
+
+bool CSoundSystem::LoadSoundData(const uint8_t* data, uint32_t size, int channel) {
+  conversionResult = 0;
+  if (soundAvailable != 1 || !manager || (!data && size)) return false;
+  image.assign(static_cast<size_t>(size) + 1, 0);
+  if (size) std::memcpy(image.data(), data, size);
+  return LoadImage(size, channel);
+}
+
+bool CSoundSystem::LoadImage(uint32_t size, int channel) {
+  auto finish = [this](bool result) {
+    output.clear();
+    output.shrink_to_fit();
+    image.clear();
+    image.shrink_to_fit();
+    return result;
+  };
+  if (LoadSoundFromMemory(manager.get(), channel, image.data(), size)) return finish(true);
+  if (!ReadWaveFormat()) return finish(false);
+  const uint8_t* pcm = nullptr;
+  uint32_t pcmSize = 0;
+  if (waveFormat.formatTag == 1) {
+    // The "data" chunk, looked for up to where the RIFF header says the file ends, and never
+    // past the member.
+    const uint32_t riffSize = ReadU32(image.data() + 4);
+    uint64_t searchEnd = 12 + (riffSize >= 4 ? (static_cast<uint64_t>(riffSize) - 4) / 4 * 4 : 0);
+    if (searchEnd > size) searchEnd = size;
+    uint64_t pos = 12;
+    bool found = false;
+    while (pos + 8 <= searchEnd) {
+      const uint32_t chunk = ReadU32(image.data() + pos + 4);
+      if (std::memcmp(image.data() + pos, "data", 4) == 0) {
+        found = true;
+        break;
+      }
+      pos += 8 + static_cast<uint64_t>(chunk) + (chunk & 1);
+    }
+    if (!found || pos + 8 + dataSize > size) return finish(false);
+    output.assign(image.begin() + static_cast<ptrdiff_t>(pos + 8),
+                  image.begin() + static_cast<ptrdiff_t>(pos + 8 + dataSize));
+    pcm = output.data();
+    pcmSize = dataSize;
+  } else if (IsCompressedTag(waveFormat.formatTag)) {
+    if (!adpcmAvailable || !ConvertToPcm()) return finish(false);
+    pcm = output.data();
+    pcmSize = static_cast<uint32_t>(output.size());
+  } else {
+    return finish(false);
+  }
+  manager->ReleaseChannel(channel);
+  const bool ok = pcmSize > 0 && manager->CreateChannelBuffers(channel, waveFormat, pcm, pcmSize);
+  FreeWaveHeader();
+  return finish(ok);
+}
+
+bool CSoundSystem::LoadSoundFromMemory(CSoundManager* target, int channel, const uint8_t* data, uint32_t size) {
+  if (!target) return false;
+  COggMemoryDecoder decoder;
+  if (!decoder.Open(data, size)) return false;
+  const uint64_t bytes = decoder.GetPcmSize();
+  if (bytes == 0 || bytes > 0xFFFFFFFFu) return false;
+  std::vector<uint8_t> block;
+  decoder.DecodeAll(&block, bytes);
+  // A stream whose announced length its data cannot back is refused.
+  if (block.size() != bytes) return false;
+  target->ReleaseChannel(channel);
+  return target->CreateChannelBuffers(channel, decoder.GetFormat(), block.data(), static_cast<uint32_t>(bytes));
+}
+
+bool CSoundSystem::ReadWaveFormat() {
+  FreeWaveHeader();
+  if (ParseWaveHeader() != 0) return false;
+  haveWaveFormat = true;
+  return true;
+}
+
+int CSoundSystem::ParseWaveHeader() {
+  const uint32_t size = imageSize();
+  const uint8_t* p = image.data();
+  dataSize = 0;
+  dataOffset = 0;
+  sampleCount = -1;
+  if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return 6;
+  // The RIFF chunk ends where its size says, but never past the member.
+  uint64_t riffEnd = 8 + static_cast<uint64_t>(ReadU32(p + 4));
+  if (riffEnd > size) riffEnd = size;
+  bool haveFormat = false, haveData = false;
+  uint8_t fmt[18] = {};
+  uint32_t fmtSize = 0;
+  uint64_t pos = 12;
+  while (pos + 8 <= riffEnd) {
+    const uint32_t chunk = ReadU32(p + pos + 4);
+    const uint64_t payload = pos + 8;
+    if (payload + chunk > riffEnd) return 6;
+    if (!haveFormat && std::memcmp(p + pos, "fmt ", 4) == 0) {
+      std::memcpy(fmt, p + payload, std::min<uint32_t>(chunk, 18));
+      fmtSize = chunk;
+      haveFormat = true;
+    } else if (!haveData && std::memcmp(p + pos, "data", 4) == 0) {
+      dataSize = chunk;
+      dataOffset = static_cast<uint32_t>(payload);
+      haveData = true;
+    } else if (std::memcmp(p + pos, "fact", 4) == 0 && sampleCount == -1 && chunk >= 4) {
+      sampleCount = ReadU32(p + payload);
+    }
+    pos = payload + chunk + (chunk & 1);
+  }
+  if (!haveFormat) return 1;
+  waveFormat.formatTag = ReadU16(fmt);
+  waveFormat.channels = ReadU16(fmt + 2);
+  waveFormat.samplesPerSec = ReadU32(fmt + 4);
+  waveFormat.avgBytesPerSec = ReadU32(fmt + 8);
+  waveFormat.blockAlign = ReadU16(fmt + 12);
+  waveFormat.bitsPerSample = ReadU16(fmt + 14);
+  waveFormat.extraSize = waveFormat.formatTag == 1 ? 0 : ReadU16(fmt + 16);
+  // The extra bytes of a compressed format lie within its chunk.
+  if (waveFormat.formatTag != 1 && fmtSize >= 18 && 18u + waveFormat.extraSize > fmtSize) return 6;
+  if (sampleCount != -1) return 0;
+  if (waveFormat.formatTag == 1) {
+    sampleCount = waveFormat.blockAlign ? dataSize / waveFormat.blockAlign : 0;
+    return 0;
+  }
+  return 6;
+}
+
+void CSoundSystem::FreeWaveHeader() { haveWaveFormat = false; }
+
+bool CSoundSystem::ConvertToPcm() {
+  plat::WaveFormat destination{};
+  std::vector<uint8_t> pcm;
+  if (!plat::ConvertWaveToPcm(image.data(), imageSize(), &destination, &pcm)) return false;
+  waveFormat = destination;
+  output = std::move(pcm);
+  conversionResult = 1;
+  return true;
+}

@@ -1,0 +1,84 @@
+// The scenario commands: one table of opcode, name and handler, which makes the dispatch
+// table the interpreter fetches through.
+#include <algorithm>
+
+#include "scenario/ScenarioEngine.h"
+
+namespace {
+using Handler = CScenarioEngine::Handler;
+using Table = CScenarioEngine::CommandTable;
+
+constexpr bool StrictlyAscending(const Table& table) {
+  for (size_t i = 1; i < table.size(); ++i)
+    if (table[i - 1].opcode >= table[i].opcode) return false;
+  return true;
+}
+}  // namespace
+
+constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
+  using E = CScenarioEngine;
+  return Table{{
+      {0, "End", &E::CmdEnd},
+      {1, "LoadScenario", &E::CmdLoadScenario},
+      {2, "CallScenario", &E::CmdCallScenario},
+      {3, "ReturnScenario", &E::CmdReturnScenario},
+      {4, "Goto", &E::CmdGoto},
+      {5, "Gosub", &E::CmdGosub},
+      {6, "Return", &E::CmdReturn},
+      {7, "SwitchGoto", &E::CmdSwitchGoto},
+      {8, "SwitchGosub", &E::CmdSwitchGosub},
+      {9, "RunProgram", &E::CmdRunProgram},
+      {10, "OpenDocument", &E::CmdOpenDocument},
+      {48, "HoldFlags", &E::CmdHoldFlags},
+      {49, "SetFlag", &E::CmdSetFlag},
+      {50, "SetFlagRange", &E::CmdSetFlagRange},
+      {51, "IfFlagGoto", &E::CmdIfFlagGoto},
+      {52, "MoveFlags", &E::CmdMoveFlags},
+      {53, "SetCondition", &E::CmdSetCondition},
+      {54, "IfConditionGoto", &E::CmdIfConditionGoto},
+      {59, "IfNotFlagGoto", &E::CmdIfNotFlagGoto},
+      {60, "IfConditionModeGoto", &E::CmdIfConditionModeGoto},
+      {64, "HoldVariables", &E::CmdHoldVariables},
+      {65, "SetVariable", &E::CmdSetVariable},
+      {66, "IncVariable", &E::CmdIncVariable},
+      {67, "DecVariable", &E::CmdDecVariable},
+      {68, "CalcVariable", &E::CmdCalcVariable},
+      {69, "FillVariables", &E::CmdFillVariables},
+      {70, "MoveVariables", &E::CmdMoveVariables},
+      {71, "CompareChain", &E::CmdCompareChain},
+      {80, "CreatePage", &E::CmdCreatePage},
+      {81, "ShowPage", &E::CmdShowPage},
+      {82, "HidePage", &E::CmdHidePage},
+      {83, "FillPage", &E::CmdFillPage},
+      {84, "FadeColour", &E::CmdFadeColour},
+      {85, "FadeColourMusic", &E::CmdFadeColourMusic},
+      {86, "LoadPicture", &E::CmdLoadPicture},
+      {87, "Transition", &E::CmdTransition},
+      {88, "FillRect", &E::CmdFillRect},
+      {94, "TransitionWithMusic", &E::CmdTransitionWithMusic},
+      {95, "TransitionMusicStop", &E::CmdTransitionMusicStop},
+      {96, "MaskTransition", &E::CmdMaskTransition},
+      {97, "StretchCopy", &E::CmdStretchCopy},
+      {190, "Nop", &E::CmdNop},
+      {191, "Nop", &E::CmdNop},
+      {241, "SetTimer", &E::CmdSetTimer},
+      {242, "WaitTimer", &E::CmdWaitTimer},
+      {255, "Halt", &E::CmdHalt},
+  }};
+}
+
+const CScenarioEngine::CommandTable& CScenarioEngine::Commands() {
+  static constexpr Table kTable = MakeCommandTable();
+  static_assert(kTable.size() == kCommandCount);
+  static_assert(StrictlyAscending(kTable), "one row per opcode, in opcode order");
+  return kTable;
+}
+
+const std::array<CScenarioEngine::Handler, 256>& CScenarioEngine::Dispatch() {
+  static constexpr std::array<Handler, 256> kDispatch = [] {
+    std::array<Handler, 256> table{};
+    for (const CommandInfo& c : MakeCommandTable()) table[c.opcode] = c.handler;
+    return table;
+  }();
+  return kDispatch;
+}

@@ -1,0 +1,60 @@
+// The script flags (and, in a second instance, the already-read message flags): a bit array
+// with 100 stored condition masks that test groups of flag bits at once.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+class CFlagStore {
+ public:
+  static constexpr int32_t kDefaultCount = 2048;
+  // Scripts ask for sizes; more flags than this are refused.
+  static constexpr int32_t kMaxCount = 1 << 24;
+  static constexpr int kConditionCount = 100;
+
+  CFlagStore();
+
+  // (n - 1) / 8 + 1 zeroed bytes keeping the first min(old, new); false (store unchanged) for
+  // n below 0 or above kMaxCount.
+  bool SetSize(int32_t n);
+  int32_t Count() const { return count; }
+  int32_t ByteCount() const { return byteCount; }
+
+  // op 0 clears, 1 sets, 2 toggles; other ops change nothing. False outside 0 .. count-1.
+  bool SetFlag(int32_t i, int op);
+  // SetFlag for a .. b in order; the first index out of range stops the run with false.
+  bool SetRange(int32_t a, int32_t b, int op);
+  bool IsSet(int32_t i) const;
+  // Overlapping move of n flags; nothing unless both ranges lie inside the store.
+  void MoveFlags(int32_t src, int32_t dst, int32_t n);
+
+  // Condition masks: records of (u16 start byte, u16 byte count, mask bytes), ended by a
+  // record starting with byte 255. Slots 0 .. 99; other indices are ignored.
+  void SetCondition(int i, const uint8_t* data, size_t length);
+  // Mode 0 all masked bits set, 1 all clear, 2 any set, 3 any clear. False for an empty slot.
+  bool TestCondition(int i, int mode) const;
+
+  // The byteCount bytes at the file's current position.
+  bool Write(std::FILE* file) const;
+  bool Read(std::FILE* file);
+  // Persistent areas, the file standing at the area's count word (packed bits after it).
+  bool WriteArea(std::FILE* file, int32_t a, int32_t b) const;
+  bool ReadArea(std::FILE* file, int32_t a, int32_t b);
+  bool SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const;
+  bool LoadFromArea(std::FILE* file, int32_t a, int32_t b, int32_t position);
+
+  const std::vector<uint8_t>& Bytes() const { return bits; }
+
+ private:
+  // Flag byte k, 0 beyond the store.
+  uint8_t ByteAt(int64_t k) const { return k >= 0 && k < byteCount ? bits[k] : 0; }
+  // How many flags of a .. b an area of N entries covers (a and b lowered to count - 1 first).
+  int64_t AreaSpan(int32_t n, int32_t& a, int32_t& b) const;
+
+  std::vector<uint8_t> bits;
+  int32_t count = 0;
+  int32_t byteCount = 0;
+  std::array<std::optional<std::vector<uint8_t>>, kConditionCount> conditions;
+};

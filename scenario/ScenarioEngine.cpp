@@ -1,0 +1,430 @@
+// The interpreter: construction, the scenario loader, the fetch-and-dispatch step, the wait
+// states, the operand readers and the two stacks.
+#include "scenario/ScenarioEngine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "scenario/EngineSeam.h"
+
+namespace {
+
+constexpr const char* kDebugScenarioText = "Debug mode scenarios can't be executed.";
+constexpr const char* kCannotExecuteText = "Can not execute this scenario.";
+constexpr const char* kStackOverflowText = "Stack over flow.";
+constexpr const char* kNoSubScenarioText = "Can not go back to this sub-scenario.";
+
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+bool HasExtension(const std::string& path, const std::string& extension) {
+  const size_t name = path.find_last_of("\\/:");
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return extension.empty();
+  const std::string ext = path.substr(dot);
+  if (ext.size() != extension.size()) return false;
+  for (size_t i = 0; i < ext.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(ext[i])) != std::tolower(static_cast<unsigned char>(extension[i])))
+      return false;
+  return true;
+}
+
+// --- scenario files ------------------------------------------------------------------------
+
+ScenarioImage::Result ScenarioImage::Decode(const uint8_t* file, size_t size, ScenarioImage& out) {
+  if (!file || size < 10) return Result::TooShort;
+  const uint16_t kind = static_cast<uint16_t>(file[4] << 8 | file[5]);
+  const uint8_t key = file[6];
+  if (kind != scenario_kind::kComplement && kind != scenario_kind::kRotate && kind != scenario_kind::kXor &&
+      kind != scenario_kind::kDebug)
+    return Result::UnknownKind;
+  // The label table must lie inside the file; a code start below the header or past the end
+  // would make the table run outside it.
+  const uint32_t codeStart = Le32(file);
+  if (codeStart < 8 || codeStart > size) return Result::BadHeader;
+  // Offsets into the code are 32-bit.
+  if (size > 0x7FFFFFF0u) return Result::BadHeader;
+  const uint32_t labelCount = (codeStart - 8) / 4;
+  const size_t codeOffset = 8 + 4 * static_cast<size_t>(labelCount);
+
+  ScenarioImage image;
+  image.kind = kind;
+  image.key = key;
+  image.buffer.assign(size + 4, 0);
+  std::copy(file, file + size, image.buffer.begin());
+  uint8_t* b = image.buffer.data();
+  switch (kind) {
+    case scenario_kind::kComplement:
+      for (size_t i = 8; i < size; ++i) b[i] = static_cast<uint8_t>(~b[i]);
+      break;
+    case scenario_kind::kRotate:
+      for (size_t i = 8; i < size; ++i) b[i] = static_cast<uint8_t>(b[i] << 6 | b[i] >> 2);
+      break;
+    case scenario_kind::kXor:
+      for (size_t i = 8; i < size; ++i) b[i] ^= key;
+      break;
+    default:
+      break;
+  }
+  image.labels.resize(labelCount);
+  for (uint32_t i = 0; i < labelCount; ++i) image.labels[i] = Le32(b + 8 + 4 * static_cast<size_t>(i));
+  // The code moves to the start of the buffer; everything behind it is zero, so running off
+  // the end of the code meets opcode 0.
+  image.codeSize = static_cast<uint32_t>(size - codeOffset);
+  std::memmove(b, b + codeOffset, image.codeSize);
+  std::fill(image.buffer.begin() + image.codeSize, image.buffer.end(), 0);
+  out = std::move(image);
+  return kind == scenario_kind::kDebug ? Result::Debug : Result::Ok;
+}
+
+// --- life ------------------------------------------------------------------------------------
+
+CScenarioEngine::CScenarioEngine() {
+  waitState = wait_state::kLoadStart;
+  textDelayOn = 1;
+  awaitedEffect = -1;
+  runEnabled = 1;
+  choiceWindow = -1;
+  image.buffer.assign(kPlaceholderSize, 0);
+  gosubStack = std::make_unique<uint32_t[]>(kGosubCapacity);
+  CGameApp* app = App();
+  const std::string folder = app ? app->scenarioFolder : std::string(".\\");
+  const std::string base = app && !app->scenarioArchiveName.empty() ? app->scenarioArchiveName : std::string("ISF");
+  scenarioArchive = std::make_unique<CArchiveSet>();
+  scenarioArchive->Open(folder, base, "ISF");
+  variables = std::make_unique<CVariableStore>();
+  flags = std::make_unique<CFlagStore>();
+  messageMarks = std::make_unique<CGlobalBitArray>();
+  readFlags = std::make_unique<CFlagStore>();
+  if (scenarioArchive->volumeCount == 0) {
+    char text[300];
+    std::snprintf(text, sizeof text, "Can\u2019t use the connected file %s.", base.c_str());
+    ShowMessage(text, plat::mb::IconStop);
+    stopped = 1;
+  }
+  if (stopped) {
+    // A stopped engine keeps nothing: the main window sees it as not valid.
+    image.buffer.clear();
+    image.buffer.shrink_to_fit();
+    gosubStack.reset();
+    scenarioArchive.reset();
+  }
+  waitCursors[0] = waitCursors[1] = waitCursors[2] = 0;
+  waitCursors[3] = -1;
+  waitComplete = 0;
+}
+
+CScenarioEngine::~CScenarioEngine() = default;
+
+std::string CScenarioEngine::ScenarioName() const {
+  return std::string(scenarioName.data(), strnlen(scenarioName.data(), scenarioName.size()));
+}
+
+// --- loading ---------------------------------------------------------------------------------
+
+bool CScenarioEngine::ReadScenarioEntry(const std::string& name, std::vector<uint8_t>& bytes) {
+  if (!scenarioArchive || !scenarioArchive->OpenEntry(name, false)) return false;
+  const int64_t size = scenarioArchive->GetEntrySize();
+  bool ok = size >= 0;
+  if (ok) {
+    bytes.assign(static_cast<size_t>(size), 0);
+    ok = scenarioArchive->Read(bytes.data(), bytes.size()) == bytes.size();
+  }
+  scenarioArchive->CloseEntry();
+  return ok;
+}
+
+int CScenarioEngine::LoadScenario(const char* name) {
+  const std::string entry = name ? name : "";
+  scenarioEnded = 0;
+  debugMarks[subScenarioLevel] = 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadScenarioEntry(entry, bytes) || bytes.size() < 10) {
+    stopped = 1;
+    return 0;
+  }
+  ipMoved = 1;
+  ScenarioImage next;
+  switch (ScenarioImage::Decode(bytes.data(), bytes.size(), next)) {
+    case ScenarioImage::Result::Ok:
+      break;
+    case ScenarioImage::Result::Debug:
+      debugMarks[subScenarioLevel] = 1;
+      ShowMessage(kDebugScenarioText, plat::mb::IconStop);
+      stopped = 1;
+      return 0;
+    case ScenarioImage::Result::UnknownKind:
+    case ScenarioImage::Result::BadHeader:
+    case ScenarioImage::Result::TooShort:
+      // Nothing of the file can run, and the command that asked for it cannot go on either.
+      stopped = 1;
+      return 0;
+  }
+  image = std::move(next);
+  ip = 0;
+  scenarioName.fill(0);
+  std::memcpy(scenarioName.data(), entry.data(), std::min(entry.size(), scenarioName.size()));
+  engine_seam::StopClickWait();
+  return 1;
+}
+
+int CScenarioEngine::Restart(const char* name) {
+  if (GetVoiceState() != 0) {
+    engine_seam::StopSoundChannel(32, true);
+    voiceState = 0;
+    channelStates[32] = 0;
+  }
+  if (GetAwaitedEffect() != -1) {
+    engine_seam::StopSoundChannel(awaitedEffect, false);
+    if (awaitedEffect >= 0 && awaitedEffect < static_cast<int>(channelStates.size())) channelStates[awaitedEffect] = 0;
+    awaitedEffect = -1;
+  }
+  engine_seam::EndCursorOverride();
+  ResetStacks();
+  const int result = LoadScenario(name);
+  EndCommand();
+  return result;
+}
+
+// --- the frame's step ------------------------------------------------------------------------
+
+bool CScenarioEngine::StepWait(uint32_t nowMs) {
+  now = nowMs;
+  if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return false;
+  if (waitState > wait_state::kTimedWait) return false;
+  if (waitState == wait_state::kTimedWait) {
+    // Elapsed time against the wait's length, so that a clock wrap does not hold the wait.
+    if (nowMs - waitStart < waitDuration) return false;
+    EndCommand();
+    return true;
+  }
+  switch (waitState) {
+    case wait_state::kLoadStart: {
+      CGameApp* app = App();
+      const std::string start = app && !app->startScenario.empty() ? app->startScenario : std::string("START");
+      LoadScenario(start.c_str());
+      waitState = wait_state::kReady;
+      engine_seam::ApplyScreenSettings();
+      return true;
+    }
+    case wait_state::kReady:
+      return true;
+    default:
+      // Commands in progress, and the click waits until their polls exist.
+      return false;
+  }
+}
+
+bool CScenarioEngine::Step() {
+  if (stopped) return false;
+  if (waitState != wait_state::kReady || (g_mainWnd && g_mainWnd->IsSystemScreenActive()) || !runEnabled)
+    return true;
+  if (pendingSystemCall == 1) {
+    CallSystemScenario(pendingSystemName);
+    pendingSystemCall = 0;
+    return true;
+  }
+  // ip never passes the end of the code, and at least 12 zero bytes follow the code, so the
+  // opcode and both length bytes can always be read.
+  const uint8_t* code = image.buffer.data();
+  commandStart = ip;
+  const uint8_t opcode = code[ip++];
+  waitState = opcode;
+  uint32_t length = code[ip++];
+  if (length & 0x80) length = (length & 0x7F) << 8 | code[ip++];
+  ipMoved = 0;
+  operandFault = 0;
+  if (opcode == 0) {
+    scenarioEnded = 1;
+    return false;
+  }
+  if (opcode == 55 && length < 10) {
+    ShowMessage(kCannotExecuteText, plat::mb::IconStop);
+    scenarioEnded = 1;
+    return false;
+  }
+  // A length shorter than its own header would repeat the command for ever; one that runs
+  // past the code would read outside the scenario.
+  if (length < ip - commandStart || static_cast<uint64_t>(commandStart) + length > image.codeSize) {
+    FailBroken("bad command length");
+    return false;
+  }
+  commandEnd = commandStart + length;
+
+  const Handler handler = Dispatch()[opcode];
+  if (!handler) {
+    EndCommand();
+  } else {
+    const int result = (this->*handler)();
+    if (operandFault) {
+      FailBroken("command reads past its end");
+      return false;
+    }
+    if (result == 0) return true;
+  }
+  if (!ipMoved) ip = commandEnd;
+  return true;
+}
+
+void CScenarioEngine::RequestSystemScenario(const char* name) {
+  std::memset(pendingSystemName, 0, sizeof pendingSystemName);
+  std::strncpy(pendingSystemName, name, sizeof pendingSystemName - 1);
+  pendingSystemCall = 1;
+}
+
+// --- labels and stacks -----------------------------------------------------------------------
+
+bool CScenarioEngine::JumpToLabel(uint32_t index) {
+  if (operandFault) return false;
+  if (index >= image.labels.size()) {
+    FailBroken("label does not exist");
+    return false;
+  }
+  if (image.labels[index] > image.codeSize) {
+    FailBroken("label lies outside the code");
+    return false;
+  }
+  ip = image.labels[index];
+  return true;
+}
+
+void CScenarioEngine::ResetStacks() {
+  gosubDepth = 0;
+  subScenarioCount = 0;
+  subScenarioLevel = 0;
+}
+
+bool CScenarioEngine::PushGosub() {
+  if (gosubDepth >= kGosubCapacity) {
+    Fail(kStackOverflowText);
+    return false;
+  }
+  gosubStack[gosubDepth++] = commandEnd;
+  return true;
+}
+
+bool CScenarioEngine::PushSubScenario(uint32_t returnOffset) {
+  // The debug marks are indexed by level (0 .. 16), so the deepest call reaches level 16.
+  if (subScenarioLevel + 1 >= debugMarks.size() || subScenarioCount + 1u >= kSubScenarioSlots) {
+    Fail(kNoSubScenarioText);
+    return false;
+  }
+  std::memset(subScenarioNames[subScenarioCount], 0, sizeof subScenarioNames[subScenarioCount]);
+  std::memcpy(subScenarioNames[subScenarioCount], scenarioName.data(), scenarioName.size());
+  subScenarioOffsets[subScenarioCount] = returnOffset;
+  ++subScenarioCount;
+  ++subScenarioLevel;
+  debugMarks[subScenarioLevel] = 0;
+  return true;
+}
+
+int CScenarioEngine::CallSystemScenario(const char* name) {
+  if (!PushSubScenario(ip)) return 0;
+  return LoadScenario(name);
+}
+
+// --- operand readers -------------------------------------------------------------------------
+
+bool CScenarioEngine::Short(uint32_t n) {
+  if (operandFault || ip > commandEnd || commandEnd - ip < n) {
+    operandFault = 1;
+    return true;
+  }
+  return false;
+}
+
+uint8_t CScenarioEngine::ReadByte() {
+  if (Short(1)) return 0;
+  return image.buffer[ip++];
+}
+
+uint16_t CScenarioEngine::ReadWord() {
+  if (Short(2)) return 0;
+  const uint8_t* p = image.buffer.data() + ip;
+  ip += 2;
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t CScenarioEngine::ReadDword() {
+  if (Short(4)) return 0;
+  const uint32_t v = Le32(image.buffer.data() + ip);
+  ip += 4;
+  return v;
+}
+
+int32_t CScenarioEngine::ReadValue() { return variables->EvalOperand(ReadDword()); }
+
+namespace {
+// Copies up to `limit` characters ending at a NUL (consumed) from code[ip .. end).
+void CopyTerminated(const uint8_t* code, uint32_t& ip, uint32_t end, char* out, uint32_t limit) {
+  uint32_t n = 0;
+  while (n < limit && ip < end) {
+    const uint8_t c = code[ip++];
+    if (c == 0) break;
+    out[n++] = static_cast<char>(c);
+  }
+  out[n] = 0;
+}
+}  // namespace
+
+void CScenarioEngine::ReadName(char (&out)[14]) { CopyTerminated(image.buffer.data(), ip, commandEnd, out, 13); }
+
+void CScenarioEngine::ReadString(char (&out)[29]) { CopyTerminated(image.buffer.data(), ip, commandEnd, out, 28); }
+
+std::string CScenarioEngine::ReadLine(int n) {
+  std::string text;
+  const uint8_t* code = image.buffer.data();
+  int k = 0;
+  while (k < n && ip < commandEnd && code[ip] != 0 && code[ip] != 13) {
+    text.push_back(static_cast<char>(code[ip++]));
+    ++k;
+  }
+  if (ip < commandEnd) ++ip;  // the terminator, or the byte after n characters
+  return text;
+}
+
+bool CScenarioEngine::ReadText(char* buffer, int n) {
+  if (!buffer) return false;
+  const uint8_t* code = image.buffer.data();
+  int k = 0;
+  while (k < n && ip < commandEnd && code[ip] != 0 && code[ip] != 13) buffer[k++] = static_cast<char>(code[ip++]);
+  if (k < n) buffer[k] = 0;
+  if (ip < commandEnd) ++ip;
+  return true;
+}
+
+int CScenarioEngine::TextLength() const {
+  const uint8_t* code = image.buffer.data();
+  uint32_t p = ip;
+  while (p < commandEnd && code[p] != 0 && code[p] != 13) ++p;
+  return static_cast<int>(p - ip);
+}
+
+// --- messages --------------------------------------------------------------------------------
+
+int CScenarioEngine::ShowMessage(const std::string& text, unsigned flagsValue) {
+  if (g_mainWnd) return g_mainWnd->ShowMessageBox(text, flagsValue);
+  if (plat::Sys().messageBox) return plat::Sys().messageBox->Show(text, App() ? App()->title : "", flagsValue);
+  return plat::IdOk;
+}
+
+void CScenarioEngine::Fail(const std::string& text, unsigned flagsValue) {
+  ShowMessage(text, flagsValue);
+  stopped = 1;
+}
+
+void CScenarioEngine::FailBroken(const char* what) {
+  char text[160];
+  std::snprintf(text, sizeof text, "The scenario %s is damaged (%s at offset %u).", ScenarioName().c_str(), what,
+                commandStart);
+  Fail(text, plat::mb::IconStop);
+}

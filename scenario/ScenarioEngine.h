@@ -1,0 +1,256 @@
+// The scenario interpreter: it loads compiled scenario files, runs one command per frame with
+// its wait states, keeps the gosub and sub-scenario stacks and owns the script stores.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resource/ArchiveSet.h"
+#include "scenario/FlagStore.h"
+#include "scenario/GlobalBitArray.h"
+#include "scenario/VariableStore.h"
+
+// Values of CScenarioEngine::waitState besides the opcode of a command in progress (0-255).
+namespace wait_state {
+constexpr int32_t kLoadStart = -2;     // the start scenario is loaded at the next frame
+constexpr int32_t kReady = -1;         // the next command may be fetched
+constexpr int32_t kClickWait = -10;
+constexpr int32_t kClickOrVoice = -11;
+constexpr int32_t kAutoForward = -12;
+constexpr int32_t kPlainClick = -13;
+constexpr int32_t kTimedWait = 242;
+constexpr int32_t kHalt = 255;
+}  // namespace wait_state
+
+// Scrambling kinds of scenario files (stored big-endian at offset 4).
+namespace scenario_kind {
+constexpr uint16_t kComplement = 0x97D1;  // every byte inverted
+constexpr uint16_t kRotate = 0x9597;      // every byte rotated right by 2
+constexpr uint16_t kXor = 0x89CE;         // every byte XORed with the key byte at offset 6
+constexpr uint16_t kDebug = 0x8DF7;       // a debug scenario, never run
+}  // namespace scenario_kind
+
+// A scenario file made ready to run: the plain code at the start of a zeroed buffer and the
+// label offsets into it.
+struct ScenarioImage {
+  enum class Result { Ok, TooShort, BadHeader, Debug, UnknownKind };
+  uint16_t kind = 0;
+  uint8_t key = 0;
+  std::vector<uint8_t> buffer;   // file size + 4 bytes; the code first, zeros after it
+  uint32_t codeSize = 0;         // bytes of code at the start of the buffer
+  std::vector<uint32_t> labels;  // offsets from the start of the code
+
+  // Descrambles a whole file into the image. A debug file is decoded and reported as Debug.
+  static Result Decode(const uint8_t* file, size_t size, ScenarioImage& out);
+};
+
+// True when the extension of `path` (from the last dot of its file name, dot included) equals
+// `extension`, ASCII letters compared without case: HasExtension("BGM\\A.ogg", ".OGG").
+bool HasExtension(const std::string& path, const std::string& extension);
+
+class CScenarioEngine {
+ public:
+  using Handler = int (CScenarioEngine::*)();
+  struct CommandInfo {
+    uint8_t opcode;
+    const char* name;
+    Handler handler;
+  };
+  // Every command that has a handler, in opcode order.
+  static constexpr size_t kCommandCount = 46;
+  using CommandTable = std::array<CommandInfo, kCommandCount>;
+  static const CommandTable& Commands();
+
+  static constexpr uint32_t kPlaceholderSize = 262144;
+  static constexpr uint16_t kGosubCapacity = 1024;
+  static constexpr int kSubScenarioSlots = 17;
+  static constexpr int kNameBytes = 9;
+
+  CScenarioEngine();
+  ~CScenarioEngine();
+  CScenarioEngine(const CScenarioEngine&) = delete;
+  CScenarioEngine& operator=(const CScenarioEngine&) = delete;
+
+  // The code buffer exists (the main window refuses to go on otherwise).
+  bool IsValid() const { return !image.buffer.empty(); }
+  // May a command be fetched in this pass.
+  bool StepWait(uint32_t now);
+  // Fetches and runs at most one command; false ends the program.
+  bool Step();
+  // The operation of the command in progress is over.
+  void EndCommand() { waitState = wait_state::kReady; }
+  int32_t GetWaitState() const { return waitState; }
+  // Jumps to label `index`; an index or offset outside the scenario stops the engine.
+  bool JumpToLabel(uint32_t index);
+  void ResetStacks();
+  // Pushes the current scenario and position and loads the named one.
+  int CallSystemScenario(const char* name);
+  uint8_t IsRunEnabled() const { return runEnabled; }
+  void SetRunEnabled(uint8_t on) { runEnabled = on; }
+
+  // 1 when the named scenario is loaded and ready at its first command, else 0.
+  int LoadScenario(const char* name);
+  // "Return to Title": sounds stopped, stacks reset, the scenario loaded, the command ended.
+  int Restart(const char* name);
+
+  // --- operand readers: each reads at ip, within the current command ----------------------
+  uint8_t ReadByte();
+  uint16_t ReadWord();
+  uint32_t ReadDword();
+  int32_t ReadValue();
+  // Up to and including the first NUL; at most 13 (name) or 28 (string) characters.
+  void ReadName(char (&out)[14]);
+  void ReadString(char (&out)[29]);
+  // Text up to NUL or CR, at most n bytes; the terminator is consumed.
+  std::string ReadLine(int n);
+  bool ReadText(char* buffer, int n);
+  int TextLength() const;
+  void SetVariable(int32_t i, int32_t v) { variables->SetAt(i, v); }
+
+  // --- state others read and set --------------------------------------------------------
+  CVariableStore& Variables() { return *variables; }
+  CFlagStore& Flags() { return *flags; }
+  CGlobalBitArray& MessageMarks() { return *messageMarks; }
+  CFlagStore& ReadFlags() { return *readFlags; }
+  bool IsStopped() const { return stopped != 0; }
+  bool HasScenarioEnded() const { return scenarioEnded != 0; }
+  std::string ScenarioName() const;
+  uint32_t InstructionOffset() const { return ip; }
+  uint16_t GosubDepth() const { return gosubDepth; }
+  uint8_t SubScenarioCount() const { return subScenarioCount; }
+  uint32_t SubScenarioLevel() const { return subScenarioLevel; }
+  const ScenarioImage& Image() const { return image; }
+  CArchiveSet* ScenarioArchive() { return scenarioArchive.get(); }
+  int GetVoiceState() const { return voiceState; }
+  int GetAwaitedEffect() const { return awaitedEffect; }
+  void SetShiftSkip(uint8_t on) { shiftSkip = on; }
+  void RequestSystemScenario(const char* name);
+
+  // The skip modes the frame loop clears when their keys are up.
+  uint8_t ctrlSkip = 0;
+  uint8_t shiftSkip = 0;
+
+ private:
+  // --- commands -------------------------------------------------------------------------
+  int CmdEnd();
+  int CmdLoadScenario();
+  int CmdCallScenario();
+  int CmdReturnScenario();
+  int CmdGoto();
+  int CmdGosub();
+  int CmdReturn();
+  int CmdSwitchGoto();
+  int CmdSwitchGosub();
+  int CmdRunProgram();
+  int CmdOpenDocument();
+  int CmdHoldFlags();
+  int CmdSetFlag();
+  int CmdSetFlagRange();
+  int CmdIfFlagGoto();
+  int CmdMoveFlags();
+  int CmdSetCondition();
+  int CmdIfConditionGoto();
+  int CmdIfNotFlagGoto();
+  int CmdIfConditionModeGoto();
+  int CmdHoldVariables();
+  int CmdSetVariable();
+  int CmdIncVariable();
+  int CmdDecVariable();
+  int CmdCalcVariable();
+  int CmdFillVariables();
+  int CmdMoveVariables();
+  int CmdCompareChain();
+  // Pages and pictures.
+  int CmdCreatePage();
+  int CmdShowPage();
+  int CmdHidePage();
+  int CmdFillPage();
+  int CmdLoadPicture();
+  int CmdFillRect();
+  int CmdStretchCopy();
+  // Fades and transitions.
+  int CmdFadeColour();
+  int CmdFadeColourMusic();
+  int CmdTransition();
+  int CmdTransitionWithMusic();
+  int CmdTransitionMusicStop();
+  int CmdMaskTransition();
+  int CmdNop();
+  int CmdSetTimer();
+  int CmdWaitTimer();
+  int CmdHalt();
+
+  // --- helpers --------------------------------------------------------------------------
+  // The handler of every opcode (null where none), made from the command table.
+  static const std::array<Handler, 256>& Dispatch();
+  static constexpr CommandTable MakeCommandTable();
+  // Reads the named entry of the scenario archive; false (after the archive's message) when
+  // it is missing or cannot be read whole.
+  bool ReadScenarioEntry(const std::string& name, std::vector<uint8_t>& bytes);
+  bool PushGosub();
+  bool PushSubScenario(uint32_t returnOffset);
+  int SwitchCommon(bool gosub);
+  // Reads the extra values of a copy or transition command that are present, up to `count`.
+  void ReadExtraValues(int32_t* out, int count);
+  // A scripted duration scaled by the effect speed, 0 in message-skip mode.
+  static int32_t ScaledDuration(int32_t ms);
+  // The page, rectangle and destination values shared by commands 87, 94 and 95.
+  struct CopyOperands {
+    uint8_t mode = 0;
+    int32_t page = 0, x = 0, y = 0, w = 0, h = 0, sixth = 0, dx = 0, dy = 0;
+  };
+  CopyOperands ReadCopyOperands();
+  // Commands 94 and 95 after their music operands: the transition and the repaint.
+  int TransitionWithMusicCommon(const CopyOperands& c, const int32_t* p);
+  // Stops the engine with a message box (no icon unless given).
+  void Fail(const std::string& text, unsigned flags = 0);
+  // Stops the engine because the scenario's bytes are broken.
+  void FailBroken(const char* what);
+  int ShowMessage(const std::string& text, unsigned flags);
+  // True (and an operand fault noted) when fewer than n bytes of the command are left.
+  bool Short(uint32_t n);
+  uint32_t CommandLength() const { return commandEnd - commandStart; }
+
+  // --- fields ---------------------------------------------------------------------------
+  uint8_t stopped = 0;
+  uint8_t scenarioEnded = 0;
+  std::unique_ptr<CArchiveSet> scenarioArchive;
+  uint8_t ipMoved = 0;
+  // The loaded scenario: its code buffer (scenarioBuffer), code size and label table.
+  ScenarioImage image;
+  uint32_t ip = 0;
+  uint32_t commandStart = 0;
+  uint32_t commandEnd = 0;  // one past the last byte of the current command
+  uint8_t operandFault = 0;
+  int32_t waitState = wait_state::kLoadStart;
+  std::array<char, kNameBytes> scenarioName{};
+  std::array<uint8_t, kSubScenarioSlots> debugMarks{};
+  uint32_t subScenarioLevel = 0;
+  std::unique_ptr<uint32_t[]> gosubStack;
+  uint16_t gosubDepth = 0;
+  uint8_t subScenarioCount = 0;
+  char subScenarioNames[kSubScenarioSlots][13] = {};
+  uint32_t subScenarioOffsets[kSubScenarioSlots] = {};
+  uint8_t textDelayOn = 1;
+  std::unique_ptr<CVariableStore> variables;
+  std::unique_ptr<CFlagStore> flags;
+  std::unique_ptr<CGlobalBitArray> messageMarks;
+  std::unique_ptr<CFlagStore> readFlags;
+  // Sound bookkeeping read by the restart.
+  uint8_t voiceState = 0;
+  int32_t awaitedEffect = -1;
+  std::array<uint8_t, 41> channelStates{};
+  uint32_t now = 0;
+  uint32_t waitDeadline = 0;
+  uint32_t waitStart = 0;     // clock time the timed wait was set
+  uint32_t waitDuration = 0;  // its length: the wait compares elapsed time, so a wrap is harmless
+  uint8_t pendingSystemCall = 0;
+  char pendingSystemName[kNameBytes] = {};
+  uint8_t runEnabled = 1;
+  int32_t choiceWindow = -1;
+  int32_t waitCursors[4] = {0, 0, 0, -1};
+  uint8_t waitComplete = 0;
+};

@@ -1,0 +1,122 @@
+// Script variables and value operands.
+#include "scenario/VariableStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/Random.h"
+
+namespace {
+// Reads the area's count word at the file's position; false on a short read.
+bool ReadAreaCount(std::FILE* file, int32_t& n) {
+  uint8_t b[4];
+  if (std::fread(b, 1, 4, file) != 4) return false;
+  n = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+  return true;
+}
+}  // namespace
+
+CVariableStore::CVariableStore() { SetSize(kDefaultCount); }
+
+bool CVariableStore::SetSize(int32_t n) {
+  if (n < 0 || n > kMaxCount) return false;
+  std::unique_ptr<int32_t[]> fresh(new (std::nothrow) int32_t[n > 0 ? n : 1]());
+  if (!fresh) return false;
+  const int32_t keep = std::min(count, n);
+  if (keep > 0) std::memcpy(fresh.get(), values.get(), sizeof(int32_t) * keep);
+  values = std::move(fresh);
+  count = n;
+  return true;
+}
+
+void CVariableStore::SetAt(int32_t i, int32_t v) {
+  if (i >= 0 && i < count) values[i] = v;
+}
+
+int32_t CVariableStore::GetAt(int32_t i) const { return i >= 0 && i < count ? values[i] : 0; }
+
+void CVariableStore::Increment(int32_t i) {
+  if (i >= 0 && i < count) values[i] = static_cast<int32_t>(static_cast<uint32_t>(values[i]) + 1u);
+}
+
+void CVariableStore::Decrement(int32_t i) {
+  if (i >= 0 && i < count) values[i] = static_cast<int32_t>(static_cast<uint32_t>(values[i]) - 1u);
+}
+
+void CVariableStore::Fill(int32_t first, int32_t n, int32_t v) {
+  const int64_t begin = std::max<int64_t>(first, 0);
+  const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + n, count);
+  for (int64_t i = begin; i < end; ++i) values[i] = v;
+}
+
+void CVariableStore::MoveVariables(int32_t src, int32_t dst, int32_t n) {
+  auto inside = [this](int64_t i) { return i >= 0 && i < count; };
+  if (!inside(src) || !inside(dst) || !inside(int64_t{src} + n - 1) || !inside(int64_t{dst} + n - 1)) return;
+  std::memmove(values.get() + dst, values.get() + src, sizeof(int32_t) * n);
+}
+
+int32_t CVariableStore::EvalOperand(uint32_t operand) const {
+  int32_t v = OperandValue(operand);
+  if (operand & 0x80000000u) v = GetAt(v);
+  if (operand & 0x40000000u) {
+    if (v > 0) {
+      v = plat::Random() % v;
+    } else if (v < 0) {
+      const uint32_t bound = 0u - static_cast<uint32_t>(v);
+      v = -static_cast<int32_t>(static_cast<uint32_t>(plat::Random()) % bound);
+    }
+  }
+  return v;
+}
+
+bool CVariableStore::Write(std::FILE* file) const {
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t v = static_cast<uint32_t>(values[i]);
+    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    if (std::fwrite(b, 1, 4, file) != 4) return false;
+  }
+  return true;
+}
+
+bool CVariableStore::Read(std::FILE* file) {
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t b[4];
+    if (std::fread(b, 1, 4, file) != 4) return false;
+    values[i] = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+  }
+  return true;
+}
+
+bool CVariableStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const {
+  int32_t n = 0;
+  if (!ReadAreaCount(file, n)) return false;
+  if (count == 0) return true;
+  a = std::min(std::max(a, 0), count - 1);
+  b = std::min(b, count - 1);
+  const int64_t m = std::min<int64_t>(int64_t{b} - a + 1, std::max(n, 0));
+  if (m <= 0 || position < 0) return true;
+  if (std::fseek(file, static_cast<long>(position) * 4, SEEK_CUR) != 0) return false;
+  for (int64_t i = 0; i < m; ++i) {
+    const uint32_t v = static_cast<uint32_t>(values[a + i]);
+    const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    if (std::fwrite(bytes, 1, 4, file) != 4) return false;
+  }
+  return true;
+}
+
+bool CVariableStore::LoadFromArea(std::FILE* file, int32_t a, int32_t b, int32_t position) {
+  int32_t n = 0;
+  if (!ReadAreaCount(file, n)) return false;
+  a = std::max(a, 0);
+  b = std::min(b, count - 1);
+  const int64_t m = std::min<int64_t>(int64_t{b} - a + 1, std::max(n, 0));
+  if (m <= 0 || position < 0) return true;
+  if (std::fseek(file, static_cast<long>(position) * 4, SEEK_CUR) != 0) return false;
+  for (int64_t i = 0; i < m; ++i) {
+    uint8_t bytes[4];
+    if (std::fread(bytes, 1, 4, file) != 4) return false;
+    values[a + i] = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+  }
+  return true;
+}

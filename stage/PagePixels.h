@@ -1,0 +1,47 @@
+// Row access to page surfaces for the stage's own pixel loops.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "resource/Surface.h"
+
+namespace stagepx {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+inline Size SizeOf(const CSurface& s) { return Size{s.Width(), s.Height()}; }
+
+// Bytes per row of the colour plane: 8-bit rows are padded to 4 bytes.
+inline int StrideOf(const CSurface& s) { return s.Stride(); }
+
+// The palette as 256 x (blue, green, red, 0) bytes; null for a surface without a colour plane.
+inline const uint8_t* PaletteOf(const CSurface& s) {
+  static_assert(sizeof(PaletteEntry) == 4, "palette entries are 4 bytes");
+  return s.Palette() ? &s.Palette()->blue : nullptr;
+}
+
+inline int BytesPerPixel(const CSurface& s) { return s.bitDepth == 8 ? 1 : 4; }
+
+inline uint8_t* PixelAt(const CSurface& s, int x, int y) {
+  return s.colourBits + static_cast<ptrdiff_t>(y) * StrideOf(s) + static_cast<ptrdiff_t>(x) * BytesPerPixel(s);
+}
+
+// Writes `count` pixels of a source row (8-bit through its palette, or 32-bit) as 32-bit pixels.
+inline void CopyRun(uint8_t* dest, const uint8_t* source, int count, int sourceBpp, const uint8_t* palette) {
+  if (count <= 0) return;
+  if (sourceBpp == 4) {
+    std::memcpy(dest, source, static_cast<size_t>(count) * 4);
+    return;
+  }
+  for (int i = 0; i < count; ++i) std::memcpy(dest + i * 4, palette + source[i] * 4, 4);
+}
+
+inline void CopyPixel(uint8_t* dest, const uint8_t* source, int sourceBpp, const uint8_t* palette) {
+  if (sourceBpp == 4) std::memcpy(dest, source, 4);
+  else std::memcpy(dest, palette + *source * 4, 4);
+}
+
+}  // namespace stagepx

@@ -1,0 +1,324 @@
+// The stage's pages, painting and page operations.
+#include "stage/Stage.h"
+
+#include <algorithm>
+
+#include "app/GameApp.h"
+#include "app/KeyState.h"
+#include "app/MainWnd.h"
+#include "platform/Platform.h"
+#include "resource/PictureArchive.h"
+#include "resource/Surface.h"
+#include "stage/PagePixels.h"
+
+namespace {
+std::unique_ptr<CSurface> MakeBlackSurface(int width, int height) {
+  auto s = std::make_unique<CSurface>();
+  if (!s->Create32(width, height, 0)) return nullptr;
+  s->Fill(0, 0, 0);
+  return s;
+}
+}  // namespace
+
+CStage::CStage() : uiThread_(std::this_thread::get_id()) { hasMmx = App() ? App()->hasMmx : 0; }
+
+CStage::~CStage() {
+  // The message-window set comes first once it exists; then the work surface, the pages, the
+  // overlay and the rule-image buffers.
+  workSurface.reset();
+  for (auto& p : pages) p.reset();
+  delete overlaySurface.exchange(nullptr);
+  maskState.mask.clear();
+  maskState.newPicture.reset();
+  maskState.oldPicture.reset();
+}
+
+bool CStage::Init() {
+  for (int i = 0; i < 2; ++i) {
+    pages[i] = MakeBlackSurface(640, 480);
+    if (!pages[i]) return false;
+  }
+  workSurface = MakeBlackSurface(640, 480);
+  return workSurface != nullptr;
+}
+
+CSurface* CStage::GetCurrentPageSurface() const { return GetPage(displayedPage); }
+
+CSurface* CStage::GetPage(int page) const {
+  if (page < 0) return nullptr;
+  return pages[ReducePage(page)].get();
+}
+
+// --- painting ----------------------------------------------------------------------------
+
+void CStage::Present(const plat::Rect& source, plat::Point dest) {
+  plat::IWindow* window = plat::Sys().window;
+  CSurface* page = GetCurrentPageSurface();
+  if (!window || !workSurface) return;
+  std::lock_guard<std::mutex> lock(overlayLock_);
+  const plat::Rect destRect = plat::Intersect(
+      plat::Rect{dest.x, dest.y, dest.x + source.Width(), dest.y + source.Height()}, ScreenRect);
+  if (destRect.IsEmpty()) return;
+  CSurface* overlay = overlaySurface.load();
+  const plat::Rect overlayPart = overlay ? plat::Intersect(destRect, overlayRect) : plat::Rect{};
+  // The page is composed unless the fade's frame covers the whole rectangle.
+  const bool covered = !overlayPart.IsEmpty() && overlayPart.left == destRect.left &&
+                       overlayPart.top == destRect.top && overlayPart.right == destRect.right &&
+                       overlayPart.bottom == destRect.bottom;
+  if (!covered) {
+    plat::Rect black = destRect;
+    workSurface->FillRectRGB(black, 0, 0, 0);
+    if (page) {
+      plat::Point p = dest;
+      plat::Rect r = source;
+      workSurface->Blt(p, page, r);
+    }
+    // The message windows draw over the work surface here while no effect draws straight.
+  }
+  if (!overlayPart.IsEmpty()) {
+    plat::Point p{overlayPart.left, overlayPart.top};
+    plat::Rect r{overlayPart.left - overlayRect.left, overlayPart.top - overlayRect.top,
+                 overlayPart.right - overlayRect.left, overlayPart.bottom - overlayRect.top};
+    workSurface->Blt(p, overlay, r);
+  }
+  window->Present(destRect, workSurface->colourBits, 640 * 4);
+}
+
+void CStage::Paint(const plat::Rect* update) {
+  CSurface* page = GetCurrentPageSurface();
+  if (!displayOn || !page) {
+    plat::IWindow* window = plat::Sys().window;
+    if (!window || !workSurface) return;
+    // The black fill reaches the window only inside the rectangle being painted.
+    std::lock_guard<std::mutex> lock(overlayLock_);
+    plat::Rect area = update ? plat::Intersect(*update, ScreenRect) : ScreenRect;
+    if (area.IsEmpty()) return;
+    workSurface->FillRectRGB(area, 0, 0, 0);
+    window->Present(area, workSurface->colourBits, 640 * 4);
+    return;
+  }
+  if (update) {
+    Present(plat::Rect{update->left + offsetX, update->top + offsetY, update->right + offsetX,
+                       update->bottom + offsetY},
+            plat::Point{update->left, update->top});
+  } else {
+    Present(plat::Rect{offsetX, offsetY, offsetX + 640, offsetY + 480}, plat::Point{0, 0});
+  }
+}
+
+void CStage::TickAnimations(uint32_t frames, uint32_t now) {
+  // The overlay animation set advances here once it exists.
+  (void)frames;
+  (void)now;
+}
+
+void CStage::TickViewAndShake(uint32_t now) {
+  // Modes 2 (scroll view) and 3 (shake) step here once those effects exist.
+  (void)now;
+}
+
+void CStage::StopEffects(uint8_t kind) {
+  if (kind == 1 || kind == 255) tickMode = 0;
+  if (kind == 2 || kind == 255) {
+    viewActive = 0;
+    tickMode = 0;
+  }
+  if (kind == 3 || kind == 255) {
+    shaking = 0;
+    tickMode = 0;
+  }
+}
+
+void CStage::Repaint(const plat::Rect& windowRect) {
+  if (windowRect.IsEmpty()) return;
+  if (std::this_thread::get_id() != uiThread_) {
+    // The colour-fade worker: the window paints on its own thread.
+    plat::Event e;
+    e.type = plat::EventType::Task;
+    e.task = [windowRect] {
+      if (g_mainWnd && g_mainWnd->HasWindow() && !g_mainWnd->quitting) g_mainWnd->InvalidateAndUpdate(windowRect);
+    };
+    if (plat::Sys().events) plat::Sys().events->Post(std::move(e));
+    return;
+  }
+  if (g_mainWnd) {
+    g_mainWnd->InvalidateAndUpdate(windowRect);
+  } else {
+    // A stage without a main window (tools, tests) paints straight to the window service.
+    Paint(&windowRect);
+  }
+}
+
+void CStage::RepaintPageRect(const plat::Rect& pageRect) {
+  Repaint(plat::Rect{pageRect.left - offsetX, pageRect.top - offsetY, pageRect.right - offsetX,
+                     pageRect.bottom - offsetY});
+}
+
+void CStage::EndScenarioCommand() {
+  if (g_mainWnd) g_mainWnd->ContinueScenario();
+}
+
+int CStage::CurrentEffectSpeed() {
+  // The effect-speed setting lives in the system save data; until that is read it is 0.
+  return 0;
+}
+
+bool CStage::CurrentMessageSkip() { return false; }
+
+bool CStage::WindowClosing() { return g_mainWnd && g_mainWnd->quitting; }
+
+bool CStage::AdvanceHeld() { return g_keyState && g_keyState->IsAdvanceHeld(); }
+
+uint32_t CStage::Now() { return plat::Sys().clock->Now(); }
+
+void CStage::WaitFor(uint32_t start, int64_t offset) {
+  if (offset <= 0) return;
+  plat::IClock* clock = plat::Sys().clock;
+  const uint64_t target = static_cast<uint64_t>(std::min<int64_t>(offset, 0xFFFFFFFFll));
+  while (plat::Elapsed(clock->Now(), start) < target) clock->Relax();
+}
+
+// --- page operations --------------------------------------------------------------------
+
+bool CStage::CreatePage(int page, int width, int height) {
+  if (!IsStrictPage(page)) return false;
+  pages[page].reset();
+  bool ok = true;
+  if (width > 0 && height > 0) {
+    pages[page] = MakeBlackSurface(width, height);
+    ok = pages[page] != nullptr;
+  }
+  if (IsDisplayed(page)) Repaint(ScreenRect);
+  return ok;
+}
+
+void CStage::ShowPage(int page, int x, int y) {
+  if (!IsStrictPage(page)) return;
+  if (displayOn && displayedPage == page && offsetX == x && offsetY == y) return;
+  CSurface* s = pages[page].get();
+  if (!s || s->bitDepth != 32) return;
+  displayOn = 1;
+  displayedPage = page;
+  offsetX = x;
+  offsetY = y;
+  Repaint(ScreenRect);
+}
+
+void CStage::HidePage() {
+  if (!displayOn) return;
+  displayOn = 0;
+  Repaint(ScreenRect);
+}
+
+void CStage::FillPage(int page, uint8_t red, uint8_t green, uint8_t blue) {
+  if (!IsStrictPage(page) || !pages[page]) return;
+  pages[page]->Fill(red, green, blue);
+  if (IsDisplayed(page)) Repaint(ScreenRect);
+}
+
+void CStage::FillRect(int page, uint8_t red, uint8_t green, uint8_t blue, int x, int y, int width, int height,
+                      bool inverting) {
+  CSurface* s = GetPage(page);
+  if (!s) return;
+  plat::Rect r{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)};
+  if (inverting) s->XorFillRect(r, red, green, blue);
+  else s->FillRectRGB(r, red, green, blue);
+  if (IsDisplayed(page)) RepaintPageRect(r);
+}
+
+void CStage::CopyRect(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy) {
+  CSurface* src = GetPage(sourcePage);
+  CSurface* dst = GetPage(destPage);
+  if (!src || !dst) return;
+  plat::Point p{dx, dy};
+  plat::Rect r{x, y, x + width, y + height};
+  const plat::Rect written = dst->Blt(p, src, r);
+  if (IsDisplayed(destPage)) RepaintPageRect(written);
+}
+
+void CStage::CopyRectTransparent(int sourcePage, int x, int y, int width, int height, int destPage, int dx,
+                                 int dy) {
+  CSurface* src = GetPage(sourcePage);
+  CSurface* dst = GetPage(destPage);
+  if (!src || !dst) return;
+  plat::Point p{dx, dy};
+  plat::Rect r{x, y, x + width, y + height};
+  const plat::Rect written = dst->BltTransparent(p, src, r);
+  if (IsDisplayed(destPage)) RepaintPageRect(written);
+}
+
+bool CStage::StretchCopyRect(int mode, int sourcePage, const plat::Rect& source, int destPage,
+                             const plat::Rect& dest) {
+  CSurface* src = GetPage(sourcePage);
+  CSurface* dst = GetPage(destPage);
+  if (!src || !dst) return false;
+  if (mode == 0) {
+    dst->StretchCopy(src, source.left, source.top, source.right, source.bottom, dest.left, dest.top, dest.right,
+                     dest.bottom);
+  } else if (mode == 1) {
+    auto temp = std::make_unique<CSurface>();
+    if (!temp->Create32(dest.Width(), dest.Height(), 0)) return false;
+    temp->StretchCopy(src, source.left, source.top, source.right, source.bottom, 0, 0, dest.Width(),
+                      dest.Height());
+    plat::Point p{dest.left, dest.top};
+    plat::Rect r{0, 0, dest.Width(), dest.Height()};
+    dst->BltTransparent(p, temp.get(), r);
+  } else {
+    return false;
+  }
+  if (IsDisplayed(destPage)) RepaintPageRect(dest);
+  return true;
+}
+
+bool CStage::LoadPictureToPage(int page, const std::string& name) {
+  if (page < 0 || !g_mainWnd || !g_mainWnd->pictureArchive) return false;
+  const int slot = ReducePage(page);
+  if (pages[slot] && pages[slot]->bitDepth == 8) pages[slot].reset();
+  int pictureWidth = 0, pictureHeight = 0;
+  if (!pages[slot]) {
+    std::unique_ptr<CSurface> loaded = g_mainWnd->pictureArchive->LoadPicture(name, true);
+    if (!loaded) return false;
+    loaded->GetSize(&pictureWidth, &pictureHeight);
+    pages[slot] = std::move(loaded);
+  } else {
+    std::unique_ptr<CSurface> picture = g_mainWnd->pictureArchive->LoadPicture(name, false);
+    if (!picture) return false;
+    picture->GetSize(&pictureWidth, &pictureHeight);
+    const stagepx::Size pageSize = stagepx::SizeOf(*pages[slot]);
+    if (pageSize.width <= pictureWidth && pageSize.height <= pictureHeight) {
+      pages[slot] = std::move(picture);
+    } else {
+      const int w = std::max(pageSize.width, pictureWidth);
+      const int h = std::max(pageSize.height, pictureHeight);
+      auto merged = std::make_unique<CSurface>();
+      const bool alpha = picture->hasAlpha != 0;
+      if (!merged->Create32(w, h, alpha ? 1 : 0)) return false;
+      if (alpha && !merged->AllocAlphaMap(w, h, 1)) return false;
+      plat::Point p{0, 0};
+      plat::Rect r{0, 0, pictureWidth, pictureHeight};
+      merged->BltWithAlpha(p, picture.get(), r);
+      pages[slot] = std::move(merged);
+    }
+  }
+  if (IsDisplayed(page)) {
+    const plat::Rect r{-offsetX, -offsetY, pictureWidth - offsetX, pictureHeight - offsetY};
+    Repaint(plat::Intersect(r, ScreenRect));
+  }
+  return true;
+}
+
+bool CStage::LoadAnimatedPage(int page, const std::string& name) {
+  (void)name;
+  if (page < 0) return false;
+  pages[ReducePage(page)].reset();
+  return false;
+}
+
+void CStage::FreeAnimatedPage(int page) {
+  if (page < 0) return;
+  pages[ReducePage(page)].reset();
+}
+
+void CStage::FreeAllAnimatedPages() {
+  // No animation layer uses a page while the overlay animations do not exist.
+}

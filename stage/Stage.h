@@ -1,0 +1,216 @@
+// The game screen: 128 pages, one of them displayed at an offset, composed onto the work
+// surface for every paint; the page operations and the timed transitions and fades.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Region.h"
+#include "platform/Types.h"
+#include "stage/TransitionEffect.h"
+
+class CSurface;
+
+// The rectangle of every full repaint.
+constexpr plat::Rect ScreenRect{0, 0, 640, 480};
+
+// The running transition: what the effect routines draw from and to.
+struct TransitionContext {
+  int sourcePage = 0;
+  plat::Rect sourceRect;   // after clipping
+  plat::Point destPoint;   // on the displayed page, after clipping
+  const uint8_t* sourceRow = nullptr;  // source pixel at (left, top)
+  uint8_t* destRow = nullptr;          // displayed page's pixel at the destination point
+  int width = 0;
+  int height = 0;
+  int sourceStride = 0;
+  int destStride = 0;
+  uint8_t sourceBytesPerPixel = 4;
+  const uint8_t* sourcePalette = nullptr;  // 256 x (blue, green, red, x) for an 8-bit source
+};
+
+// The state of a rule-image transition while it runs.
+struct MaskTransitionState {
+  CSurface* oldSurface = nullptr;
+  CSurface* newSurface = nullptr;
+  int32_t level = 0;
+  int8_t reverse = 0;
+  uint32_t levelDelay = 0;
+  std::vector<uint8_t> mask;  // 640 x 480 mask values
+  uint32_t fadeTime = 0;
+  std::unique_ptr<CSurface> newPicture;
+  std::unique_ptr<CSurface> oldPicture;
+};
+
+class CStage {
+ public:
+  static constexpr int kPageCount = 128;
+
+  CStage();
+  virtual ~CStage();
+  CStage(const CStage&) = delete;
+  CStage& operator=(const CStage&) = delete;
+
+  // Pages 0 and 1 and the work surface, 640x480 and black; false when one cannot be made.
+  bool Init();
+
+  // The surface of the page slot `displayedPage` (may be null; ignores displayOn).
+  CSurface* GetCurrentPageSurface() const;
+  // The surface of a page: the number is taken modulo 128; a negative number names none.
+  CSurface* GetPage(int page) const;
+
+  // Draws the screen picture of one page rectangle at a window point.
+  void Present(const plat::Rect& source, plat::Point dest);
+  // The paint handler: the update rectangle, or the whole screen for null.
+  void Paint(const plat::Rect* update);
+
+  void TickAnimations(uint32_t frames, uint32_t now);
+  void TickViewAndShake(uint32_t now);
+  // kind 1: per-frame mode off; 2: scroll view ends; 3: shake ends; 255: all three.
+  void StopEffects(uint8_t kind);
+
+  // --- page operations --------------------------------------------------------------
+  bool CreatePage(int page, int width, int height);
+  void ShowPage(int page, int x, int y);
+  void HidePage();
+  void FillPage(int page, uint8_t red, uint8_t green, uint8_t blue);
+  void FillRect(int page, uint8_t red, uint8_t green, uint8_t blue, int x, int y, int width, int height,
+                bool inverting);
+  void CopyRect(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy);
+  void CopyRectTransparent(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy);
+  // Mode 0 scales opaquely, mode 1 through the scaled picture's mask; other modes fail.
+  bool StretchCopyRect(int mode, int sourcePage, const plat::Rect& source, int destPage, const plat::Rect& dest);
+  bool LoadPictureToPage(int page, const std::string& name);
+  // Overlay animations are not part of this stage yet: the page is freed and nothing comes back.
+  bool LoadAnimatedPage(int page, const std::string& name);
+  void FreeAnimatedPage(int page);
+  void FreeAllAnimatedPages();
+
+  // --- blended copies (alpha: only its low byte counts) -------------------------------
+  void BlendCopy(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy, int alpha);
+  void BlendCopyTransparent(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy,
+                            int alpha);
+
+  // --- transitions ---------------------------------------------------------------------
+  // Brings the source rectangle onto the displayed page at (dx, dy) with effect 0-27.
+  void Transition(int sourcePage, int x, int y, int width, int height, int dx, int dy, int duration, int p8,
+                  int p9, int p10, int p11, int effect);
+  // Fades the screen through a colour: page < 0 fades out to it, page >= 0 in from it to the page.
+  // Ends the running scenario command.
+  void FadeThroughColor(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue);
+  // The same for the colour-fade worker thread; does not end the scenario command.
+  void FadeScreenThroughColor(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue);
+  // Fades a rectangle of a surface onto the system-screen backdrop (nothing without one).
+  void FadeInRegion(CSurface* source, int x, int y, int width, int height, int dx, int dy, int duration,
+                    uint8_t noSkip);
+  // Replaces the screen by a page in the order of a rule image from the data archive.
+  void MaskTransition(int kind, int page, int duration, int reverse, int levelDelay, const std::string& maskName);
+  void RunMaskTransition(CSurface* oldSurface, int kind, CSurface* newSurface, int duration, int reverse,
+                         int levelDelay, const std::string& maskName);
+
+  // Duration of a scripted effect: ms x (100 - effect speed) / 100, 0 in message-skip mode;
+  // negative durations count as 0.
+  static int ScaleDuration(int ms, int effectSpeed, bool messageSkip);
+  // The effect-speed setting (0-100) and the message-skip mode in force now.
+  static int CurrentEffectSpeed();
+  static bool CurrentMessageSkip();
+
+  // Reads a rule-image mask (8-bit BMP bytes) and scales it to 640x480; false for a file whose
+  // header or sizes do not fit the data.
+  static bool ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>& mask);
+  static bool ResampleMask(const uint8_t* source, uint8_t* dest, const plat::Rect& sourceRect, int sourceStride,
+                           int destWidth, int destHeight);
+
+  // --- fields ------------------------------------------------------------------------------
+  uint8_t hasMmx = 0;
+  uint8_t tickMode = 0;
+  uint32_t displayOn = 0;
+  int32_t displayedPage = 0;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  TransitionContext transition;
+  std::array<std::unique_ptr<CSurface>, kPageCount> pages;
+  std::unique_ptr<CSurface> workSurface;
+  uint8_t textColour[3] = {255, 255, 255};
+  int32_t textSize = 16;
+  uint32_t textItalic = 0;
+  uint8_t shaking = 0;
+  uint8_t viewActive = 0;
+  plat::Rect overlayRect{};
+  // Set while a fade or a rule-image transition shows its frame; read by painting on the
+  // user-interface thread while the colour-fade worker writes it.
+  std::atomic<CSurface*> overlaySurface{nullptr};
+  std::atomic<uint8_t> effectRunning{0};
+  MaskTransitionState maskState;
+  int32_t charsPerLine = 30;
+  int32_t indentFromLine = 2;
+  int32_t indentChars = 1;
+  int32_t maxChars = 160;
+  uint8_t textFlag = 0;
+
+ private:
+  // Page numbers of CreatePage, ShowPage and FillPage: 0-127 only.
+  static bool IsStrictPage(int page) { return page >= 0 && page < kPageCount; }
+  static int ReducePage(int page) { return page & (kPageCount - 1); }
+  bool IsDisplayed(int page) const { return displayOn && page >= 0 && ReducePage(page) == displayedPage; }
+  // Asks the window to repaint a window rectangle now.
+  void Repaint(const plat::Rect& windowRect);
+  // Repaints a page rectangle of the displayed page, moved into window coordinates.
+  void RepaintPageRect(const plat::Rect& pageRect);
+  void EndScenarioCommand();
+  static bool WindowClosing();
+  static bool AdvanceHeld();
+  // Waits until `offset` ms have passed since `start` (nothing for offset <= 0); wrap-safe.
+  static void WaitFor(uint32_t start, int64_t offset);
+  static uint32_t Now();
+
+  // Transition helpers.
+  plat::Rect EffectRect() const;  // destination rectangle on the displayed page
+  void PresentPageRect(const plat::Rect& pageRect);
+  void PresentRegion(const plat::Region& pageRegion);
+  void CopySourceRect(const plat::Rect& destRect);  // destination-page rectangle, from the source
+  void CopyWholeSource();
+  void DrawThroughRegion(const plat::Region& region);
+  plat::Region StripRegion(bool horizontal, int from, int to) const;
+
+  void EffectDissolve(int duration);
+  void EffectWipeColumns(int duration, int flag);
+  void EffectWipeRows(int duration, int flag);
+  void EffectWipe(int duration, int flag, bool columns);
+  void EffectSoftWipeColumns(int duration, int flag);
+  void EffectSoftWipeRows(int duration, int flag);
+  void EffectSoftWipe(int duration, int flag, bool columns);
+  void EffectSplitWipe(int duration, int kind);
+  void EffectMosaicIn(int duration, int flag);
+  void EffectMosaicOut(int duration, int flag);
+  void DrawMosaic(int64_t block, int flag);
+  void EffectBlinds(int duration, int p8, int p9, int flag);
+  void EffectComb(int duration, int p8, int p9, int flag);
+  void EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p11, int flag);
+  void EffectCrossfade(int duration);
+  // The level-driven frame loop of the crossfades over `frame` (w x h) from two packed pictures.
+  void RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& oldPicture,
+                          const std::vector<uint8_t>& newPicture, uint32_t duration, bool skippable);
+  void FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue, bool worker);
+
+  void MaskTransitionRun(int kind, int duration, int reverse, int levelDelay, const std::string& maskName);
+  bool LoadRuleMask(const std::string& maskName);
+  void DrawMaskSoftFrame();
+  void DrawMaskThresholdFrame();
+  void DrawMaskDelayedFrame();
+
+  void BlendCommon(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy, int alpha,
+                   bool transparent);
+
+  // Guards the overlay frame and the displayed page while the colour-fade worker draws them.
+  std::mutex overlayLock_;
+  // The source of the running transition when it is a snapshot of the displayed page.
+  std::unique_ptr<CSurface> sourceSnapshot_;
+  // Repaints asked for on another thread are handed to this one.
+  std::thread::id uiThread_;
+};

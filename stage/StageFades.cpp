@@ -1,0 +1,275 @@
+// Level-driven fades: the crossfade of effect 17, the region fade onto the system-screen
+// backdrop and the fades of the whole screen through a colour.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "resource/Surface.h"
+#include "stage/PagePixels.h"
+#include "stage/Stage.h"
+
+namespace {
+constexpr const char* kWorkFailed = "Compiling work has failed. Possibly insufficient \n memory.";
+constexpr const char* kFadeFailed = "Fade in can not be executed due to insufficient memory.";
+
+void FrameworkBox(const std::string& text, unsigned flags) {
+  plat::IMessageBox* box = plat::Sys().messageBox;
+  if (box) box->Show(text, App() ? App()->title : std::string(), flags);
+}
+
+// A block of w x h packed blue, green, red pixels; false when it cannot be had.
+bool AllocPicture(std::vector<uint8_t>& block, size_t pixels) {
+  try {
+    block.assign(pixels * 3, 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Packs a w x h area of a 32-bit surface, from its top-left, into 3-byte pixels.
+void PackSurface(const CSurface& s, int w, int h, uint8_t* out) {
+  const int stride = stagepx::StrideOf(s);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x, out += 3) std::memcpy(out, row + x * 4, 3);
+  }
+}
+
+void UnpackSurface(CSurface& s, int w, int h, const uint8_t* in) {
+  const int stride = stagepx::StrideOf(s);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x, in += 3) std::memcpy(row + x * 4, in, 3);
+  }
+}
+
+// Elapsed x 255 / duration, at most 255.
+uint32_t LevelAt(uint32_t elapsed, uint32_t duration) {
+  const uint64_t l = static_cast<uint64_t>(elapsed) * 255u / duration;
+  return l > 255 ? 255u : static_cast<uint32_t>(l);
+}
+}  // namespace
+
+void CStage::RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& oldPicture,
+                                const std::vector<uint8_t>& newPicture, uint32_t duration, bool skippable) {
+  const stagepx::Size size = stagepx::SizeOf(frame);
+  const int stride = stagepx::StrideOf(frame);
+  const plat::Rect windowRect = overlayRect;
+  uint8_t gain[256], keep[256];
+  uint32_t lastLevel = 0;
+  int half = 0;
+  plat::IClock* clock = plat::Sys().clock;
+  const uint32_t start = clock->Now();
+  for (;;) {
+    uint32_t level;
+    for (;;) {
+      const uint32_t e = plat::Elapsed(clock->Now(), start);
+      level = e > duration ? 255u : LevelAt(e, duration);
+      if (level != lastLevel || e > duration) break;
+      clock->Relax();
+    }
+    lastLevel = level;
+    for (int i = 0; i < 256; ++i) {
+      gain[i] = static_cast<uint8_t>(i * level / 255);
+      keep[i] = static_cast<uint8_t>(i - gain[i]);
+    }
+    {
+      std::lock_guard<std::mutex> lock(overlayLock_);
+      for (int y = 0; y < size.height; ++y) {
+        uint8_t* row = frame.colourBits + static_cast<ptrdiff_t>(y) * stride;
+        const size_t base = static_cast<size_t>(y) * size.width;
+        // Half 0 takes the pixels where x + y is odd, half 1 those where it is even.
+        for (int x = ((y & 1) ^ 1) ^ half; x < size.width; x += 2) {
+          const uint8_t* o = &oldPicture[(base + x) * 3];
+          const uint8_t* n = &newPicture[(base + x) * 3];
+          uint8_t* p = row + x * 4;
+          p[0] = static_cast<uint8_t>(keep[o[0]] + gain[n[0]]);
+          p[1] = static_cast<uint8_t>(keep[o[1]] + gain[n[1]]);
+          p[2] = static_cast<uint8_t>(keep[o[2]] + gain[n[2]]);
+        }
+      }
+    }
+    Present(plat::Rect{windowRect.left + offsetX, windowRect.top + offsetY, windowRect.right + offsetX,
+                       windowRect.bottom + offsetY},
+            plat::Point{windowRect.left, windowRect.top});
+    half ^= 1;
+    if (level == 255) break;
+    if (skippable && AdvanceHeld()) break;
+  }
+}
+
+void CStage::EffectCrossfade(int duration) {
+  const TransitionContext& t = transition;
+  auto frame = std::make_unique<CSurface>();
+  if (!frame->Create32(t.width, t.height, 0)) {
+    FrameworkBox(kWorkFailed, plat::mb::Ok);
+    return;
+  }
+  std::vector<uint8_t> newPicture, oldPicture;
+  const size_t count = static_cast<size_t>(t.width) * t.height;
+  if (!AllocPicture(newPicture, count) || !AllocPicture(oldPicture, count)) {
+    FrameworkBox(kFadeFailed, plat::mb::Ok);
+    return;
+  }
+  // The message windows would be drawn into both pictures here, so that they stay visible.
+  uint8_t* n = newPicture.data();
+  uint8_t* o = oldPicture.data();
+  for (int y = 0; y < t.height; ++y) {
+    const uint8_t* srow = t.sourceRow + static_cast<ptrdiff_t>(y) * t.sourceStride;
+    const uint8_t* drow = t.destRow + static_cast<ptrdiff_t>(y) * t.destStride;
+    for (int x = 0; x < t.width; ++x, n += 3, o += 3) {
+      uint8_t px[4];
+      stagepx::CopyPixel(px, srow + x * t.sourceBytesPerPixel, t.sourceBytesPerPixel, t.sourcePalette);
+      std::memcpy(n, px, 3);
+      std::memcpy(o, drow + x * 4, 3);
+    }
+  }
+  UnpackSurface(*frame, t.width, t.height, oldPicture.data());
+  overlayRect = plat::Rect{t.destPoint.x - offsetX, t.destPoint.y - offsetY, t.destPoint.x - offsetX + t.width,
+                           t.destPoint.y - offsetY + t.height};
+  overlaySurface = frame.get();
+  RunCrossfadeFrames(*frame, oldPicture, newPicture, static_cast<uint32_t>(duration), true);
+  {
+    std::lock_guard<std::mutex> lock(overlayLock_);
+    overlaySurface = nullptr;
+  }
+  effectRunning = 0;
+  CopyWholeSource();
+  if (!WindowClosing()) RepaintPageRect(EffectRect());
+}
+
+void CStage::FadeInRegion(CSurface* source, int x, int y, int width, int height, int dx, int dy, int duration,
+                          uint8_t noSkip) {
+  // The system screens' backdrop belongs to the screen manager; without one there is nothing
+  // to fade onto.
+  CSurface* backdrop = nullptr;
+  if (!source || !backdrop || !displayOn) return;
+  (void)x, (void)y, (void)width, (void)height, (void)dx, (void)dy, (void)duration, (void)noSkip;
+}
+
+void CStage::FadeThroughColor(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue) {
+  FadeColour(duration, page, red, green, blue, false);
+}
+
+void CStage::FadeScreenThroughColor(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue) {
+  FadeColour(duration, page, red, green, blue, true);
+}
+
+void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue, bool worker) {
+  if (worker) effectRunning = 1;
+  auto finish = [&] {
+    if (worker) effectRunning = 0;
+    else EndScenarioCommand();
+  };
+  auto frame = std::make_unique<CSurface>();
+  if (!frame->Create32(640, 480, 0)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s(Code = %d)", kWorkFailed, errno);
+    FrameworkBox(text, plat::mb::Ok | plat::mb::IconExclamation);
+    finish();
+    return;
+  }
+  std::vector<uint8_t> picture;
+  if (!AllocPicture(picture, 640 * 480)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s(Code = %d)", kFadeFailed, errno);
+    FrameworkBox(text, plat::mb::Ok | plat::mb::IconExclamation);
+    finish();
+    return;
+  }
+  // Only a displayed 32-bit page can be read from or written to.
+  CSurface* shown = displayOn ? GetCurrentPageSurface() : nullptr;
+  if (shown && shown->bitDepth != 32) shown = nullptr;
+  frame->Fill(0, 0, 0);
+  {
+    std::lock_guard<std::mutex> lock(overlayLock_);
+    plat::Point origin{0, 0};
+    if (page < 0) {
+      plat::Rect r{offsetX, offsetY, offsetX + 640, offsetY + 480};
+      if (shown) frame->Blt(origin, shown, r);
+    } else if (CSurface* s = GetPage(page)) {
+      plat::Rect r{0, 0, 640, 480};
+      frame->Blt(origin, s, r);
+    }
+  }
+  PackSurface(*frame, 640, 480, picture.data());
+  const bool fadeIn = page >= 0;
+  if (fadeIn) frame->Fill(red, green, blue);
+  if (worker && WindowClosing()) {
+    finish();
+    return;
+  }
+  overlayRect = ScreenRect;
+  overlaySurface = frame.get();
+  plat::IWindow* window = plat::Sys().window;
+  plat::IClock* clock = plat::Sys().clock;
+  const uint32_t start = clock->Now();
+  if (duration != 0) {
+    const uint8_t colour[3] = {blue, green, red};
+    uint8_t table[3][256];
+    uint32_t lastWeight = 0;
+    int half = 0;
+    const uint32_t endWeight = fadeIn ? 255 : 0;
+    for (;;) {
+      uint32_t weight;
+      bool closing = false;
+      for (;;) {
+        const uint32_t raw = LevelAt(plat::Elapsed(clock->Now(), start), duration);
+        weight = fadeIn ? raw : 255 - raw;
+        if (weight != lastWeight || raw == 255) break;
+        if (worker && WindowClosing()) {
+          closing = true;
+          break;
+        }
+        clock->Relax();
+      }
+      // A closing window ends a worker's fade instead of drawing the same frame again.
+      if (closing) break;
+      lastWeight = weight;
+      for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) table[c][i] = static_cast<uint8_t>((colour[c] * (255 - weight) + i * weight) / 255);
+      {
+        std::lock_guard<std::mutex> lock(overlayLock_);
+        for (int y = 0; y < 480; ++y) {
+          uint8_t* row = frame->colourBits + static_cast<ptrdiff_t>(y) * 640 * 4;
+          const uint8_t* in = &picture[static_cast<size_t>(y) * 640 * 3];
+          for (int x = ((y & 1) ^ 1) ^ half; x < 640; x += 2) {
+            uint8_t* p = row + x * 4;
+            const uint8_t* q = in + x * 3;
+            p[0] = table[0][q[0]];
+            p[1] = table[1][q[1]];
+            p[2] = table[2][q[2]];
+          }
+        }
+      }
+      if (window) window->Present(ScreenRect, frame->colourBits, 640 * 4);
+      half ^= 1;
+      if (weight == endWeight) break;
+      if (AdvanceHeld()) break;
+      if (worker && WindowClosing()) break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(overlayLock_);
+    overlaySurface = nullptr;
+    if (shown) {
+      if (fadeIn) {
+        UnpackSurface(*frame, 640, 480, picture.data());
+        plat::Point p{offsetX, offsetY};
+        plat::Rect r{0, 0, 640, 480};
+        shown->Blt(p, frame.get(), r);
+      } else {
+        plat::Rect r{offsetX, offsetY, offsetX + 640, offsetY + 480};
+        shown->FillRectRGB(r, red, green, blue);
+      }
+    }
+  }
+  if (!(worker && WindowClosing())) Repaint(ScreenRect);
+  finish();
+}

@@ -1,0 +1,78 @@
+// Whole program: the real start-up on the test back end plays an assembled story, and the
+// built demo game, to their end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/MainWnd.h"
+#include "scenario/ScenarioEngine.h"
+#include "support/AppHarness.h"
+#include "tools/lib/scenario/ScenarioAssembler.h"
+
+namespace {
+
+void PutScenario(AppHarness& h, const std::string& name, const std::string& source) { h.WriteScenario(name, source); }
+
+TEST(ScenarioProgram, StoryRunsToItsEndAndTheProgramEnds) {
+  AppHarness h;
+  h.WriteSetup("[StartUpInfo]\nTITLE=Story Test\n");
+  PutScenario(h, "START",
+              "HoldVariables 99\n"
+              "SetVariable 1, 3\n"
+              "loop:\nGosub add\nCompareChain $2 < 30 goto loop\n"
+              "CallScenario PART2\n"
+              "SetTimer 40\nWaitTimer\n"
+              "End\n"
+              "add:\nCalcVariable 2, $2 + $1\nReturn");
+  PutScenario(h, "PART2", "CalcVariable 4, $2 * 2\nReturnScenario");
+  ASSERT_TRUE(h.Start());
+  ASSERT_NE(g_mainWnd, nullptr);
+  ASSERT_NE(g_mainWnd->engine, nullptr);
+  const uint32_t started = h.platform.clock.Now();
+  ASSERT_TRUE(h.RunUntilEnd());
+  EXPECT_TRUE(h.app->ProgramEnded());
+  CScenarioEngine* e = g_mainWnd->engine;
+  EXPECT_TRUE(e->HasScenarioEnded());
+  EXPECT_FALSE(e->IsStopped());
+  EXPECT_EQ(e->Variables().GetAt(2), 30);
+  EXPECT_EQ(e->Variables().GetAt(4), 60);
+  EXPECT_GE(h.platform.clock.Now() - started, 40u) << "the timed wait held the story";
+  EXPECT_TRUE(h.platform.messageBox.calls.empty());
+}
+
+TEST(ScenarioProgram, MissingStartScenarioEndsTheProgram) {
+  AppHarness h;
+  std::filesystem::remove(h.folder.Path() + "ISF/START.ISF");
+  ASSERT_TRUE(h.Start());
+  ASSERT_TRUE(h.RunUntilEnd(1000));
+  ASSERT_EQ(h.platform.messageBox.calls.size(), 1u);
+  EXPECT_EQ(h.platform.messageBox.calls[0].text, "Fail to open START");
+}
+
+TEST(ScenarioProgram, WithoutScenarioArchiveTheWindowIsRefused) {
+  AppHarness h;
+  std::filesystem::remove_all(h.folder.Path() + "ISF");
+  EXPECT_FALSE(h.Start());
+  ASSERT_EQ(h.platform.messageBox.calls.size(), 1u);
+  EXPECT_EQ(h.platform.messageBox.calls[0].text, "Can\u2019t use the connected file ISF.");
+}
+
+TEST(DemoGame, PlaysHeadlessToItsEnd) {
+  const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
+  ASSERT_TRUE(std::filesystem::exists(demo / "ISF")) << "build the demo first";
+  AppHarness h;
+  std::filesystem::remove_all(h.folder.Path() + "ISF");
+  std::filesystem::copy(demo, h.folder.Path(), std::filesystem::copy_options::recursive |
+                                                   std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(h.Start());
+  ASSERT_TRUE(h.RunUntilEnd());
+  CScenarioEngine* e = g_mainWnd->engine;
+  EXPECT_TRUE(e->HasScenarioEnded());
+  EXPECT_FALSE(e->IsStopped());
+  EXPECT_EQ(e->Variables().GetAt(3), 50);
+  EXPECT_EQ(e->Variables().GetAt(8), 150);
+  EXPECT_EQ(e->Variables().GetAt(9), 1) << "every check of the demo story held";
+  EXPECT_TRUE(h.platform.messageBox.calls.empty());
+}
+
+}  // namespace

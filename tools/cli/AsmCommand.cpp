@@ -1,0 +1,80 @@
+// veltharn-tool asm: scenario text into a scenario file.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/cli/Command.h"
+#include "tools/lib/scenario/ScenarioAssembler.h"
+
+namespace {
+
+int Run(const std::vector<std::string>& args) {
+  tool::scn::AsmOptions options;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "asm: %s needs a value\n", what);
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--kind") {
+      const std::string* v = value("--kind");
+      if (!v || !tool::scn::ParseKind(*v, options.kind)) {
+        std::fprintf(stderr, "asm: unknown kind\n");
+        return 2;
+      }
+    } else if (a == "--key") {
+      const std::string* v = value("--key");
+      if (!v) return 2;
+      options.key = static_cast<uint8_t>(std::strtoul(v->c_str(), nullptr, 0));
+    } else if (a == "--long") {
+      options.forceLongLengths = true;
+    } else if (a == "--allow-bad-labels") {
+      options.allowBadLabels = true;
+    } else if (a == "--truncate") {
+      const std::string* v = value("--truncate");
+      if (!v) return 2;
+      options.truncateTo = std::strtol(v->c_str(), nullptr, 0);
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "asm: unknown option %s\n", a.c_str());
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) {
+    std::fprintf(stderr, "usage: veltharn-tool asm [options] <source.txt> <output>\n");
+    return 2;
+  }
+  std::ifstream in(files[0], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "asm: cannot read %s\n", files[0].c_str());
+    return 1;
+  }
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const tool::scn::AsmResult result = tool::scn::Assemble(source, options);
+  for (const std::string& w : result.warnings) std::fprintf(stderr, "%s: warning: %s\n", files[0].c_str(), w.c_str());
+  for (const std::string& e : result.errors) std::fprintf(stderr, "%s: error: %s\n", files[0].c_str(), e.c_str());
+  if (!result.ok) return 1;
+  std::ofstream out(files[1], std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(result.file.data()), static_cast<std::streamsize>(result.file.size()));
+  if (!out) {
+    std::fprintf(stderr, "asm: cannot write %s\n", files[1].c_str());
+    return 1;
+  }
+  return 0;
+}
+
+const tool::CommandRegistrar kRegistrar({"asm",
+                                         "[--kind complement|rotate|xor|debug|N] [--key N] [--long] "
+                                         "[--allow-bad-labels] [--truncate N] <source.txt> <output>: "
+                                         "assemble a scenario",
+                                         Run});
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The assembler's own table of every scenario command: its name and the kinds of its operands
+// in file order. Written apart from the engine's operand readers so that the two cannot share
+// a mistake.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace tool::scn {
+
+// Operand kinds, one character each:
+//   b byte   w word   d dword   v value operand   l label (word index)   c colour (3 bytes r, g, b)
+//   n name (NUL-ended, 13 characters at most)   s string (28 at most)
+//   L line (NUL-ended, 255 at most)   M line (64 at most)
+//   T the rest of the command as raw items      S up to five more strings
+//   V the rest as values                        W a byte count and that many labels
+//   X expression: (operator byte, value)..., end byte 255
+//   C comparison chain   K condition-mask records, end byte 255
+//   N word count and that many texts (13 at most)   P the same without a limit
+//   D the sub-command byte of command 239 and its own operands
+struct CommandForm {
+  uint8_t opcode;
+  std::string_view name;
+  std::string_view operands;
+};
+
+const CommandForm* FindForm(uint8_t opcode);
+const CommandForm* FindForm(std::string_view name);  // ASCII letters compared without case
+// The operands of command 239 by its sub-command (null for one it does not know).
+const char* SaveDataForm(uint8_t sub);
+
+}  // namespace tool::scn
