@@ -2,7 +2,6 @@
 // as its source draws it, and a picture reaches the window through the copy to the window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,13 +13,12 @@
 
 namespace {
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
+// The build gives the test its source and build folders.
+const std::string kSourceDir = VELTHARN_SOURCE_DIR;
+const std::string kBinaryDir = VELTHARN_BINARY_DIR;
 
 tool::DrawnPicture DrawSource(const std::string& name) {
-  std::ifstream in(Env("VELTHARN_SOURCE_DIR") + "/demo/pictures/" + name + ".txt");
+  std::ifstream in(kSourceDir + "/demo/pictures/" + name + ".txt");
   std::stringstream s;
   s << in.rdbuf();
   tool::DrawnPicture p;
@@ -33,7 +31,7 @@ class DemoPicturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform.Install();
-    archive.Open(Env("VELTHARN_BINARY_DIR") + "/demo/", "QGD", "QGP");
+    archive.Open(kBinaryDir + "/demo/", "QGD", "QGP");
     ASSERT_EQ(archive.volumeCount, 1) << "the demo's picture archive is built with the project";
   }
   void TearDown() override { plat::Install(plat::Services{}); }
