@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/cli/Command.h"
+#include "tools/lib/ResourceSeeds.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -64,6 +65,8 @@ int Run(const std::vector<std::string>& args) {
     }
     return 0;
   }
+  // The archive directory and picture reader targets.
+  if (tool::WriteResourceSeeds(args[0], args[1])) return 0;
   std::fprintf(stderr, "fuzz-seeds: no seeds for %s\n", args[0].c_str());
   return 1;
 }
