@@ -384,6 +384,12 @@ bool CStreamPlayer::FillRegion(int deck, uint32_t offset, uint32_t bytes) {
   return more;
 }
 
+bool CStreamPlayer::RefillQuarter(int deck, int quarter) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  const StreamDeck& d = decks[deck];
+  return FillRegion(deck, static_cast<uint32_t>(quarter) * d.quarterBytes, d.quarterBytes);
+}
+
 // --- playing -----------------------------------------------------------------------------
 
 void CStreamPlayer::Start(uint32_t fadeMs, bool loop) {
@@ -532,7 +538,7 @@ void CStreamPlayer::RefillThreadProc() {
     {
       std::lock_guard<std::recursive_mutex> guard(lock);
       StreamDeck& d = decks[deck];
-      const bool more = FillRegion(deck, static_cast<uint32_t>(target) * d.quarterBytes, d.quarterBytes);
+      const bool more = RefillQuarter(deck, target);
       uint32_t status = 0;
       if (!more && d.buffer && d.buffer->GetStatus(&status) == kOk && (status & plat::snd::kStatusPlaying) &&
           (status & plat::snd::kStatusLooping) && target != 0) {

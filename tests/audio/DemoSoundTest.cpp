@@ -1,7 +1,6 @@
 // The demo's generated effect, voice and music archives play through the channel manager and
 // the stream player on the test device.
 #include <algorithm>
-#include <cstdlib>
 
 #include "AudioFixture.h"
 #include "app/MainWnd.h"
@@ -13,9 +12,7 @@ class DemoSoundTest : public AudioFixture {
  protected:
   void SetUp() override {
     AudioFixture::SetUp();
-    const char* bin = std::getenv("VELTHARN_BINARY_DIR");
-    ASSERT_NE(bin, nullptr);
-    demo = std::string(bin) + "/demo/";
+    demo = std::string(VELTHARN_BINARY_DIR) + "/demo/";
     StartSound();
     wnd = std::make_unique<CMainWnd>();
     for (auto [set, name] : {std::pair{&wnd->effectArchive, "SE"}, std::pair{&wnd->voiceArchive, "VOICE"},
