@@ -407,6 +407,7 @@ void CStreamPlayer::Start(uint32_t fadeMs, bool loop) {
     d.loop = loop ? 1 : 0;
     d.ended = 0;
     d.failedRestarts = 0;
+    // A decoder that stands at its first sample already (just opened) needs no seek.
     if (d.kind == 1 && s.decoderOpen) ov_pcm_seek(&s.decoder, 0);
     FillRegion(cur, 0, 2 * d.quarterBytes);
   }
@@ -550,6 +551,8 @@ void CStreamPlayer::RefillThreadProc() {
       }
     }
     events[e]->Reset();
+    // A shut-down that signalled while this pass ran is not lost to the reset.
+    if (quit) break;
   }
 }
 
@@ -601,6 +604,8 @@ void CStreamPlayer::FadeThreadProc() {
         break;
     }
     fadeEvent->Reset();
+    // A shut-down that signalled while this pass ran is not lost to the reset.
+    if (quit) break;
   }
 }
 
@@ -635,6 +640,8 @@ void CStreamPlayer::PositionThreadProc() {
       }
     }
     positionEvent->Reset();
+    // A shut-down that signalled while this pass ran is not lost to the reset.
+    if (quit) break;
   }
 }
 

@@ -90,8 +90,9 @@ int MemSeek(void* u, ogg_int64_t off, int whence) {
 }
 long MemTell(void* u) { return static_cast<long>(static_cast<Mem*>(u)->pos); }
 
-// The reference: vorbisfile over memory, the whole stream into one quarter-sized buffer.
-double BareDecode(std::vector<uint8_t>& quarter) {
+// The reference: vorbisfile over memory, the whole stream round a ring of the stream buffer's
+// size (8 seconds), so that both write the same amount of memory.
+double BareDecode(std::vector<uint8_t>& ring) {
   const auto t0 = Clock::now();
   Mem m{&SixtySeconds(), 0};
   OggVorbis_File vf;
@@ -99,10 +100,10 @@ double BareDecode(std::vector<uint8_t>& quarter) {
   size_t at = 0;
   int section = 0;
   for (;;) {
-    const long r = ov_read(&vf, reinterpret_cast<char*>(quarter.data() + at),
-                           static_cast<int>(std::min<size_t>(65536, quarter.size() - at)), 0, 2, 1, &section);
+    const long r = ov_read(&vf, reinterpret_cast<char*>(ring.data() + at),
+                           static_cast<int>(std::min<size_t>(65536, ring.size() - at)), 0, 2, 1, &section);
     if (r <= 0) break;
-    at = (at + static_cast<size_t>(r)) % quarter.size();
+    at = (at + static_cast<size_t>(r)) % ring.size();
   }
   ov_clear(&vf);
   return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -148,8 +149,8 @@ struct StreamSetup {
 };
 
 void BareVorbisfileDecode60s(benchmark::State& state) {
-  std::vector<uint8_t> quarter(2 * 22050 * 4);
-  for (auto _ : state) benchmark::DoNotOptimize(BareDecode(quarter));
+  std::vector<uint8_t> ring(8 * 22050 * 4);
+  for (auto _ : state) benchmark::DoNotOptimize(BareDecode(ring));
 }
 BENCHMARK(BareVorbisfileDecode60s)->Unit(benchmark::kMillisecond);
 
@@ -159,17 +160,20 @@ void StreamDecode60s(benchmark::State& state) {
 }
 BENCHMARK(StreamDecode60s)->Unit(benchmark::kMillisecond);
 
-// Both, alternating, so that the ratio compares runs made under the same conditions.
+// Both, alternating, so that the ratio compares runs made under the same conditions; the
+// fastest run of each counts, which keeps other work on the machine out of the figure.
 void StreamDecodeRatio(benchmark::State& state) {
   StreamSetup s;
-  std::vector<uint8_t> quarter(2 * 22050 * 4);
-  double stream = 0, bare = 0;
+  std::vector<uint8_t> ring(8 * 22050 * 4);
+  double stream = 1e9, bare = 1e9;
   for (auto _ : state) {
-    bare += BareDecode(quarter);
-    stream += StreamDecode(s.player);
+    bare = std::min(bare, BareDecode(ring));
+    stream = std::min(stream, StreamDecode(s.player));
   }
   state.counters["stream_over_bare"] = stream / bare;
+  state.counters["stream_ms"] = stream * 1000;
+  state.counters["bare_ms"] = bare * 1000;
 }
-BENCHMARK(StreamDecodeRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StreamDecodeRatio)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
