@@ -47,6 +47,10 @@ struct ScenarioImage {
   static Result Decode(const uint8_t* file, size_t size, ScenarioImage& out);
 };
 
+// True when the extension of `path` (from the last dot of its file name, dot included) equals
+// `extension`, ASCII letters compared without case: HasExtension("BGM\\A.ogg", ".OGG").
+bool HasExtension(const std::string& path, const std::string& extension);
+
 class CScenarioEngine {
  public:
   using Handler = int (CScenarioEngine::*)();
@@ -56,7 +60,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 33;
+  static constexpr size_t kCommandCount = 46;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -159,6 +163,21 @@ class CScenarioEngine {
   int CmdFillVariables();
   int CmdMoveVariables();
   int CmdCompareChain();
+  // Pages and pictures.
+  int CmdCreatePage();
+  int CmdShowPage();
+  int CmdHidePage();
+  int CmdFillPage();
+  int CmdLoadPicture();
+  int CmdFillRect();
+  int CmdStretchCopy();
+  // Fades and transitions.
+  int CmdFadeColour();
+  int CmdFadeColourMusic();
+  int CmdTransition();
+  int CmdTransitionWithMusic();
+  int CmdTransitionMusicStop();
+  int CmdMaskTransition();
   int CmdNop();
   int CmdSetTimer();
   int CmdWaitTimer();
@@ -174,6 +193,18 @@ class CScenarioEngine {
   bool PushGosub();
   bool PushSubScenario(uint32_t returnOffset);
   int SwitchCommon(bool gosub);
+  // Reads the extra values of a copy or transition command that are present, up to `count`.
+  void ReadExtraValues(int32_t* out, int count);
+  // A scripted duration scaled by the effect speed, 0 in message-skip mode.
+  static int32_t ScaledDuration(int32_t ms);
+  // The page, rectangle and destination values shared by commands 87, 94 and 95.
+  struct CopyOperands {
+    uint8_t mode = 0;
+    int32_t page = 0, x = 0, y = 0, w = 0, h = 0, sixth = 0, dx = 0, dy = 0;
+  };
+  CopyOperands ReadCopyOperands();
+  // Commands 94 and 95 after their music operands: the transition and the repaint.
+  int TransitionWithMusicCommon(const CopyOperands& c, const int32_t* p);
   // Stops the engine with a message box (no icon unless given).
   void Fail(const std::string& text, unsigned flags = 0);
   // Stops the engine because the scenario's bytes are broken.

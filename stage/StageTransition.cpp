@@ -382,6 +382,11 @@ void CStage::EffectBlinds(int duration, int p8, int p9, int flag) {
     const int step = duration / steps;
     const uint32_t start = Now();
     for (int k = 0; k < steps; ++k) {
+      // Steps that start beyond the rectangle draw nothing: their waits are taken in one.
+      if (static_cast<int64_t>(k) * strip >= length) {
+        WaitFor(start, static_cast<int64_t>(steps) * step);
+        break;
+      }
       const int s = (static_cast<int64_t>(k) + 1) * strip > period ? period - k * strip : strip;
       plat::Region region;
       for (int64_t a = static_cast<int64_t>(k) * strip; a < length; a += period)
@@ -411,8 +416,19 @@ void CStage::EffectComb(int duration, int p8, int p9, int flag) {
       const int64_t step = duration / stepsTotal;
       const uint32_t start = Now();
       int64_t deadline = 0;
-      for (int r = 0; r < passes; ++r) {
-        const int64_t o = static_cast<int64_t>(r) * band;
+      for (int64_t r = 0; r < passes; ++r) {
+        const int64_t o = r * band;
+        // A pass draws only where its first band lies inside the rectangle (o < length) or its
+        // last band reaches back into it (o > size - band - length). Passes in between (a strip
+        // far longer than the rectangle) draw nothing: their waits are taken in one.
+        const int64_t lastEmpty = static_cast<int64_t>(size) - band - length;
+        if (o >= length && o <= lastEmpty) {
+          const int64_t next = std::min<int64_t>(lastEmpty / band + 1, passes);
+          deadline += (next - r) * strips * step;
+          WaitFor(start, deadline);
+          r = next - 1;
+          continue;
+        }
         for (int j = 0; j < strips; ++j) {
           const int64_t a = static_cast<int64_t>(j) * size + o;
           const int64_t b = static_cast<int64_t>(strips - j) * size - o - band;

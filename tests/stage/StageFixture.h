@@ -3,7 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -44,6 +46,30 @@ void Paint(CSurface& s, F colour) {
     for (int x = 0; x < s.Width(); ++x) SetPixel(s, x, y, colour(x, y));
 }
 
+// The old or new pattern as 32-bit rows of a w x h picture, made once per size.
+inline const std::vector<uint8_t>& PatternBytes(bool newPattern, int w, int h) {
+  static std::vector<std::pair<std::array<int, 3>, std::vector<uint8_t>>> cache;
+  for (const auto& [key, bytes] : cache)
+    if (key == std::array<int, 3>{newPattern, w, h}) return bytes;
+  std::vector<uint8_t> bytes(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = newPattern ? NewColour(x, y) : OldColour(x, y);
+      uint8_t* p = &bytes[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = c & 0xFF;
+      p[1] = (c >> 8) & 0xFF;
+      p[2] = (c >> 16) & 0xFF;
+      p[3] = 0;
+    }
+  cache.push_back({{newPattern, w, h}, std::move(bytes)});
+  return cache.back().second;
+}
+
+inline void PaintPattern(CSurface& s, bool newPattern) {
+  const std::vector<uint8_t>& bytes = PatternBytes(newPattern, s.Width(), s.Height());
+  std::memcpy(s.colourBits, bytes.data(), bytes.size());
+}
+
 // 0xRRGGBB of a pixel of a recorded present (window coordinates).
 inline uint32_t PresentPixel(const plat::test::PresentRecord& p, int x, int y) {
   const uint8_t* q = &p.pixels[(static_cast<size_t>(y - p.rect.top) * p.rect.Width() + (x - p.rect.left)) * 4];
@@ -81,8 +107,10 @@ class StageTest : public ::testing::Test {
 
   // Page 0 shows the old pattern, page 2 holds the new one; the window starts from page 0.
   void SetUpOldAndNew(int w = 640, int h = 480) {
-    MakePage(0, w, h, OldColour);
-    MakePage(2, w, h, NewColour);
+    ASSERT_TRUE(stage->CreatePage(0, w, h));
+    ASSERT_TRUE(stage->CreatePage(2, w, h));
+    PaintPattern(*stage->GetPage(0), false);
+    PaintPattern(*stage->GetPage(2), true);
     stage->ShowPage(0, 0, 0);
     stage->Paint(nullptr);
     platform.window.ClearPresents();

@@ -1,0 +1,205 @@
+// The fade and transition commands: colour fades (the one with music on a worker thread),
+// copies and timed transitions between page rectangles, blends and rule-image transitions.
+#include <algorithm>
+#include <thread>
+
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "platform/Platform.h"
+#include "scenario/ScenarioEngine.h"
+#include "stage/Stage.h"
+
+namespace {
+CStage* Stage() { return g_mainWnd ? g_mainWnd->stage : nullptr; }
+
+// Extra values of the copy and transition commands by mode.
+int ExtraValueCount(uint8_t mode, bool withAlpha) {
+  if (mode >= 15 && mode <= 18) return 2;
+  if (mode == 28 || mode == 29) return 4;
+  if (withAlpha && (mode == 20 || mode == 21)) return 1;
+  return 0;
+}
+
+struct ColorFadeParams {
+  uint32_t duration;
+  uint8_t red, green, blue;
+};
+
+void ColorFadeThreadProc(ColorFadeParams params) {
+  if (g_mainWnd && g_mainWnd->stage)
+    g_mainWnd->stage->FadeScreenThroughColor(params.duration, -1, params.red, params.green, params.blue);
+  // The window repaints on its own thread once the fade is over.
+  if (g_mainWnd && !g_mainWnd->quitting) {
+    plat::Event e;
+    e.type = plat::EventType::Task;
+    e.task = [] {
+      if (g_mainWnd && g_mainWnd->HasWindow() && !g_mainWnd->quitting) g_mainWnd->InvalidateAndUpdate(ScreenRect);
+    };
+    if (plat::Sys().events) plat::Sys().events->Post(std::move(e));
+  }
+  if (g_mainWnd) g_mainWnd->colourFadeBusy = 0;
+}
+
+// Starts the colour fade of command 85 on its own thread; the frame update ends the command
+// once the thread is done. (The music fades out over the same time once music exists.)
+void StartColorFadeThread(uint32_t duration, uint8_t red, uint8_t green, uint8_t blue) {
+  g_mainWnd->colourFadeBusy = 1;
+  std::thread(ColorFadeThreadProc, ColorFadeParams{duration, red, green, blue}).detach();
+}
+}  // namespace
+
+int32_t CScenarioEngine::ScaledDuration(int32_t ms) {
+  return CStage::ScaleDuration(ms, CStage::CurrentEffectSpeed(), CStage::CurrentMessageSkip());
+}
+
+void CScenarioEngine::ReadExtraValues(int32_t* out, int count) {
+  for (int i = 0; i < count; ++i) {
+    // Values the command does not carry count as 0.
+    if (ip > commandEnd || commandEnd - ip < 4) break;
+    out[i] = ReadValue();
+  }
+}
+
+CScenarioEngine::CopyOperands CScenarioEngine::ReadCopyOperands() {
+  CopyOperands c;
+  c.mode = ReadByte();
+  c.page = ReadValue();
+  c.x = ReadValue();
+  c.y = ReadValue();
+  c.w = ReadValue();
+  c.h = ReadValue();
+  c.sixth = ReadValue();
+  c.dx = ReadValue();
+  c.dy = ReadValue();
+  return c;
+}
+
+int CScenarioEngine::CmdFadeColour() {
+  const int32_t ms = ReadValue();
+  const int32_t page = ReadValue();
+  const uint8_t red = ReadByte();
+  const uint8_t green = ReadByte();
+  const uint8_t blue = ReadByte();
+  if (operandFault || !Stage()) {
+    EndCommand();
+    return 1;
+  }
+  // An instant fade ends where the fade would: the visible screen in the colour (fade-out) or
+  // the page's picture on the displayed page (fade-in). The fade ends the command.
+  Stage()->FadeThroughColor(static_cast<uint32_t>(ScaledDuration(ms)), page, red, green, blue);
+  EndCommand();
+  return 1;
+}
+
+int CScenarioEngine::CmdFadeColourMusic() {
+  const int32_t ms = ReadValue();
+  const uint8_t red = ReadByte();
+  const uint8_t green = ReadByte();
+  const uint8_t blue = ReadByte();
+  const uint8_t withMusic = ReadByte();
+  CStage* stage = Stage();
+  if (operandFault || !stage) {
+    EndCommand();
+    return 1;
+  }
+  const int32_t d = ScaledDuration(ms);
+  if (withMusic && App() && App()->musicOn) {
+    if (d != 0 && !CStage::CurrentMessageSkip() && !ctrlSkip) {
+      g_mainWnd->savedInputEnabled = g_mainWnd->inputEnabled;
+      g_mainWnd->inputEnabled = 0;
+      StartColorFadeThread(static_cast<uint32_t>(d), red, green, blue);
+      g_mainWnd->musicStopWait = 1;
+      return 1;  // in progress until the frame update sees the thread finished
+    }
+    // The music and the CD stop at once here once they exist.
+    stage->FillPage(stage->displayedPage, red, green, blue);
+    EndCommand();
+    return 1;
+  }
+  if (d == 0) stage->FillPage(stage->displayedPage, red, green, blue);
+  else stage->FadeThroughColor(static_cast<uint32_t>(d), -1, red, green, blue);
+  EndCommand();
+  return 1;
+}
+
+int CScenarioEngine::CmdTransition() {
+  const CopyOperands c = ReadCopyOperands();
+  int32_t p[4] = {0, 0, 0, 0};
+  ReadExtraValues(p, ExtraValueCount(c.mode, true));
+  CStage* stage = Stage();
+  if (operandFault || !stage) {
+    EndCommand();
+    return 1;
+  }
+  const uint8_t m = c.mode;
+  if (m == 1) {
+    stage->CopyRectTransparent(c.page, c.x, c.y, c.w, c.h, c.sixth, c.dx, c.dy);
+  } else if ((m >= 2 && m <= 14) || m == 19 || (m >= 24 && m <= 27)) {
+    stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, 0, 0, 0, 0, m - 2);
+  } else if (m >= 15 && m <= 18) {
+    stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, p[0], p[1], 0, 0, m - 2);
+  } else if (m == 28 || m == 29) {
+    stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, p[0], p[1], p[2], p[3], m - 2);
+  } else if (m == 20 || m == 21) {
+    const int32_t a = p[0];
+    if (a >= 255) {
+      if (m == 20) stage->CopyRect(c.page, c.x, c.y, c.w, c.h, c.sixth, c.dx, c.dy);
+      else stage->CopyRectTransparent(c.page, c.x, c.y, c.w, c.h, c.sixth, c.dx, c.dy);
+    } else if (a > 0) {
+      if (m == 20) stage->BlendCopy(c.page, c.x, c.y, c.w, c.h, c.sixth, c.dx, c.dy, a);
+      else stage->BlendCopyTransparent(c.page, c.x, c.y, c.w, c.h, c.sixth, c.dx, c.dy, a);
+    }
+  } else {
+    // 0, 22, 23 and 30-255.
+    stage->CopyRect(c.page, c.x, c.y, c.w, c.h, c.sixth, c.dx, c.dy);
+  }
+  EndCommand();
+  return 1;
+}
+
+int CScenarioEngine::TransitionWithMusicCommon(const CopyOperands& c, const int32_t* p) {
+  CStage* stage = Stage();
+  if (operandFault || !stage) {
+    EndCommand();
+    return 1;
+  }
+  // The music fade and the thread that keeps the frames running while the transition blocks
+  // join here once music exists; the transition applies the speed setting itself.
+  stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, p[0], p[1], p[2], p[3], c.mode - 2);
+  if (g_mainWnd) g_mainWnd->InvalidateAndUpdate(ScreenRect);
+  EndCommand();
+  return 1;
+}
+
+int CScenarioEngine::CmdTransitionWithMusic() {
+  const CopyOperands c = ReadCopyOperands();
+  int32_t p[4] = {0, 0, 0, 0};
+  // The music operands follow the extra values, so these are read by their count.
+  for (int i = 0; i < ExtraValueCount(c.mode, false); ++i) p[i] = ReadValue();
+  const int32_t noLoop = ReadValue();
+  const int32_t track = ReadValue();
+  (void)noLoop;
+  (void)track;
+  return TransitionWithMusicCommon(c, p);
+}
+
+int CScenarioEngine::CmdTransitionMusicStop() {
+  const CopyOperands c = ReadCopyOperands();
+  int32_t p[4] = {0, 0, 0, 0};
+  ReadExtraValues(p, ExtraValueCount(c.mode, false));
+  return TransitionWithMusicCommon(c, p);
+}
+
+int CScenarioEngine::CmdMaskTransition() {
+  const int32_t kind = ReadValue();
+  const int32_t page = ReadValue();
+  const int32_t ms1 = ReadValue();
+  const int32_t reverse = ReadValue();
+  const int32_t ms2 = ReadValue();
+  char name[14] = {};
+  ReadName(name);
+  if (!operandFault && Stage())
+    Stage()->MaskTransition(kind, page, ScaledDuration(ms1), reverse, ScaledDuration(ms2), name);
+  EndCommand();
+  return 1;
+}

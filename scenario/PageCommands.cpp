@@ -1,0 +1,86 @@
+// The page and picture commands: they decode their operands and call the stage.
+#include <cstdio>
+
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "scenario/ScenarioEngine.h"
+#include "stage/Stage.h"
+
+namespace {
+CStage* Stage() { return g_mainWnd ? g_mainWnd->stage : nullptr; }
+}  // namespace
+
+int CScenarioEngine::CmdCreatePage() {
+  const int32_t page = ReadValue();
+  const int32_t width = ReadValue();
+  const int32_t height = ReadValue();
+  EndCommand();
+  if (operandFault || !Stage()) return 1;
+  if (!Stage()->CreatePage(page, width, height)) Fail("Setting up VRAM has failed.");
+  return 1;
+}
+
+int CScenarioEngine::CmdShowPage() {
+  const int32_t page = ReadValue();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  EndCommand();
+  if (!operandFault && Stage()) Stage()->ShowPage(page, x, y);
+  return 1;
+}
+
+int CScenarioEngine::CmdHidePage() {
+  EndCommand();
+  if (Stage()) Stage()->HidePage();
+  return 1;
+}
+
+int CScenarioEngine::CmdFillPage() {
+  const int32_t page = ReadValue();
+  const uint8_t red = ReadByte();
+  const uint8_t green = ReadByte();
+  const uint8_t blue = ReadByte();
+  EndCommand();
+  if (!operandFault && Stage()) Stage()->FillPage(page, red, green, blue);
+  return 1;
+}
+
+int CScenarioEngine::CmdLoadPicture() {
+  const int32_t page = ReadValue();
+  char name[29];
+  ReadString(name);
+  EndCommand();
+  if (operandFault || !Stage()) return 1;
+  if (!Stage()->LoadPictureToPage(page, name)) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Loading %s has failed.", name);
+    ShowMessage(text, 0);
+  }
+  return 1;
+}
+
+int CScenarioEngine::CmdFillRect() {
+  const int32_t page = ReadValue();
+  const uint8_t red = ReadByte();
+  const uint8_t green = ReadByte();
+  const uint8_t blue = ReadByte();
+  const uint8_t keyed = ReadByte();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  const int32_t w = ReadValue();
+  const int32_t h = ReadValue();
+  EndCommand();
+  if (!operandFault && Stage()) Stage()->FillRect(page, red, green, blue, x, y, w, h, keyed != 0);
+  return 1;
+}
+
+int CScenarioEngine::CmdStretchCopy() {
+  const uint8_t mode = ReadByte();
+  int32_t v[10];
+  for (int32_t& value : v) value = ReadValue();
+  EndCommand();
+  if (operandFault || !Stage() || mode > 1) return 1;
+  Stage()->StretchCopyRect(mode, v[0], plat::Rect{v[1], v[2], v[1] + v[3], v[2] + v[4]}, v[5],
+                           plat::Rect{v[6], v[7], v[6] + v[8], v[7] + v[9]});
+  return 1;
+}
