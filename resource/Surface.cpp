@@ -493,6 +493,19 @@ void CSurface::UpdateMaskFromColour(const plat::Rect& rect) {
     // A mask byte at a time: the bits inside the rectangle are replaced, the others kept.
     for (int x = x0; x < x1;) {
       const int byte = x >> 3, end = std::min(x1, (byte + 1) * 8);
+      if ((x & 7) == 0 && end - x == 8) {
+        // A whole mask byte: eight pixels at once.
+        const uint8_t* q = p + static_cast<ptrdiff_t>(x) * 4;
+        unsigned bits = 0;
+        for (int k = 0; k < 8; ++k) {
+          uint32_t v;
+          std::memcpy(&v, q + k * 4, 4);
+          bits |= static_cast<unsigned>((v & 0xFFFFFFu) == 0) << (7 - k);
+        }
+        m[byte] = static_cast<uint8_t>(bits);
+        x += 8;
+        continue;
+      }
       uint8_t select = 0, bits = 0;
       for (; x < end; ++x) {
         const uint8_t b = static_cast<uint8_t>(0x80 >> (x & 7));

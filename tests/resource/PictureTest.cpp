@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,43 @@ TEST_F(PictureTest, TaggedRoundTripsInBothArchiveKinds) {
       }
     }
   }
+  EXPECT_TRUE(platform.messageBox.calls.empty());
+}
+
+TEST_F(PictureTest, GameFolderWithEveryVolumeKindLoadsEveryPictureKind) {
+  // QGD a VH2MPX10 archive, QGD1 an old archive, QGD2 a folder (the fixture's QGD folder is
+  // replaced): each holds one picture of every kind, and the later volume wins.
+  std::filesystem::remove_all(dir.Path() + "QGD");
+  const tool::Image few = Drawn(16, 8, true), many = Drawn(16, 8, false);
+  std::string error;
+  Bytes g, f, p;
+  ASSERT_TRUE(tool::Encode256G(few, &g, &error));
+  ASSERT_TRUE(tool::EncodeFull(many, &f, &error));
+  ASSERT_TRUE(tool::EncodePacked(many, true, {}, &p, &error));
+  const Bytes w = tool::WrapPng(tool::WritePng(many), tool::kDefaultWrapKey, {});
+  const Bytes m = tool::EncodeMask(few);
+  auto entries = [&](const std::string& prefix) {
+    return std::vector<tool::PackEntry>{{prefix + "G.P", g}, {prefix + "F.P", f}, {prefix + "K.P", p},
+                                        {prefix + "W.P", w}, {prefix + "M.P", m}};
+  };
+  tool::WriteFile(dir.Path() + "QGD", tool::PackArchive(entries("A"), tool::ArchiveKind::Vh2));
+  tool::WriteFile(dir.Path() + "QGD1", tool::PackArchive(entries("B"), tool::ArchiveKind::Old));
+  dir.MakeFolder("QGD2");
+  for (const auto& e : entries("C")) tool::WriteFile(dir.Path() + "QGD2/" + e.name, e.data);
+  CPictureArchive archive;
+  archive.Open(dir.Path(), "QGD", "QGP");
+  ASSERT_EQ(archive.volumeCount, 3);
+  for (const char* prefix : {"A", "B", "C"})
+    for (const char* kind : {"G", "F", "K", "W"}) {
+      const std::string name = std::string(prefix) + kind;
+      auto s = archive.LoadPicture(name, false);
+      ASSERT_NE(s, nullptr) << name;
+      EXPECT_EQ(s->Width(), 16) << name;
+      EXPECT_EQ(s->PixelRGB(15, 7), kind[0] == 'G' ? Keyed(few, 15, 7) : Keyed(many, 15, 7)) << name;
+      auto mask = archive.LoadMaskPicture(std::string(prefix) + "M.P");
+      ASSERT_NE(mask, nullptr) << prefix;
+      EXPECT_EQ(mask->ColourRow(7)[15], few.At(15, 7)[0]);
+    }
   EXPECT_TRUE(platform.messageBox.calls.empty());
 }
 
