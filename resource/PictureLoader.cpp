@@ -38,6 +38,13 @@ bool ReadRest(CArchiveFile& file, std::vector<uint8_t>& out) {
 
 bool ReadExact(CArchiveFile& file, void* buffer, size_t n) { return file.Read(buffer, n) == n; }
 
+// Moves the fourth byte of every pixel into the alpha plane (or drops it) and clears it.
+void SplitFourthBytes(uint8_t* __restrict pixels, uint8_t* __restrict alpha, size_t count) {
+  if (alpha)
+    for (size_t i = 0; i < count; ++i) alpha[i] = pixels[i * 4 + 3];
+  for (size_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 0;
+}
+
 }  // namespace
 
 CPictureLoader::~CPictureLoader() = default;
@@ -53,34 +60,89 @@ int ReadPictureTag(CArchiveFile& file) {
   return kTagOther;
 }
 
-bool CPictureLoader::DecodeLzss(uint8_t* out, size_t outSize, const uint8_t* in, size_t inSize) {
+bool CPictureLoader::DecodeLzss(uint8_t* __restrict out, size_t outSize, const uint8_t* __restrict in, size_t inSize) {
   // The 4096-byte ring starts zeroed and is written from 4078 on, so ring position p holds the
   // output byte d = (write position - p) mod 4096 back (4096 when equal), or 0 before the
   // output began: the output itself serves as the ring.
   size_t o = 0, i = 0;
-  unsigned flags = 0;
-  while (o < outSize) {
-    flags >>= 1;
-    if (!(flags & 0x100)) {
-      if (i >= inSize) return false;
-      flags = in[i++] | 0xFF00u;
-    }
-    if (o >= outSize) break;
-    if (flags & 1) {
-      if (i >= inSize) return false;
-      out[o++] = in[i++];
-      continue;
-    }
-    if (inSize - i < 2) return false;
-    const unsigned b1 = in[i], b2 = in[i + 1];
-    i += 2;
+  auto match = [&](unsigned b1, unsigned b2, size_t length) {
     const unsigned source = b1 | (b2 & 0xF0u) << 4;
-    size_t length = (b2 & 0x0Fu) + 3;
     const unsigned write = static_cast<unsigned>((kLzssStart + o) & (kLzssRingSize - 1));
     size_t back = (write - source) & (kLzssRingSize - 1);
     if (back == 0) back = kLzssRingSize;
-    length = std::min(length, outSize - o);
-    for (size_t k = 0; k < length; ++k, ++o) out[o] = o >= back ? out[o - back] : 0;
+    if (o >= back) {
+      uint8_t* d = out + o;
+      const uint8_t* from = d - back;
+      if (back >= length) std::memcpy(d, from, length);
+      else
+        for (size_t k = 0; k < length; ++k) d[k] = from[k];  // overlapping: repeats a pattern
+      o += length;
+    } else {
+      for (size_t k = 0; k < length; ++k, ++o) out[o] = o >= back ? out[o - back] : 0;
+    }
+  };
+  while (o < outSize) {
+    if (i >= inSize) return false;
+    const unsigned flags = in[i++];
+    // With room for a whole group (8 matches of 18 bytes, 16 input bytes) nothing is checked
+    // inside it.
+    // Copies there may also write up to 7 bytes beyond their end: those bytes lie inside the
+    // buffer and are written again before anything reads them.
+    if (outSize - o >= 8 * 18 + 8 && inSize - i >= 16) {
+      if (flags == 0xFF) {  // eight literals
+        std::memcpy(out + o, in + i, 8);
+        o += 8;
+        i += 8;
+        continue;
+      }
+      for (int bit = 0; bit < 8; ++bit) {
+        if (flags & (1u << bit)) {
+          out[o++] = in[i++];
+          continue;
+        }
+        const unsigned b1 = in[i], b2 = in[i + 1];
+        i += 2;
+        const size_t length = (b2 & 0x0Fu) + 3;
+        const unsigned source = b1 | (b2 & 0xF0u) << 4;
+        size_t back = ((kLzssStart + o) - source) & (kLzssRingSize - 1);
+        if (back == 0) back = kLzssRingSize;
+        if (o < back) {
+          match(b1, b2, length);
+          continue;
+        }
+        uint8_t* d = out + o;
+        size_t k = 0, step = back;
+        if (back == 1 || back == 2 || back == 4) {
+          // A period that divides 8: one word holds the pattern at every word position.
+          uint64_t w = 0;
+          std::memcpy(&w, d - back, back);
+          for (size_t shift = back * 8; shift < 64; shift *= 2) w |= w << shift;
+          for (; k < length; k += 8) std::memcpy(d + k, &w, 8);
+          o += length;
+          continue;
+        }
+        if (back < 8) {
+          // A short period: the first bytes one by one, then whole words from a multiple of
+          // the period at least 8 back.
+          step = back * ((8 + back - 1) / back);
+          for (; k < step && k < length; ++k) d[k] = d[k - back];
+        }
+        for (; k < length; k += 8) std::memcpy(d + k, d + k - step, 8);
+        o += length;
+      }
+      continue;
+    }
+    for (int bit = 0; bit < 8 && o < outSize; ++bit) {
+      if (flags & (1u << bit)) {
+        if (i >= inSize) return false;
+        out[o++] = in[i++];
+      } else {
+        if (inSize - i < 2) return false;
+        const size_t length = std::min<size_t>((in[i + 1] & 0x0Fu) + 3, outSize - o);
+        match(in[i], in[i + 1], length);
+        i += 2;
+      }
+    }
   }
   return true;
 }
@@ -91,22 +153,34 @@ std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
   const int32_t width = I32(head + 4);
   const int64_t height = std::abs(static_cast<int64_t>(I32(head + 8)));
   if (width <= 0 || height <= 0 || height > CSurface::kMaxSide) return nullptr;
-  auto surface = std::make_unique<CSurface>();
-  if (!surface->Create8(width, static_cast<int>(height), head + 40)) return nullptr;
   std::vector<uint8_t> body;
   if (!ReadRest(file, body)) return nullptr;
   const size_t stride = static_cast<size_t>((width - 1) / 4 + 1) * 4;
+  // One flag byte and eight 2-byte matches make at most 144 bytes from 17: a body too short
+  // for the picture fails now rather than after making a surface for it.
+  if (static_cast<uint64_t>(stride) * static_cast<uint64_t>(height) > uint64_t{9} * body.size() + 18) return nullptr;
+  auto surface = std::make_unique<CSurface>();
+  if (!surface->Create8(width, static_cast<int>(height), head + 40)) return nullptr;
   if (!CPictureLoader::DecodeLzss(surface->colourBits, stride * static_cast<size_t>(height), body.data(), body.size()))
     return nullptr;
   // Transparency is decided once per palette entry: black entries are transparent.
-  bool clear[256];
+  uint8_t clear[256];
   const PaletteEntry* pal = surface->Palette();
   for (int i = 0; i < 256; ++i) clear[i] = (pal[i].blue | pal[i].green | pal[i].red) == 0;
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = surface->ColourRow(y);
     uint8_t* m = surface->maskBits + static_cast<ptrdiff_t>(y) * surface->MaskStride();
-    for (int x = 0; x < width; ++x)
-      if (clear[row[x]]) m[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const uint8_t* p = row + x;
+      m[x >> 3] = static_cast<uint8_t>(clear[p[0]] << 7 | clear[p[1]] << 6 | clear[p[2]] << 5 | clear[p[3]] << 4 |
+                                       clear[p[4]] << 3 | clear[p[5]] << 2 | clear[p[6]] << 1 | clear[p[7]]);
+    }
+    if (x < width) {
+      unsigned bits = 0;
+      for (int k = 0; x + k < width; ++k) bits |= static_cast<unsigned>(clear[row[x + k]]) << (7 - k);
+      m[x >> 3] = static_cast<uint8_t>(bits);
+    }
   }
   return surface;
 }
@@ -122,7 +196,8 @@ std::unique_ptr<CSurface> CPictureLoader::LoadTaggedPicture(CArchiveFile& file) 
       std::unique_ptr<CSurface> eight = Load256GPicture(file);
       if (!eight) return nullptr;
       auto surface = std::make_unique<CSurface>();
-      if (!surface->Create32(eight->Width(), eight->Height(), 0)) return nullptr;
+      // The copy below writes every pixel and every mask bit.
+      if (!surface->Create32(eight->Width(), eight->Height(), 0, false)) return nullptr;
       plat::Point p{0, 0};
       plat::Rect r{0, 0, eight->Width(), eight->Height()};
       surface->Blt(p, eight.get(), r);
@@ -325,15 +400,8 @@ std::unique_ptr<CSurface> CPictureLoader::BuildPackedPicture(const uint8_t* bloc
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   uint8_t* px = surface->colourBits;  // rows of exactly width * 4 bytes: the decode buffer itself
   DecodePackedPixels(px, pixels, block + codeOffset, width, codeSize);
-  if (alpha) {
-    if (!surface->AllocAlphaMap(width, height, 0)) return nullptr;
-    for (size_t i = 0; i < pixels; ++i) {
-      surface->alphaPlane[i] = px[i * 4 + 3];
-      px[i * 4 + 3] = 0;
-    }
-  } else {
-    for (size_t i = 0; i < pixels; ++i) px[i * 4 + 3] = 0;
-  }
+  if (alpha && !surface->AllocAlphaMap(width, height, 0)) return nullptr;
+  SplitFourthBytes(px, alpha ? surface->alphaPlane : nullptr, pixels);
   return surface;
 }
 
@@ -414,7 +482,8 @@ bool RunPngDecode(PngJob* job) {
   png_read_update_info(job->png, job->info);
   if (png_get_rowbytes(job->png, job->info) != static_cast<size_t>(width) * 4) return false;
   job->surface = new (std::nothrow) CSurface;
-  if (!job->surface || !job->surface->Create32(static_cast<int>(width), static_cast<int>(height), 1)) return false;
+  // Every row is written by the image read (or the load fails), so the plane is not cleared.
+  if (!job->surface || !job->surface->Create32(static_cast<int>(width), static_cast<int>(height), 1, false)) return false;
   job->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
   if (!job->rows) return false;
   for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = job->surface->ColourRow(static_cast<int>(y));
@@ -424,11 +493,7 @@ bool RunPngDecode(PngJob* job) {
   const size_t pixels = static_cast<size_t>(width) * height;
   if (withAlpha) {
     if (!s->AllocAlphaMap(static_cast<int>(width), static_cast<int>(height), 0)) return false;
-    uint8_t* px = s->colourBits;
-    for (size_t i = 0; i < pixels; ++i) {
-      s->alphaPlane[i] = px[i * 4 + 3];
-      px[i * 4 + 3] = 0;
-    }
+    SplitFourthBytes(s->colourBits, s->alphaPlane, pixels);
   } else {
     // No alpha in the file: neither a mask nor an alpha plane; copies treat it as opaque.
     s->hasAlpha = 0;
@@ -472,7 +537,17 @@ std::unique_ptr<CSurface> CPictureLoader::LoadWrappedPng(CArchiveFile& file) {
   // The key comes from the file's own header: key material XOR the magic.
   uint8_t key[8];
   for (int i = 0; i < 8; ++i) key[i] = static_cast<uint8_t>(head[12 + i] ^ head[i]);
-  for (size_t j = 0; j < stream.size(); ++j) stream[j] ^= key[j & 7];
+  uint64_t key64;
+  std::memcpy(&key64, key, 8);
+  uint8_t* data = stream.data();
+  const size_t words = stream.size() / 8;
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t v;
+    std::memcpy(&v, data + w * 8, 8);
+    v ^= key64;
+    std::memcpy(data + w * 8, &v, 8);
+  }
+  for (size_t j = words * 8; j < stream.size(); ++j) data[j] ^= key[j & 7];
   std::unique_ptr<CSurface> surface = DecodePngPicture(stream.data(), stream.size());
   if (!surface) return nullptr;
   if (head[8] & 0x20) {

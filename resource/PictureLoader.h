@@ -55,5 +55,5 @@ class CPictureLoader {
   // a reference before its start. Returns the number of bytes written.
   static size_t DecodeFullColourCodes(uint8_t* out, size_t outSize, const uint8_t* codes, size_t codeSize);
   // Decodes "256G" LZSS data; false when the data end before `outSize` bytes were made.
-  static bool DecodeLzss(uint8_t* out, size_t outSize, const uint8_t* in, size_t inSize);
+  static bool DecodeLzss(uint8_t* __restrict out, size_t outSize, const uint8_t* __restrict in, size_t inSize);
 };

@@ -68,15 +68,12 @@ bool CSurface::Create8(int width, int height, const uint8_t* palette) {
     info->palette[i].red = palette[i * 4 + 2];
     info->palette[i].unused = 0;
   }
-  try {
-    colour_.assign(static_cast<size_t>(stride) * height, 0);
-  } catch (const std::bad_alloc&) {
+  if (!AllocColour(static_cast<size_t>(stride) * height, true)) {
     delete info;
     return false;
   }
   delete colourInfo;
   colourInfo = info;
-  colourBits = colour_.data();
   stride_ = stride;
   bitDepth = 8;
   hasAlpha = 0;
@@ -98,7 +95,19 @@ bool CSurface::Create8(int width, int height, const uint8_t* palette) {
   return true;
 }
 
-bool CSurface::Create32(int width, int height, uint8_t withAlpha) {
+bool CSurface::AllocColour(size_t bytes, bool clear) {
+  uint8_t* fresh = new (std::nothrow) uint8_t[bytes];
+  if (!fresh) return false;
+  if (clear) std::memset(fresh, 0, bytes);
+  colour_.reset(fresh);
+  colourSize_ = bytes;
+  colourBits = fresh;
+  return true;
+}
+
+bool CSurface::Create32(int width, int height, uint8_t withAlpha) { return Create32(width, height, withAlpha, true); }
+
+bool CSurface::Create32(int width, int height, uint8_t withAlpha, bool clear) {
   hasAlpha = withAlpha;
   if (!SizeAllowed(width, height)) return false;
   auto* info = new (std::nothrow) SurfaceBitmapInfo;
@@ -107,15 +116,12 @@ bool CSurface::Create32(int width, int height, uint8_t withAlpha) {
   info->height = -height;
   info->bitCount = 32;
   info->imageSize = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4;
-  try {
-    colour_.assign(static_cast<size_t>(width) * height * 4, 0);
-  } catch (const std::bad_alloc&) {
+  if (!AllocColour(static_cast<size_t>(width) * height * 4, clear)) {
     delete info;
     return false;
   }
   delete colourInfo;
   colourInfo = info;
-  colourBits = colour_.data();
   stride_ = width * 4;
   bitDepth = 32;
   ReleaseMask();
@@ -138,17 +144,17 @@ bool CSurface::Create32(int width, int height, uint8_t withAlpha) {
 }
 
 bool CSurface::AllocAlphaMap(int width, int height, uint8_t zeroFill) {
-  std::vector<uint8_t>().swap(alpha_);
+  alpha_.reset();
   alphaPlane = nullptr;
+  alphaSize_ = 0;
   if (!SizeAllowed(width, height)) return false;
-  try {
-    // A vector is always zeroed; zeroFill only matters to callers that fill it anyway.
-    (void)zeroFill;
-    alpha_.assign(static_cast<size_t>(width) * height, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  alphaPlane = alpha_.data();
+  const size_t bytes = static_cast<size_t>(width) * height;
+  uint8_t* fresh = new (std::nothrow) uint8_t[bytes];
+  if (!fresh) return false;
+  if (zeroFill) std::memset(fresh, 0, bytes);
+  alpha_.reset(fresh);
+  alphaSize_ = bytes;
+  alphaPlane = fresh;
   return true;
 }
 
@@ -177,9 +183,19 @@ uint32_t CSurface::PixelRGB(int x, int y) const {
 }
 
 void CSurface::FillMaskRect(const plat::Rect& r, bool transparent) {
-  if (!maskBits) return;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) SetMaskBit(x, y, transparent);
+  if (!maskBits || r.IsEmpty()) return;
+  const int first = r.left >> 3, last = (r.right - 1) >> 3;
+  const uint8_t head = static_cast<uint8_t>(0xFF >> (r.left & 7));
+  const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((r.right - 1) & 7)));
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint8_t* m = maskBits + static_cast<ptrdiff_t>(y) * maskStride_;
+    for (int b = first; b <= last; ++b) {
+      uint8_t select = 0xFF;
+      if (b == first) select &= head;
+      if (b == last) select &= tail;
+      m[b] = transparent ? static_cast<uint8_t>(m[b] | select) : static_cast<uint8_t>(m[b] & ~select);
+    }
+  }
 }
 
 // --- fills --------------------------------------------------------------------------------
@@ -197,7 +213,7 @@ void CSurface::Fill(uint8_t red, uint8_t green, uint8_t blue) {
   }
   const bool black = (red | green | blue) == 0;
   if (maskBits) std::memset(maskBits, black ? 0xFF : 0x00, mask_.size());
-  if (hasAlpha && alphaPlane) std::memset(alphaPlane, black ? 0 : 255, alpha_.size());
+  if (hasAlpha && alphaPlane) std::memset(alphaPlane, black ? 0 : 255, alphaSize_);
 }
 
 void CSurface::FillRectRGB(plat::Rect& rect, uint8_t red, uint8_t green, uint8_t blue) {
@@ -297,14 +313,7 @@ plat::Rect CSurface::Blt(plat::Point& point, const CSurface* source, plat::Rect&
       std::memmove(ColourRow(point.y + row) + point.x, source->ColourRow(sy + row) + sx, static_cast<size_t>(w));
     }
   }
-  if (!source->hasAlpha && maskBits) {
-    // A source without a mask (a picture without transparency) counts as opaque.
-    std::vector<uint8_t> bits(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) bits[static_cast<size_t>(y) * w + x] = source->MaskBit(sx + x, sy + y);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) SetMaskBit(point.x + x, point.y + y, bits[static_cast<size_t>(y) * w + x] != 0);
-  }
+  if (!source->hasAlpha && maskBits) CopyMaskFrom(*source, sx, sy, point.x, point.y, w, h);
   return out;
 }
 
@@ -376,7 +385,7 @@ void CSurface::AlphaBlend(int x, int y, int width, int height, const CSurface* s
   const uint8_t* srcBase = source->colourBits;
   int srcStride = source->Stride();
   if (source == this) {
-    copy.assign(colour_.begin(), colour_.end());
+    copy.assign(colourBits, colourBits + colourSize_);
     srcBase = copy.data();
   }
   const int sw = source->Width();
@@ -414,7 +423,7 @@ void CSurface::StretchCopy(const CSurface* source, int srcLeft, int srcTop, int 
   if (source == this) {
     snapshot = std::make_unique<CSurface>();
     if (!snapshot->Create32(Width(), Height(), 1)) return;
-    std::memcpy(snapshot->colourBits, colourBits, colour_.size());
+    std::memcpy(snapshot->colourBits, colourBits, colourSize_);
     src = snapshot.get();
   }
   const int64_t srcW = src->Width(), srcH = src->Height();
@@ -480,7 +489,54 @@ void CSurface::UpdateMaskFromColour(const plat::Rect& rect) {
   const int y0 = std::max(rect.top, 0), y1 = std::min(rect.bottom, Height());
   for (int y = y0; y < y1; ++y) {
     const uint8_t* p = ColourRow(y);
-    for (int x = x0; x < x1; ++x) SetMaskBit(x, y, IsBlack(p + static_cast<ptrdiff_t>(x) * 4));
+    uint8_t* m = maskBits + static_cast<ptrdiff_t>(y) * maskStride_;
+    // A mask byte at a time: the bits inside the rectangle are replaced, the others kept.
+    for (int x = x0; x < x1;) {
+      const int byte = x >> 3, end = std::min(x1, (byte + 1) * 8);
+      uint8_t select = 0, bits = 0;
+      for (; x < end; ++x) {
+        const uint8_t b = static_cast<uint8_t>(0x80 >> (x & 7));
+        select |= b;
+        if (IsBlack(p + static_cast<ptrdiff_t>(x) * 4)) bits |= b;
+      }
+      m[byte] = static_cast<uint8_t>((m[byte] & ~select) | bits);
+    }
+  }
+}
+
+void CSurface::CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h) {
+  if (!maskBits) return;
+  const bool same = &source == this;
+  // Rows are read before they are written (the source may be this surface): bottom up when
+  // copying downwards within one surface.
+  std::vector<uint8_t> row(static_cast<size_t>(w + 7) / 8 + 1);
+  const bool bottomUp = same && dy > sy;
+  for (int i = 0; i < h; ++i) {
+    const int r = bottomUp ? h - 1 - i : i;
+    // Gather the source bits of the row into `row`, aligned to the destination's bit phase.
+    std::fill(row.begin(), row.end(), 0);
+    const int phase = dx & 7;
+    if (source.maskBits) {
+      const uint8_t* sm = source.maskBits + static_cast<ptrdiff_t>(sy + r) * source.maskStride_;
+      if ((sx & 7) == phase) {
+        std::memcpy(row.data(), sm + (sx >> 3), static_cast<size_t>((phase + w + 7) / 8));
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const int s = sx + x, d = phase + x;
+          if ((sm[s >> 3] >> (7 - (s & 7))) & 1) row[d >> 3] |= static_cast<uint8_t>(0x80 >> (d & 7));
+        }
+      }
+    }
+    // A source without a mask (a picture without transparency) counts as opaque: zero bits.
+    uint8_t* dm = maskBits + static_cast<ptrdiff_t>(dy + r) * maskStride_ + (dx >> 3);
+    const int bitsTotal = phase + w;
+    const int bytes = (bitsTotal + 7) / 8;
+    for (int b = 0; b < bytes; ++b) {
+      uint8_t select = 0xFF;
+      if (b == 0) select = static_cast<uint8_t>(select >> phase);
+      if (b == bytes - 1 && (bitsTotal & 7)) select = static_cast<uint8_t>(select & (0xFF << (8 - (bitsTotal & 7))));
+      dm[b] = static_cast<uint8_t>((dm[b] & ~select) | (row[b] & select));
+    }
   }
 }
 

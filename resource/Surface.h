@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Types.h"
@@ -59,6 +60,9 @@ class CSurface {
   bool Create8(int width, int height, const uint8_t* palette);
   // 32-bit colour plane; without alpha also the mask plane. Width and height must be 1 or more.
   bool Create32(int width, int height, uint8_t withAlpha);
+  // The same, leaving the colour plane uncleared when `clear` is false: for readers that write
+  // every pixel.
+  bool Create32(int width, int height, uint8_t withAlpha, bool clear);
   // Replaces the alpha plane with width*height bytes (zeroed when zeroFill is non-zero).
   bool AllocAlphaMap(int width, int height, uint8_t zeroFill);
 
@@ -130,12 +134,17 @@ class CSurface {
 
  private:
   static bool SizeAllowed(int width, int height);
+  bool AllocColour(size_t bytes, bool clear);
   void ReleaseMask();
   void FillMaskRect(const plat::Rect& r, bool transparent);
+  // Copies a w x h rectangle of the source's mask (none: opaque) to (dx, dy) of this mask.
+  void CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h);
 
-  std::vector<uint8_t> colour_;
+  std::unique_ptr<uint8_t[]> colour_;
+  size_t colourSize_ = 0;
   std::vector<uint8_t> mask_;
-  std::vector<uint8_t> alpha_;
+  std::unique_ptr<uint8_t[]> alpha_;
+  size_t alphaSize_ = 0;
   int stride_ = 0;
   int maskStride_ = 0;
 };

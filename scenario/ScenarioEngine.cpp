@@ -3,6 +3,7 @@
 #include "scenario/ScenarioEngine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,18 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 }  // namespace
+
+bool HasExtension(const std::string& path, const std::string& extension) {
+  const size_t name = path.find_last_of("\\/:");
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return extension.empty();
+  const std::string ext = path.substr(dot);
+  if (ext.size() != extension.size()) return false;
+  for (size_t i = 0; i < ext.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(ext[i])) != std::tolower(static_cast<unsigned char>(extension[i])))
+      return false;
+  return true;
+}
 
 // --- scenario files ------------------------------------------------------------------------
 

@@ -47,6 +47,10 @@ struct ScenarioImage {
   static Result Decode(const uint8_t* file, size_t size, ScenarioImage& out);
 };
 
+// True when the extension of `path` (from the last dot of its file name, dot included) equals
+// `extension`, ASCII letters compared without case: HasExtension("BGM\\A.ogg", ".OGG").
+bool HasExtension(const std::string& path, const std::string& extension);
+
 class CScenarioEngine {
  public:
   using Handler = int (CScenarioEngine::*)();

@@ -14,12 +14,3 @@ foreach(source ${DEMO_SCENARIO_SOURCES})
   list(APPEND DEMO_SCENARIO_FILES ${output})
 endforeach()
 set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_SCENARIO_FILES})
-
-# The picture archive must exist for the window to open; until the demo has pictures it is an
-# empty folder.
-add_custom_command(
-  OUTPUT ${DEMO_DIR}/QGD/.keep
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}/QGD
-  COMMAND ${CMAKE_COMMAND} -E touch ${DEMO_DIR}/QGD/.keep
-  COMMENT "Demo: picture archive folder")
-set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_DIR}/QGD/.keep)

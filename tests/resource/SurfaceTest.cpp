@@ -254,6 +254,38 @@ TEST(SurfaceTest, CopyWithinOneSurfaceReadsAnUnchangedSource) {
   EXPECT_EQ(s->PixelRGB(0, 3), Rgb(30, 0, 0));
 }
 
+TEST(SurfaceTest, MaskCopiesAndFillsAtEveryBitPhase) {
+  // A mask pattern copied to destinations of every bit phase, and rectangle fills, checked
+  // pixel by pixel against the per-pixel rule.
+  auto src = Make32(37, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 37; ++x) src->SetMaskBit(x, y, (x * 7 + y * 3) % 5 < 2);
+  for (int sx : {0, 3, 8, 13})
+    for (int dx : {0, 1, 5, 8, 11, 17}) {
+      auto dst = Make32(48, 6);
+      dst->Fill(0, 0, 0);  // all transparent
+      plat::Point p{dx, 1};
+      plat::Rect r{sx, 0, sx + 20, 5};
+      dst->Blt(p, src.get(), r);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 48; ++x) {
+          const bool inside = x >= dx && x < dx + 20 && y >= 1;
+          const bool want = inside ? src->MaskBit(sx + x - dx, y - 1) : true;
+          ASSERT_EQ(dst->MaskBit(x, y), want) << "sx " << sx << " dx " << dx << " at " << x << "," << y;
+        }
+    }
+  for (int left : {0, 3, 8, 9})
+    for (int right : {left + 1, left + 7, 17, 40}) {
+      auto s = Make32(40, 2);
+      plat::Rect r{left, 0, right, 1};
+      s->FillRect(r, 0);
+      for (int x = 0; x < 40; ++x) {
+        ASSERT_EQ(s->MaskBit(x, 0), x >= left && x < right) << left << ".." << right << " at " << x;
+        ASSERT_FALSE(s->MaskBit(x, 1));
+      }
+    }
+}
+
 TEST(SurfaceTest, BltWithAlphaCopiesTheAlphaBytes) {
   auto src = Make32(2, 2, 1);
   ASSERT_TRUE(src->AllocAlphaMap(2, 2, 1));

@@ -222,3 +222,73 @@ TEST_F(LoaderTest, EngineWithoutScenarioArchiveIsNotValid) {
 }
 
 }  // namespace
+
+namespace {
+
+Bytes Reassembled(const Bytes& file, std::vector<std::string>* problems) {
+  ScenarioImage image;
+  EXPECT_EQ(ScenarioImage::Decode(file.data(), file.size(), image), ScenarioImage::Result::Ok);
+  const std::string text = tool::scn::Disassemble(image.buffer.data(), image.codeSize, image.labels, problems);
+  const tool::scn::AsmResult again = Assemble(text);
+  EXPECT_TRUE(again.ok) << text << (again.errors.empty() ? "" : again.errors[0]);
+  return again.file;
+}
+
+TEST(ScenarioDisassembler, TextAssemblesBackToTheSameFile) {
+  const char* source =
+      "    Goto later\n"
+      "early:\n"
+      "    LoadScenario \"ABCDEFGHIJKLM\"\n"
+      "    LoadPicture 3, \"a string of twenty-eight ch\"\n"
+      "    OpenDocument \"https://example.org/\\x01\"\n"
+      "    SetOptionGroup 1, 2, \"group\"\n"
+      "    SetChoiceColors 0, #010203, #FFFFFF, #000000, #102030, #A0B0C0, #0F0F0F\n"
+      "    AddChoice 0, 1, 10, 20, 30, 40, \"Yes\" [00 ff 0d] \"no\"\n"
+      "    CreateMessageWindow 0, 0, \"FRAME\", \"B\", \"\", \"I\"\n"
+      "    Transition 15, 1, 0, 0, 640, 480, 500, 0, 0, ?7, $3\n"
+      "later:\n"
+      "    SwitchGosub $2, early, later, @1\n"
+      "    CalcVariable 9, * 2 - $1 % ?$4\n"
+      "    CompareChain $1 >= -5 && 3 op:9 4 set 7, !0xC0000001\n"
+      "    CompareChain 1 != 2 end\n"
+      "    SetCondition 4, 1:[ff 00] 300:[01]\n"
+      "    AddVoicePrefix 2, \"V01\", \"V02\"\n"
+      "    SaveData 8, 1, \"first\", \"second\"\n"
+      "    SaveData 3, 1, 2, 3, 4, 5\n"
+      "    SaveData 99, [01 02]\n"
+      "    CheckMessageRead 0xFFFFFFFF\n"
+      "    .raw 12 [de ad be ef]\n"
+      "    .raw 65 [01]\n"
+      "    End\n"
+      "end:\n";
+  const Bytes file = Asm(source);
+  std::vector<std::string> problems;
+  EXPECT_EQ(Reassembled(file, &problems), file);
+  ASSERT_EQ(problems.size(), 1u) << "the short SetVariable is printed raw";
+  EXPECT_NE(problems[0].find("SetVariable"), std::string::npos) << problems[0];
+}
+
+TEST(ScenarioDisassembler, BrokenCommandsComeOutAsBytes) {
+  const Bytes broken = Asm("IncVariable 1\n.bytes [42 7f 01 00]");
+  std::vector<std::string> problems;
+  EXPECT_EQ(Reassembled(broken, &problems), broken);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("offset 4"), std::string::npos) << problems[0];
+}
+
+}  // namespace
+
+namespace {
+
+class LongNameTest : public EngineFixture {};
+
+TEST_F(LongNameTest, ThirteenCharacterNameIsReadWholeAndNineBytesAreKept) {
+  Put("START", "LoadScenario ABCDEFGHIJKLM");
+  Put("ABCDEFGHIJKLM", "SetVariable 1, 13\nEnd");
+  Run();
+  EXPECT_EQ(Var(1), 13);
+  EXPECT_EQ(Engine().ScenarioName(), "ABCDEFGHI");
+  EXPECT_FALSE(Engine().IsStopped());
+}
+
+}  // namespace

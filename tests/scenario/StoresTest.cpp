@@ -277,3 +277,22 @@ TEST(GlobalBitArray, GrowsByBitsAndCapsItsSize) {
 }
 
 }  // namespace
+
+#include "scenario/ScenarioEngine.h"
+
+namespace {
+
+TEST(HasExtension, ComparesTheLastExtensionWithoutCase) {
+  struct Case {
+    const char* path;
+    const char* extension;
+    bool expected;
+  } const cases[] = {
+      {"BGM01.ogg", ".OGG", true},   {"bgm01.WAV", ".wav", true},    {"A.B.ogg", ".ogg", true},
+      {"A.ogg.wav", ".ogg", false},  {"MUSIC.D\\TRACK", ".D", false}, {"MUSIC.D/TRACK.ogg", ".ogg", true},
+      {"NOEXT", ".ogg", false},      {"NOEXT", "", true},            {"X.og", ".ogg", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HasExtension(c.path, c.extension), c.expected) << c.path << " " << c.extension;
+}
+
+}  // namespace

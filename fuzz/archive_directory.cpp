@@ -1,0 +1,43 @@
+// Fuzzes the archive directory readers of both kinds and the lookups over what they read.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <cstring>
+#include <algorithm>
+#include <string>
+
+#include "resource/ArchiveVolume.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string folder = [] {
+    auto dir = std::filesystem::temp_directory_path() / ("veltharn-fuzz-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    return dir.string() + "/";
+  }();
+  {
+    std::ofstream out(folder + "ARC", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  CArchiveVolume volume;
+  if (!volume.Open(folder, "ARC", "")) return 0;
+  // Every entry by its own name and by its stem, then names that are not there.
+  const size_t n = std::min<size_t>(volume.entries.size(), 64);
+  for (size_t i = 0; i < n; ++i) {
+    const std::string name(volume.entries[i].name, strnlen(volume.entries[i].name, 12));
+    for (const std::string& request : {name, name.substr(0, name.find('.'))}) {
+      if (request.empty()) continue;
+      if (CArchiveFile* f = volume.OpenEntry(request)) {
+        uint8_t buffer[256];
+        while (f->Read(buffer, sizeof(buffer)) == sizeof(buffer)) {
+        }
+      }
+      volume.OpenEntryHandle(request);
+    }
+  }
+  volume.Find("ZZZZ", nullptr);
+  volume.Find("..\\X", nullptr);
+  volume.CloseEntry();
+  return 0;
+}

@@ -1,0 +1,94 @@
+// The demo's picture archive, as the build makes it from demo/pictures: every picture loads
+// as its source draws it, and a picture reaches the window through the copy to the window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/test/TestPlatform.h"
+#include "resource/PictureArchive.h"
+#include "tools/lib/Drawing.h"
+
+namespace {
+
+// The build gives the test its source and build folders.
+const std::string kSourceDir = VELTHARN_SOURCE_DIR;
+const std::string kBinaryDir = VELTHARN_BINARY_DIR;
+
+tool::DrawnPicture DrawSource(const std::string& name) {
+  std::ifstream in(kSourceDir + "/demo/pictures/" + name + ".txt");
+  std::stringstream s;
+  s << in.rdbuf();
+  tool::DrawnPicture p;
+  std::string error;
+  EXPECT_TRUE(tool::DrawPicture(s.str(), &p, &error)) << name << ": " << error;
+  return p;
+}
+
+class DemoPicturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform.Install();
+    archive.Open(kBinaryDir + "/demo/", "QGD", "QGP");
+    ASSERT_EQ(archive.volumeCount, 1) << "the demo's picture archive is built with the project";
+  }
+  void TearDown() override { plat::Install(plat::Services{}); }
+  plat::test::TestPlatform platform;
+  CPictureArchive archive;
+};
+
+TEST_F(DemoPicturesTest, EveryPictureLoadsAsItsSourceDrawsIt) {
+  for (const char* name : {"TITLE", "BG01", "BG02", "CHARA01", "PANEL"}) {
+    const tool::DrawnPicture p = DrawSource(name);
+    auto s = archive.LoadPicture(name, false);
+    ASSERT_NE(s, nullptr) << name;
+    ASSERT_EQ(s->Width(), p.image.width) << name;
+    ASSERT_EQ(s->Height(), p.image.height) << name;
+    const bool keyed = p.kind == "full" || p.kind == "256g";
+    for (int y = 0; y < s->Height(); ++y)
+      for (int x = 0; x < s->Width(); ++x) {
+        const uint8_t* q = p.image.At(x, y);
+        const bool clear = keyed && q[3] < 128;
+        const uint32_t want = clear ? 0 : (uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2]);
+        ASSERT_EQ(s->PixelRGB(x, y), want) << name << " at " << x << "," << y;
+        if (s->alphaPlane) {
+          ASSERT_EQ(s->alphaPlane[y * s->Width() + x], q[3]) << name;
+        }
+      }
+    for (size_t i = 0; i < p.cells.size(); ++i) EXPECT_EQ(s->cells[i].width, p.cells[i][4]) << name;
+  }
+  EXPECT_TRUE(platform.messageBox.calls.empty());
+  auto hit = archive.LoadMaskPicture("HITMAP");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->ColourRow(200)[200], 1);
+  EXPECT_EQ(hit->ColourRow(200)[400], 2);
+  EXPECT_EQ(hit->ColourRow(10)[10], 0);
+}
+
+TEST_F(DemoPicturesTest, APictureReachesTheWindowThroughTheSurface) {
+  auto title = archive.LoadPicture("TITLE", false);
+  ASSERT_NE(title, nullptr);
+  platform.window.ClearPresents();
+  title->BltToDC(plat::Sys().window, plat::Rect{0, 0, 640, 480}, plat::Point{0, 0});
+  const auto frames = platform.window.Presents();
+  ASSERT_EQ(frames.size(), 1u);
+  const plat::test::PresentRecord& f = frames[0];
+  EXPECT_EQ(f.rect.right, 640);
+  EXPECT_EQ(f.rect.bottom, 480);
+  ASSERT_EQ(f.pixels.size(), 640u * 480 * 4);
+  const tool::DrawnPicture source = DrawSource("TITLE");
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint8_t* px = &f.pixels[(static_cast<size_t>(y) * 640 + x) * 4];
+      const uint8_t* q = source.image.At(x, y);
+      ASSERT_EQ(px[0], q[2]) << x << "," << y;
+      ASSERT_EQ(px[1], q[1]) << x << "," << y;
+      ASSERT_EQ(px[2], q[0]) << x << "," << y;
+    }
+  // The hills in the bottom left, as the source draws them.
+  EXPECT_EQ(platform.window.PixelAt(5, 470), 0x1E3C28u);
+}
+
+}  // namespace

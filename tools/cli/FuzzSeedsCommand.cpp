@@ -1,0 +1,76 @@
+// veltharn-tool fuzz-seeds <target> <dir>: writes a seed corpus for a fuzz target.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/cli/Command.h"
+#include "tools/lib/ResourceSeeds.h"
+#include "tools/lib/scenario/ScenarioAssembler.h"
+
+namespace {
+
+using Seeds = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// Scenario files of every kind, with jumps, calls, expressions and the commands around them.
+Seeds ScenarioSeeds() {
+  const char* story =
+      "HoldVariables 99\nHoldFlags 99\nSetVariable 1, 3\n"
+      "loop:\nGosub add\nCompareChain $2 < 30 && $1 != 0 goto loop\n"
+      "SwitchGoto $1, a, b, c\na:\nSetFlagRange 4, 12, 1\nSetCondition 2, 0:[f0] 1:[1f]\n"
+      "IfConditionModeGoto 2, 3, b\nb:\nFillVariables 20, 29, ?$1\nMoveVariables 20, 22, 5\n"
+      "c:\nCallScenario START\nSetTimer 20\nWaitTimer\nOpenDocument \"readme.txt\"\nEnd\n"
+      "add:\nCalcVariable 2, $2 + $1 * 2 - 1 / 1 % 7\nReturn\n";
+  Seeds seeds;
+  const struct {
+    const char* name;
+    uint16_t kind;
+    uint8_t key;
+    bool longLengths;
+  } kinds[] = {{"complement", 0x97D1, 0, false}, {"rotate", 0x9597, 0, false}, {"xor", 0x89CE, 0x3C, false},
+               {"long", 0x97D1, 0, true},        {"debug", 0x8DF7, 0, false}};
+  for (const auto& k : kinds) {
+    tool::scn::AsmOptions options;
+    options.kind = k.kind;
+    options.key = k.key;
+    options.forceLongLengths = k.longLengths;
+    seeds.emplace_back(k.name, tool::scn::Assemble(story, options).file);
+  }
+  seeds.emplace_back("halt", tool::scn::Assemble("SetTimer 5\nWaitTimer\nHalt").file);
+  seeds.emplace_back("return", tool::scn::Assemble("ReturnScenario\nReturn\nEnd").file);
+  return seeds;
+}
+
+const struct {
+  const char* target;
+  Seeds (*make)();
+} kTargets[] = {
+    {"scenario", ScenarioSeeds},
+};
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: veltharn-tool fuzz-seeds <target> <dir>\n");
+    return 2;
+  }
+  for (const auto& t : kTargets) {
+    if (args[0] != t.target) continue;
+    for (const auto& [name, bytes] : t.make()) {
+      std::ofstream out(args[1] + "/" + name, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      if (!out) {
+        std::fprintf(stderr, "fuzz-seeds: cannot write %s/%s\n", args[1].c_str(), name.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
+  // The archive directory and picture reader targets.
+  if (tool::WriteResourceSeeds(args[0], args[1])) return 0;
+  std::fprintf(stderr, "fuzz-seeds: no seeds for %s\n", args[0].c_str());
+  return 1;
+}
+
+const tool::CommandRegistrar kRegistrar({"fuzz-seeds", "<target> <dir>: write a seed corpus for a fuzz target", Run});
+
+}  // namespace

@@ -1,0 +1,22 @@
+// Draws pictures from a small readable source (one operation a line) for the demo game and
+// tests: sizes, fills, gradients, rectangles, discs, checkers, and the cells of a sheet.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tools/lib/PictureEncoders.h"
+
+namespace tool {
+
+struct DrawnPicture {
+  Image image;
+  std::string kind = "full";  // full, 256g, packed, packed-alpha, png, png-rgb, mask
+  std::vector<Cell> cells;
+};
+
+// Runs the source's lines; false with a message naming the line on an error.
+bool DrawPicture(const std::string& source, DrawnPicture* out, std::string* error);
+// Encodes a drawn picture into the file of its kind.
+bool EncodeDrawnPicture(const DrawnPicture& picture, std::vector<uint8_t>* file, std::string* error);
+
+}  // namespace tool

@@ -1,0 +1,10 @@
+// Seed corpora for the fuzz targets of the archive directory and the picture readers.
+#pragma once
+#include <string>
+
+namespace tool {
+
+// Writes the seeds of `target` into `dir`; false when the target is not one of these.
+bool WriteResourceSeeds(const std::string& target, const std::string& dir);
+
+}  // namespace tool
