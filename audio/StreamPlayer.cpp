@@ -384,6 +384,12 @@ bool CStreamPlayer::FillRegion(int deck, uint32_t offset, uint32_t bytes) {
   return more;
 }
 
+bool CStreamPlayer::RefillQuarter(int deck, int quarter) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  const StreamDeck& d = decks[deck];
+  return FillRegion(deck, static_cast<uint32_t>(quarter) * d.quarterBytes, d.quarterBytes);
+}
+
 // --- playing -----------------------------------------------------------------------------
 
 void CStreamPlayer::Start(uint32_t fadeMs, bool loop) {
@@ -401,6 +407,7 @@ void CStreamPlayer::Start(uint32_t fadeMs, bool loop) {
     d.loop = loop ? 1 : 0;
     d.ended = 0;
     d.failedRestarts = 0;
+    // A decoder that stands at its first sample already (just opened) needs no seek.
     if (d.kind == 1 && s.decoderOpen) ov_pcm_seek(&s.decoder, 0);
     FillRegion(cur, 0, 2 * d.quarterBytes);
   }
@@ -532,7 +539,7 @@ void CStreamPlayer::RefillThreadProc() {
     {
       std::lock_guard<std::recursive_mutex> guard(lock);
       StreamDeck& d = decks[deck];
-      const bool more = FillRegion(deck, static_cast<uint32_t>(target) * d.quarterBytes, d.quarterBytes);
+      const bool more = RefillQuarter(deck, target);
       uint32_t status = 0;
       if (!more && d.buffer && d.buffer->GetStatus(&status) == kOk && (status & plat::snd::kStatusPlaying) &&
           (status & plat::snd::kStatusLooping) && target != 0) {
@@ -544,6 +551,8 @@ void CStreamPlayer::RefillThreadProc() {
       }
     }
     events[e]->Reset();
+    // A shut-down that signalled while this pass ran is not lost to the reset.
+    if (quit) break;
   }
 }
 
@@ -595,6 +604,8 @@ void CStreamPlayer::FadeThreadProc() {
         break;
     }
     fadeEvent->Reset();
+    // A shut-down that signalled while this pass ran is not lost to the reset.
+    if (quit) break;
   }
 }
 
@@ -629,6 +640,8 @@ void CStreamPlayer::PositionThreadProc() {
       }
     }
     positionEvent->Reset();
+    // A shut-down that signalled while this pass ran is not lost to the reset.
+    if (quit) break;
   }
 }
 

@@ -82,6 +82,9 @@ class CStreamPlayer {
   // Milliseconds played since the start (1 right after it), 0 when nothing plays.
   uint32_t GetPositionMs();
   void Shutdown();
+  // Fills quarter 0-3 of a deck's buffer from its music: the refill thread's step. False once
+  // the music has ended.
+  bool RefillQuarter(int deck, int quarter);
 
   // Decoder callbacks over a StreamSource.
   static size_t OggReadCallback(void* buffer, size_t size, size_t count, void* source);

@@ -17,13 +17,21 @@
 namespace {
 namespace fs = std::filesystem;
 
+// The game folder of the run, removed when the process ends.
+struct GameFolder {
+  GameFolder() : path(fs::temp_directory_path() / ("veltharn-fuzz-scenario-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(path / "ISF");
+  }
+  ~GameFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path p = fs::temp_directory_path() / ("veltharn-fuzz-scenario-" + std::to_string(std::random_device{}()));
-    fs::create_directories(p / "ISF");
-    return p;
-  }();
-  return folder;
+  static const GameFolder folder;
+  return folder.path;
 }
 }  // namespace
 

@@ -97,7 +97,8 @@ class ISoundBuffer {
   virtual int32_t SetVolume(int32_t millibel) = 0;
   virtual int32_t GetVolume(int32_t* millibel) = 0;
   // Two regions of the sample block starting at `offset` (the second one where the range wraps).
-  // What is written there becomes audible at Unlock.
+  // They are the samples themselves: write only where the play cursor is not (a stopped buffer,
+  // or far enough ahead of the cursor).
   virtual int32_t Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
                        uint32_t* bytes2) = 0;
   virtual int32_t Unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2) = 0;

@@ -125,33 +125,27 @@ class CSoundMixer::Buffer : public ISoundBuffer {
     std::lock_guard<std::mutex> lock(owner_->mutex_);
     const uint32_t size = Bytes();
     if (locked_ || offset >= size || bytes == 0 || bytes > size) return snd::kErrInvalidParam;
-    // The writer works on a copy that Unlock puts in place, so that the mixer never reads a
-    // half-written region.
-    lockOffset_ = offset;
-    lockBytes_ = bytes;
-    staging_.resize(bytes);
     const uint32_t first = std::min(bytes, size - offset);
-    std::memcpy(staging_.data(), block->bytes.data() + offset, first);
-    if (first < bytes) std::memcpy(staging_.data() + first, block->bytes.data(), bytes - first);
-    *part1 = staging_.data();
-    *bytes1 = first;
-    if (part2) *part2 = first < bytes ? staging_.data() + first : nullptr;
-    if (bytes2) *bytes2 = bytes - first;
     if (!part2 && first < bytes) return snd::kErrInvalidParam;
+    // The regions are the sample block itself, as the sound API hands them out: writers keep to
+    // regions the mixer is not reading (a stopped buffer, or quarters ahead of the cursor), so
+    // the block's bytes are never read and written at once.
+    uint8_t* base = block->bytes.data();
+    *part1 = base + offset;
+    *bytes1 = first;
+    if (part2) *part2 = first < bytes ? base : nullptr;
+    if (bytes2) *bytes2 = bytes - first;
     locked_ = true;
     return snd::kOk;
   }
   int32_t Unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2) override {
     (void)part1;
+    (void)bytes1;
     (void)part2;
+    (void)bytes2;
     std::lock_guard<std::mutex> lock(owner_->mutex_);
     if (!locked_) return snd::kErrInvalidParam;
     locked_ = false;
-    const uint32_t size = Bytes();
-    const uint32_t written = std::min(lockBytes_, bytes1 + bytes2);
-    const uint32_t first = std::min(written, size - lockOffset_);
-    std::memcpy(block->bytes.data() + lockOffset_, staging_.data(), first);
-    if (first < written) std::memcpy(block->bytes.data(), staging_.data() + first, written - first);
     return snd::kOk;
   }
   int32_t SetNotificationPositions(const SoundNotification* positions, int count) override {
@@ -203,9 +197,6 @@ class CSoundMixer::Buffer : public ISoundBuffer {
   WaveFormat format_{0, 0, 0, 0, 0, 0, 0};
   uint32_t flags_ = 0;
   bool locked_ = false;
-  uint32_t lockOffset_ = 0;
-  uint32_t lockBytes_ = 0;
-  std::vector<uint8_t> staging_;
 };
 
 namespace {
@@ -386,17 +377,63 @@ uint32_t MixRun(const uint8_t* data, uint64_t total, uint64_t& pos, uint64_t ste
     pos += static_cast<uint64_t>(n) << 32;
     return n;
   }
-  while (n < count && pos < end) {
-    const uint64_t f = pos >> 32;
-    const float t = static_cast<float>(pos & 0xFFFFFFFFull) * (1.0f / 4294967296.0f);
-    float l0, r0, l1, r1;
-    Fetch<Bits, Channels>(data, f, l0, r0);
+  // Resampling: linear interpolation between a frame and the next; the pair (already scaled
+  // by the gain) is fetched again only when the cursor reaches another source frame.
+  uint64_t cached = ~0ull;
+  float l0 = 0, r0 = 0, dl = 0, dr = 0;
+  // Output frames until the cursor reaches the end: ceil((end - pos) / step).
+  const uint64_t left = pos < end ? (end - pos + step - 1) / step : 0;
+  const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(left, count));
+  auto fetchPair = [&](uint64_t f) {
+    float a, b, c, d;
+    Fetch<Bits, Channels>(data, f, a, b);
     const uint64_t g = f + 1 < total ? f + 1 : (looping ? 0 : f);
-    Fetch<Bits, Channels>(data, g, l1, r1);
-    acc[2 * n] += (l0 + (l1 - l0) * t) * gain;
-    acc[2 * n + 1] += (r0 + (r1 - r0) * t) * gain;
+    Fetch<Bits, Channels>(data, g, c, d);
+    l0 = a * gain;
+    r0 = b * gain;
+    dl = (c - a) * gain;
+    dr = (d - b) * gain;
+  };
+  if (step < kOne && kOne % step == 0 && static_cast<uint32_t>(pos) % step == 0) {
+    // A whole number k of output frames per source frame (22050 Hz played at 44100 Hz): the
+    // same points as below, without looking for the next source frame at every output frame.
+    const uint32_t k = static_cast<uint32_t>(kOne / step);
+    const float inv = 1.0f / static_cast<float>(k);
+    uint32_t j = static_cast<uint32_t>(pos) / static_cast<uint32_t>(step);
+    uint64_t f = pos >> 32;
+    if (k == 2 && j == 0) {
+      // Doubling, the usual case: a source frame, then the point halfway to the next.
+      for (; n + 2 <= run; n += 2, ++f) {
+        fetchPair(f);
+        acc[2 * n] += l0;
+        acc[2 * n + 1] += r0;
+        acc[2 * n + 2] += l0 + dl * 0.5f;
+        acc[2 * n + 3] += r0 + dr * 0.5f;
+      }
+    }
+    while (n < run) {
+      fetchPair(f);
+      for (; j < k && n < run; ++j, ++n) {
+        const float t = static_cast<float>(j) * inv;
+        acc[2 * n] += l0 + dl * t;
+        acc[2 * n + 1] += r0 + dr * t;
+      }
+      j = 0;
+      ++f;
+    }
+    pos += static_cast<uint64_t>(run) * step;
+    return n;
+  }
+  for (; n < run; ++n) {
+    const uint64_t f = pos >> 32;
+    if (f != cached) {
+      fetchPair(f);
+      cached = f;
+    }
+    const float t = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
+    acc[2 * n] += l0 + dl * t;
+    acc[2 * n + 1] += r0 + dr * t;
     pos += step;
-    ++n;
   }
   return n;
 }

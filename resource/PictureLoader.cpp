@@ -215,7 +215,21 @@ size_t CPictureLoader::DecodeFullColourCodes(uint8_t* out, size_t outSize, const
   auto copy = [&](size_t count, size_t back) -> bool {
     if (back > o) return false;  // would reach before the first byte
     count = std::min(count, outSize - o);
-    for (size_t k = 0; k < count; ++k, ++o) out[o] = out[o - back];
+    if (back >= count && back > 0) {
+      std::memcpy(out + o, out + o - back, count);
+      o += count;
+    } else if (back == 3) {
+      // A run of one pixel: double the copied span each time (each copy reads finished bytes).
+      size_t done = 0;
+      while (done < count) {
+        const size_t n = std::min(count - done, 3 + done);
+        std::memcpy(out + o + done, out + o - 3, n);
+        done += n;
+      }
+      o += count;
+    } else {
+      for (size_t k = 0; k < count; ++k, ++o) out[o] = out[o - back];
+    }
     return true;
   };
   while (o < outSize && i < n) {
@@ -266,13 +280,13 @@ size_t CPictureLoader::DecodeFullColourCodes(uint8_t* out, size_t outSize, const
 void ConvertRgb24ToRgb32(const uint8_t* rows, int rowBytes, CSurface& surface) {
   const int w = surface.Width(), h = surface.Height();
   for (int y = 0; y < h; ++y) {
-    const uint8_t* s = rows + static_cast<ptrdiff_t>(y) * rowBytes;
-    uint8_t* d = surface.ColourRow(y);
-    for (int x = 0; x < w; ++x, s += 3, d += 4) {
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
-      d[3] = 0;
+    const uint8_t* __restrict s = rows + static_cast<ptrdiff_t>(y) * rowBytes;
+    uint8_t* __restrict d = surface.ColourRow(y);
+    for (int x = 0; x < w; ++x) {
+      d[x * 4] = s[x * 3];
+      d[x * 4 + 1] = s[x * 3 + 1];
+      d[x * 4 + 2] = s[x * 3 + 2];
+      d[x * 4 + 3] = 0;
     }
   }
 }
@@ -282,7 +296,8 @@ std::unique_ptr<CSurface> CPictureLoader::LoadFullColourPicture(CArchiveFile& fi
   if (!ReadExact(file, head, 4)) return nullptr;
   const int width = U16(head), height = U16(head + 2);
   auto surface = std::make_unique<CSurface>();
-  if (!surface->Create32(width, height, 0)) return nullptr;
+  // The conversion below writes every pixel.
+  if (!surface->Create32(width, height, 0, false)) return nullptr;
   std::vector<uint8_t> codes;
   if (!ReadRest(file, codes)) return nullptr;
   const size_t rowBytes = (3 * static_cast<size_t>(width) + 3) / 4 * 4;

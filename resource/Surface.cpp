@@ -313,7 +313,7 @@ plat::Rect CSurface::Blt(plat::Point& point, const CSurface* source, plat::Rect&
       std::memmove(ColourRow(point.y + row) + point.x, source->ColourRow(sy + row) + sx, static_cast<size_t>(w));
     }
   }
-  if (!source->hasAlpha && maskBits) CopyMaskFrom(*source, sx, sy, point.x, point.y, w, h);
+  if (!source->hasAlpha && maskBits) CopyMaskFrom(*source, sx, sy, point.x, point.y, w, h, false);
   return out;
 }
 
@@ -333,21 +333,29 @@ plat::Rect CSurface::BltTransparent(plat::Point& point, const CSurface* source, 
   const int w = std::max(srcRect.Width(), 0), h = std::max(srcRect.Height(), 0);
   const plat::Rect out{point.x, point.y, point.x + w, point.y + h};
   if (w == 0 || h == 0) return out;
-  // Read the source rectangle first: the source may be this surface.
-  std::vector<uint8_t> colour(static_cast<size_t>(w) * h * 3);
-  std::vector<uint8_t> clear(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t i = static_cast<size_t>(y) * w + x;
-      ReadBgr(*source, srcRect.left + x, srcRect.top + y, &colour[i * 3]);
-      clear[i] = source->MaskBit(srcRect.left + x, srcRect.top + y);
-    }
+  int sx = srcRect.left, sy = srcRect.top;
+  // The source may be this surface: then the rectangle is read from a copy taken first.
+  std::unique_ptr<CSurface> snapshot;
+  const CSurface* src = source;
+  if (source == this) {
+    snapshot = std::make_unique<CSurface>();
+    if (!snapshot->Create32(w, h, 0, false)) return out;
+    plat::Point origin{0, 0};
+    plat::Rect r = srcRect;
+    snapshot->Blt(origin, this, r);
+    src = snapshot.get();
+    sx = sy = 0;
+  }
   for (int y = 0; y < h; ++y) {
     uint8_t* q = ColourRow(point.y + y) + static_cast<ptrdiff_t>(point.x) * 4;
+    const uint8_t* sm = src->maskBits ? src->maskBits + static_cast<ptrdiff_t>(sy + y) * src->maskStride_ : nullptr;
     for (int x = 0; x < w; ++x, q += 4) {
-      const size_t i = static_cast<size_t>(y) * w + x;
-      const uint8_t* c = &colour[i * 3];
-      if (clear[i]) {
+      const int bx = sx + x;
+      const bool clear = sm && ((sm[bx >> 3] >> (7 - (bx & 7))) & 1);
+      uint8_t c[3];
+      ReadBgr(*src, bx, sy + y, c);
+      // Destination AND mask (transparent bits keep it), then OR colour.
+      if (clear) {
         q[0] |= c[0];
         q[1] |= c[1];
         q[2] |= c[2];
@@ -356,9 +364,10 @@ plat::Rect CSurface::BltTransparent(plat::Point& point, const CSurface* source, 
         q[1] = c[1];
         q[2] = c[2];
       }
-      if (maskBits && !clear[i]) SetMaskBit(point.x + x, point.y + y, false);
     }
   }
+  // A pixel stays transparent only where both were transparent.
+  if (maskBits) CopyMaskFrom(*src, sx, sy, point.x, point.y, w, h, true);
   return out;
 }
 
@@ -427,6 +436,23 @@ void CSurface::StretchCopy(const CSurface* source, int srcLeft, int srcTop, int 
     src = snapshot.get();
   }
   const int64_t srcW = src->Width(), srcH = src->Height();
+  if (sw == dw && sh == dh && !flipX && !flipY) {
+    // One to one: a plain copy of the colour rows that lie inside both surfaces.
+    for (int64_t y = y0; y < y1; ++y) {
+      const int64_t v = st + (y - dt);
+      if (v < 0 || v >= srcH) continue;
+      const int64_t xa = std::max(x0, dl - sl), xb = std::min(x1, dl - sl + srcW);
+      if (xa >= xb) continue;
+      uint8_t* q = ColourRow(static_cast<int>(y)) + xa * 4;
+      if (src->bitDepth == 32) {
+        std::memmove(q, src->ColourRow(static_cast<int>(v)) + (sl + (xa - dl)) * 4, static_cast<size_t>(xb - xa) * 4);
+      } else {
+        for (int64_t x = xa; x < xb; ++x, q += 4) ReadBgr(*src, static_cast<int>(sl + (x - dl)), static_cast<int>(v), q);
+      }
+    }
+    UpdateMaskFromColour(plat::Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
+    return;
+  }
   // Each destination pixel averages the source pixels its area covers (a box filter); an
   // enlargement picks the one pixel under it.
   auto span = [](int64_t i, int64_t n, int64_t s, int64_t base, int64_t limit, bool flip, int64_t& a, int64_t& b) {
@@ -493,6 +519,19 @@ void CSurface::UpdateMaskFromColour(const plat::Rect& rect) {
     // A mask byte at a time: the bits inside the rectangle are replaced, the others kept.
     for (int x = x0; x < x1;) {
       const int byte = x >> 3, end = std::min(x1, (byte + 1) * 8);
+      if ((x & 7) == 0 && end - x == 8) {
+        // A whole mask byte: eight pixels at once.
+        const uint8_t* q = p + static_cast<ptrdiff_t>(x) * 4;
+        unsigned bits = 0;
+        for (int k = 0; k < 8; ++k) {
+          uint32_t v;
+          std::memcpy(&v, q + k * 4, 4);
+          bits |= static_cast<unsigned>((v & 0xFFFFFFu) == 0) << (7 - k);
+        }
+        m[byte] = static_cast<uint8_t>(bits);
+        x += 8;
+        continue;
+      }
       uint8_t select = 0, bits = 0;
       for (; x < end; ++x) {
         const uint8_t b = static_cast<uint8_t>(0x80 >> (x & 7));
@@ -504,7 +543,7 @@ void CSurface::UpdateMaskFromColour(const plat::Rect& rect) {
   }
 }
 
-void CSurface::CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h) {
+void CSurface::CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h, bool andMode) {
   if (!maskBits) return;
   const bool same = &source == this;
   // Rows are read before they are written (the source may be this surface): bottom up when
@@ -535,7 +574,8 @@ void CSurface::CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int 
       uint8_t select = 0xFF;
       if (b == 0) select = static_cast<uint8_t>(select >> phase);
       if (b == bytes - 1 && (bitsTotal & 7)) select = static_cast<uint8_t>(select & (0xFF << (8 - (bitsTotal & 7))));
-      dm[b] = static_cast<uint8_t>((dm[b] & ~select) | (row[b] & select));
+      if (andMode) dm[b] = static_cast<uint8_t>(dm[b] & (row[b] | ~select));
+      else dm[b] = static_cast<uint8_t>((dm[b] & ~select) | (row[b] & select));
     }
   }
 }

@@ -137,8 +137,9 @@ class CSurface {
   bool AllocColour(size_t bytes, bool clear);
   void ReleaseMask();
   void FillMaskRect(const plat::Rect& r, bool transparent);
-  // Copies a w x h rectangle of the source's mask (none: opaque) to (dx, dy) of this mask.
-  void CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h);
+  // Copies (or with andMode ANDs) a w x h rectangle of the source's mask (none: opaque) into
+  // (dx, dy) of this mask.
+  void CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h, bool andMode);
 
   std::unique_ptr<uint8_t[]> colour_;
   size_t colourSize_ = 0;

@@ -17,6 +17,8 @@ endforeach()
 add_custom_command(
   OUTPUT ${DEMO_DIR}/QGD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}
+  # Older builds left an empty folder of that name.
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${DEMO_DIR}/QGD
   COMMAND veltharn-tool pack ${DEMO_PICTURE_DIR} ${DEMO_DIR}/QGD
   DEPENDS ${DEMO_PICTURE_FILES} veltharn-tool
   COMMENT "Demo: picture archive QGD")

@@ -214,3 +214,30 @@ TEST_F(SoundLoadingTest, NothingLoadsWithoutSound) {
 }
 
 }  // namespace
+
+namespace {
+
+using RiffWaveTest = SoundLoadingTest;
+
+TEST_F(RiffWaveTest, LoadWaveReadsPcmPastOddChunksAndRefusesDamage) {
+  const snd::Pcm tone = snd::MakeTone(22050, 2, 300, 440.0, 9000.0);
+  const auto wave = snd::WritePcmWave(tone, 16, {{"LIST", {1, 2, 3}}});
+  ASSERT_TRUE(manager->LoadWave(wave.data(), static_cast<uint32_t>(wave.size()), 8, "unused"));
+  for (int i = 0; i < 4; ++i) EXPECT_NE(manager->buffers[i][8], nullptr) << "buffer " << i;
+  const auto out = PlayAndMix(8, 300);
+  EXPECT_EQ(out[2 * 299], tone.samples[2 * 299]);
+  EXPECT_EQ(out[2 * 299 + 1], tone.samples[2 * 299 + 1]);
+
+  auto longData = wave;
+  const size_t dataAt = 12 + 24 + 12;  // after "fmt " and the padded "LIST" chunk
+  ASSERT_EQ(std::memcmp(&longData[dataAt], "data", 4), 0);
+  longData[dataAt + 7] = 0x7F;  // a "data" chunk of 2 GB
+  EXPECT_FALSE(manager->LoadWave(longData.data(), static_cast<uint32_t>(longData.size()), 8, "unused"));
+  for (auto& row : manager->buffers) EXPECT_EQ(row[8], nullptr) << "a failed load leaves the channel empty";
+  auto shortFmt = wave;
+  shortFmt[16] = 12;  // a "fmt " chunk below 14 bytes
+  EXPECT_FALSE(manager->LoadWave(shortFmt.data(), static_cast<uint32_t>(shortFmt.size()), 8, "unused"));
+  EXPECT_FALSE(manager->LoadWave(wave.data(), 30, 8, "unused")) << "cut before the data";
+}
+
+}  // namespace

@@ -86,31 +86,43 @@ class StreamPlayerTest : public AudioFixture {
 
 TEST_F(StreamPlayerTest, MusicThatDoesNotLoopEndsWithItsWholeTailInEveryQuarter) {
   // 8-second buffer, 2-second quarters: ends in quarter 0 during the first fill, in 1, 2, 3,
-  // then in quarters 0 and 1 of the second pass.
+  // then in quarters 0 and 1 of the second pass; as PCM WAVE and as Ogg Vorbis, and an Ogg
+  // cut inside its last page.
   const double seconds[] = {1.0, 3.1, 5.3, 7.2, 9.1, 10.7};
-  for (double s : seconds) {
-    SCOPED_TRACE(testing::Message() << s << " s");
-    const snd::Pcm music = Music(static_cast<size_t>(s * kRate));
-    entries.clear();
-    Add("END.OGG", snd::WritePcmWave(music, 16));
-    OpenArchive();
-    device().output.clear();
-    const size_t first = Frames();
-    ASSERT_TRUE(player->Open("", "END.OGG"));
-    player->Start(0, false);
-    const uint32_t runMs = static_cast<uint32_t>(s * 1000) + 9000;
-    device().RunMs(runMs, 10);
-    EXPECT_FALSE(player->IsPlaying()) << "the buffer ran to its end and stopped";
-    ASSERT_GE(Frames() - first, music.Frames() + 100);
-    size_t wrong = 0, firstWrong = 0;
-    for (size_t f = 0; f < music.Frames(); ++f) {
-      if (Left(first + f) != music.samples[2 * f] || Right(first + f) != music.samples[2 * f + 1]) {
-        if (wrong++ == 0) firstWrong = f;
+  enum Kind { Pcm, Ogg, CutOgg };
+  for (Kind kind : {Pcm, Ogg, CutOgg}) {
+    for (double s : seconds) {
+      if (kind == CutOgg && s != 9.1) continue;
+      SCOPED_TRACE(testing::Message() << s << " s, kind " << kind);
+      const snd::Pcm music = Music(static_cast<size_t>(s * kRate));
+      std::vector<uint8_t> member;
+      snd::Pcm expected = music;
+      if (kind == Pcm) {
+        member = snd::WritePcmWave(music, 16);
+      } else {
+        member = snd::WriteOggVorbis(snd::MakeTone(kRate, 2, music.Frames(), 310.0, 9000.0));
+        if (kind == CutOgg) member.resize(member.size() - 100);
+        ASSERT_TRUE(snd::DecodeOggVorbis(member, &expected));
       }
+      entries.clear();
+      Add("END.OGG", member);
+      OpenArchive();
+      const size_t first = Frames();
+      ASSERT_TRUE(player->Open("", "END.OGG"));
+      player->Start(0, false);
+      device().RunMs(static_cast<uint32_t>(s * 1000) + 9000, 10);
+      EXPECT_FALSE(player->IsPlaying()) << "the buffer ran to its end and stopped";
+      ASSERT_GE(Frames() - first, expected.Frames() + 100);
+      size_t wrong = 0, firstWrong = 0;
+      for (size_t f = 0; f < expected.Frames(); ++f) {
+        if (Left(first + f) != expected.samples[2 * f] || Right(first + f) != expected.samples[2 * f + 1]) {
+          if (wrong++ == 0) firstWrong = f;
+        }
+      }
+      EXPECT_EQ(wrong, 0u) << "first wrong frame " << firstWrong << " of " << expected.Frames();
+      for (size_t f = expected.Frames(); f < Frames() - first; ++f) ASSERT_EQ(Left(first + f), 0) << "frame " << f;
+      player->Stop(0);
     }
-    EXPECT_EQ(wrong, 0u) << "first wrong frame " << firstWrong;
-    for (size_t f = music.Frames(); f < Frames() - first; ++f) ASSERT_EQ(Left(first + f), 0) << "frame " << f;
-    player->Stop(0);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,43 @@ TEST_F(PictureTest, TaggedRoundTripsInBothArchiveKinds) {
       }
     }
   }
+  EXPECT_TRUE(platform.messageBox.calls.empty());
+}
+
+TEST_F(PictureTest, GameFolderWithEveryVolumeKindLoadsEveryPictureKind) {
+  // QGD a VH2MPX10 archive, QGD1 an old archive, QGD2 a folder (the fixture's QGD folder is
+  // replaced): each holds one picture of every kind, and the later volume wins.
+  std::filesystem::remove_all(dir.Path() + "QGD");
+  const tool::Image few = Drawn(16, 8, true), many = Drawn(16, 8, false);
+  std::string error;
+  Bytes g, f, p;
+  ASSERT_TRUE(tool::Encode256G(few, &g, &error));
+  ASSERT_TRUE(tool::EncodeFull(many, &f, &error));
+  ASSERT_TRUE(tool::EncodePacked(many, true, {}, &p, &error));
+  const Bytes w = tool::WrapPng(tool::WritePng(many), tool::kDefaultWrapKey, {});
+  const Bytes m = tool::EncodeMask(few);
+  auto entries = [&](const std::string& prefix) {
+    return std::vector<tool::PackEntry>{{prefix + "G.P", g}, {prefix + "F.P", f}, {prefix + "K.P", p},
+                                        {prefix + "W.P", w}, {prefix + "M.P", m}};
+  };
+  tool::WriteFile(dir.Path() + "QGD", tool::PackArchive(entries("A"), tool::ArchiveKind::Vh2));
+  tool::WriteFile(dir.Path() + "QGD1", tool::PackArchive(entries("B"), tool::ArchiveKind::Old));
+  dir.MakeFolder("QGD2");
+  for (const auto& e : entries("C")) tool::WriteFile(dir.Path() + "QGD2/" + e.name, e.data);
+  CPictureArchive archive;
+  archive.Open(dir.Path(), "QGD", "QGP");
+  ASSERT_EQ(archive.volumeCount, 3);
+  for (const char* prefix : {"A", "B", "C"})
+    for (const char* kind : {"G", "F", "K", "W"}) {
+      const std::string name = std::string(prefix) + kind;
+      auto s = archive.LoadPicture(name, false);
+      ASSERT_NE(s, nullptr) << name;
+      EXPECT_EQ(s->Width(), 16) << name;
+      EXPECT_EQ(s->PixelRGB(15, 7), kind[0] == 'G' ? Keyed(few, 15, 7) : Keyed(many, 15, 7)) << name;
+      auto mask = archive.LoadMaskPicture(std::string(prefix) + "M.P");
+      ASSERT_NE(mask, nullptr) << prefix;
+      EXPECT_EQ(mask->ColourRow(7)[15], few.At(15, 7)[0]);
+    }
   EXPECT_TRUE(platform.messageBox.calls.empty());
 }
 
@@ -521,6 +560,47 @@ TEST_F(PictureTest, MaskPicturesKeepTheirValues) {
     for (int x = 0; x < 7; ++x) EXPECT_EQ(s->ColourRow(y)[x], (y * 7 + x) * 12);
   EXPECT_TRUE(s->MaskBit(0, 0)) << "value 0 has a black palette entry";
   EXPECT_FALSE(s->MaskBit(1, 0));
+}
+
+TEST_F(PictureTest, PackedEncoderUsesEveryCodeKindAndRoundTrips) {
+  // Patterns, long runs, noise of few colours, far copies and noise: every code comes up.
+  tool::Image im;
+  im.width = 640;
+  im.height = 480;
+  im.rgba.resize(640 * 480 * 4);
+  uint32_t seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      int c;
+      if (y < 40) c = (x * 7 + y) % 5;
+      else if (y < 80) c = 1;
+      else if (y < 200) c = static_cast<int>(next() % 3);
+      else if (y < 300) c = *im.At(x % 320, y - 100) / 37;
+      else c = static_cast<int>(next() % 256);
+      uint8_t* p = im.At(x, y);
+      p[0] = static_cast<uint8_t>(c * 37), p[1] = static_cast<uint8_t>(c * 11), p[2] = static_cast<uint8_t>(c);
+      p[3] = 255;
+    }
+  Bytes file;
+  std::string error;
+  ASSERT_TRUE(tool::EncodePacked(im, false, {}, &file, &error));
+  // Walk the codes with their operand sizes.
+  static const int kOperandBytes[12] = {1, 2, 1, 2, 2, 3, 3, 4, 0, 0, 0, 0};
+  std::set<int> seen;
+  for (size_t i = 48; i < file.size();) {
+    const int c = file[i];
+    seen.insert(std::min(c, 12));
+    i += 1 + (c < 12 ? kOperandBytes[c] : (c - 11) * 4);
+  }
+  EXPECT_EQ(seen.size(), 13u);
+  auto s = Load(file);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint8_t* p = im.At(x, y);
+      ASSERT_EQ(s->PixelRGB(x, y), Rgb(p[0], p[1], p[2])) << x << "," << y;
+    }
 }
 
 TEST_F(PictureTest, EncodersCompress) {

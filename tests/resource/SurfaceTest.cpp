@@ -274,6 +274,36 @@ TEST(SurfaceTest, MaskCopiesAndFillsAtEveryBitPhase) {
           ASSERT_EQ(dst->MaskBit(x, y), want) << "sx " << sx << " dx " << dx << " at " << x << "," << y;
         }
     }
+  // Transparent copies AND the masks: transparent only where both were.
+  for (int dx : {0, 3, 8, 13}) {
+    auto dst = Make32(48, 6);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 48; ++x) dst->SetMaskBit(x, y, (x + y) % 3 != 0);
+    plat::Point p{dx, 0};
+    plat::Rect r{2, 0, 30, 5};
+    dst->BltTransparent(p, src.get(), r);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const bool before = (x + y) % 3 != 0;
+        const bool inside = x >= dx && x < dx + 28 && y < 5;
+        const bool want = inside ? before && src->MaskBit(2 + x - dx, y) : before;
+        ASSERT_EQ(dst->MaskBit(x, y), want) << "dx " << dx << " at " << x << "," << y;
+      }
+  }
+  // A one-to-one scaled copy partly outside both surfaces copies exactly the overlap.
+  {
+    auto from = Make32(5, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) Put(*from, x, y, static_cast<uint8_t>(x * 40 + 1), static_cast<uint8_t>(y * 40 + 1), 7);
+    auto to = Make32(4, 4);
+    to->StretchCopy(from.get(), -1, 2, 4, 7, 1, 0, 6, 5);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const int sxp = x - 1 - 1, syp = y + 2;  // source = destination - (1, 0) + (-1, 2)
+        const bool in = sxp >= 0 && sxp < 5 && syp < 5 && x >= 1;
+        EXPECT_EQ(to->PixelRGB(x, y), in ? Rgb(uint8_t(sxp * 40 + 1), uint8_t(syp * 40 + 1), 7) : 0u) << x << "," << y;
+      }
+  }
   for (int left : {0, 3, 8, 9})
     for (int right : {left + 1, left + 7, 17, 40}) {
       auto s = Make32(40, 2);

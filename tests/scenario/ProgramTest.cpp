@@ -59,9 +59,11 @@ TEST(ScenarioProgram, WithoutScenarioArchiveTheWindowIsRefused) {
 
 TEST(DemoGame, PlaysHeadlessToItsEnd) {
   const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
-  ASSERT_TRUE(std::filesystem::exists(demo / "ISF")) << "build the demo first";
+  ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
   AppHarness h;
-  std::filesystem::remove_all(h.folder.Path() + "ISF");
+  // The demo's archives replace the harness's placeholder folders of the same names.
+  for (const auto& entry : std::filesystem::directory_iterator(demo))
+    std::filesystem::remove_all(h.folder.Path() + entry.path().filename().string());
   std::filesystem::copy(demo, h.folder.Path(), std::filesystem::copy_options::recursive |
                                                    std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(h.Start());
@@ -72,6 +74,35 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   EXPECT_EQ(e->Variables().GetAt(3), 50);
   EXPECT_EQ(e->Variables().GetAt(8), 150);
   EXPECT_EQ(e->Variables().GetAt(9), 1) << "every check of the demo story held";
+  EXPECT_TRUE(h.platform.messageBox.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioProgram, ExternalProgramRunsWhileTheWindowStepsAside) {
+  AppHarness h;
+  h.folder.Write("TOOL.EXE", "");
+  h.WriteScenario("START", "RunProgram TOOL\nEnd");
+  ASSERT_TRUE(h.Start());
+  bool minimizedDuringRun = false;
+  struct Watch : plat::test::TestProcess {
+    plat::test::TestWindow* window = nullptr;
+    bool* seen = nullptr;
+    bool Run(const std::vector<std::string>& argv, bool wait, int* code) override {
+      *seen = window->IsMinimized();
+      return TestProcess::Run(argv, wait, code);
+    }
+  } watch;
+  watch.window = &h.platform.window;
+  watch.seen = &minimizedDuringRun;
+  plat::Sys().process = &watch;
+  ASSERT_TRUE(h.RunUntilEnd());
+  ASSERT_EQ(watch.calls.size(), 1u);
+  EXPECT_EQ(watch.calls[0].argv.at(1), "/PARA");
+  EXPECT_EQ(watch.calls[0].argv.size(), 10u);
+  EXPECT_TRUE(minimizedDuringRun) << "the window steps aside in window mode";
   EXPECT_TRUE(h.platform.messageBox.calls.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "tools/cli/Command.h"
 #include "tools/lib/ResourceSeeds.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
+#include "tools/lib/sound/SoundFixtures.h"
 
 namespace {
 
@@ -41,11 +42,27 @@ Seeds ScenarioSeeds() {
   return seeds;
 }
 
+// Short sounds of every kind the loaders read: PCM WAVE with odd chunks, ADPCM WAVE, Ogg Vorbis.
+Seeds SoundSeeds() {
+  namespace snd = tool::sound;
+  const snd::Pcm mono = snd::MakeTone(22050, 1, 600, 440.0, 8000.0);
+  const snd::Pcm stereo = snd::MakeTone(11025, 2, 700, 300.0, 8000.0);
+  Seeds seeds;
+  seeds.emplace_back("pcm8", snd::WritePcmWave(mono, 8));
+  seeds.emplace_back("pcm16", snd::WritePcmWave(stereo, 16, {{"LIST", {1, 2, 3}}, {"fact", {7, 0, 0, 0}}}));
+  seeds.emplace_back("ima", snd::WriteAdpcmWave(mono, snd::Adpcm::Ima));
+  seeds.emplace_back("ms", snd::WriteAdpcmWave(stereo, snd::Adpcm::Ms));
+  seeds.emplace_back("ogg", snd::WriteOggVorbis(stereo));
+  return seeds;
+}
+
 const struct {
   const char* target;
   Seeds (*make)();
 } kTargets[] = {
     {"scenario", ScenarioSeeds},
+    {"sound_member", SoundSeeds},
+    {"music_member", SoundSeeds},
 };
 
 int Run(const std::vector<std::string>& args) {
