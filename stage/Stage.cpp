@@ -65,14 +65,31 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
   const bool covered = !overlayPart.IsEmpty() && overlayPart.left == destRect.left &&
                        overlayPart.top == destRect.top && overlayPart.right == destRect.right &&
                        overlayPart.bottom == destRect.bottom;
+  // A frame at the window's origin as wide as the window goes out as it is.
+  if (covered && overlayRect.left == 0 && overlayRect.top == 0 && overlay->Width() == 640) {
+    window->Present(destRect, overlay->colourBits, 640 * 4);
+    return;
+  }
+  // While an effect draws, the displayed page goes out straight; a page as wide as the window
+  // shown at its left edge needs no copy at all.
+  if (!covered && effectRunning && page && page->bitDepth == 32 && page->Width() == 640 && offsetX == 0 &&
+      offsetY >= 0 && overlayPart.IsEmpty() && source.left == destRect.left &&
+      source.top == destRect.top + offsetY && offsetY + destRect.bottom <= page->Height()) {
+    window->Present(destRect, page->ColourRow(offsetY), 640 * 4);
+    return;
+  }
   if (!covered) {
-    plat::Rect black = destRect;
-    workSurface->FillRectRGB(black, 0, 0, 0);
-    if (page) {
-      plat::Point p = dest;
-      plat::Rect r = source;
-      workSurface->Blt(p, page, r);
+    plat::Point p = dest;
+    plat::Rect r = source;
+    if (page) workSurface->ClipRects(p, *page, r);
+    const bool whole = page && p.x == destRect.left && p.y == destRect.top && r.Width() == destRect.Width() &&
+                       r.Height() == destRect.Height();
+    // What the page does not cover is black.
+    if (!whole) {
+      plat::Rect black = destRect;
+      workSurface->FillRectRGB(black, 0, 0, 0);
     }
+    if (page) workSurface->Blt(p, page, r);
     // The message windows draw over the work surface here while no effect draws straight.
   }
   if (!overlayPart.IsEmpty()) {

@@ -53,6 +53,13 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
     const uint8_t* s = srcBase + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = stagepx::PixelAt(*dst, point.x, point.y + row);
     const int sy = rect.top + row;
+    if (!transparent) {
+      // (s x a) >> 8 + (d x (255 - a)) >> 8 never exceeds 254. The fourth byte of a pixel has
+      // no meaning; it is mixed along so that the whole row runs as one loop.
+      const uint32_t b = 255 - a;
+      for (int i = 0; i < w * 4; ++i) d[i] = static_cast<uint8_t>(((s[i] * a) >> 8) + ((d[i] * b) >> 8));
+      continue;
+    }
     for (int col = 0; col < w; ++col, s += 4, d += 4) {
       const int sx = rect.left + col;
       if (alphaPlane) {
@@ -62,14 +69,9 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
         d[3] = 0;
         continue;
       }
-      if (masked) {
-        const uint8_t bits = src->maskBits[static_cast<size_t>(sy) * maskStride + sx / 8];
-        if (bits & (0x80 >> (sx % 8))) continue;
-      }
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t v = ((s[c] * a) >> 8) + ((d[c] * (255 - a)) >> 8);
-        d[c] = static_cast<uint8_t>(std::min<uint32_t>(v, 255));
-      }
+      const uint8_t bits = src->maskBits[static_cast<size_t>(sy) * maskStride + sx / 8];
+      if (bits & (0x80 >> (sx % 8))) continue;
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(((s[c] * a) >> 8) + ((d[c] * (255 - a)) >> 8));
     }
   }
   if (IsDisplayed(destPage)) RepaintPageRect(plat::Rect{point.x, point.y, point.x + w, point.y + h});

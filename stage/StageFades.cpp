@@ -85,10 +85,11 @@ void CStage::RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& old
         uint8_t* row = frame.colourBits + static_cast<ptrdiff_t>(y) * stride;
         const size_t base = static_cast<size_t>(y) * size.width;
         // Half 0 takes the pixels where x + y is odd, half 1 those where it is even.
-        for (int x = ((y & 1) ^ 1) ^ half; x < size.width; x += 2) {
-          const uint8_t* o = &oldPicture[(base + x) * 3];
-          const uint8_t* n = &newPicture[(base + x) * 3];
-          uint8_t* p = row + x * 4;
+        const int x0 = ((y & 1) ^ 1) ^ half;
+        const uint8_t* o = oldPicture.data() + (base + x0) * 3;
+        const uint8_t* n = newPicture.data() + (base + x0) * 3;
+        uint8_t* p = row + x0 * 4;
+        for (int x = x0; x < size.width; x += 2, o += 6, n += 6, p += 8) {
           p[0] = static_cast<uint8_t>(keep[o[0]] + gain[n[0]]);
           p[1] = static_cast<uint8_t>(keep[o[1]] + gain[n[1]]);
           p[2] = static_cast<uint8_t>(keep[o[2]] + gain[n[2]]);

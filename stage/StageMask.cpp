@@ -184,29 +184,21 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   maskState.oldPicture.reset();
 }
 
-namespace {
-struct MaskPlanes {
-  const uint8_t* oldBits;
-  const uint8_t* newBits;
-  uint8_t* frameBits;
-};
-}  // namespace
-
 void CStage::DrawMaskSoftFrame() {
   CSurface* frame = overlaySurface.load();
   const uint8_t* o = maskState.oldPicture->colourBits;
   const uint8_t* n = maskState.newPicture->colourBits;
   uint8_t* f = frame->colourBits;
   const uint8_t* m = maskState.mask.data();
-  const int32_t level = maskState.level;
-  const bool reverse = maskState.reverse != 0;
+  // The weight of every mask value for this frame's level.
+  uint16_t weight[256];
+  for (int v = 0; v < 256; ++v)
+    weight[v] = v == 0 ? 0 : static_cast<uint16_t>(std::clamp((maskState.reverse ? 256 - v : v) + maskState.level, 0, 255));
   for (int i = 0; i < 640 * 480; ++i, o += 4, n += 4, f += 4) {
-    const int32_t v = m[i];
-    int32_t w = 0;
-    if (v != 0) w = std::clamp((reverse ? 256 - v : v) + level, 0, 255);
-    f[0] = static_cast<uint8_t>((n[0] * w + o[0] * (255 - w)) >> 8);
-    f[1] = static_cast<uint8_t>((n[1] * w + o[1] * (255 - w)) >> 8);
-    f[2] = static_cast<uint8_t>((n[2] * w + o[2] * (255 - w)) >> 8);
+    const uint32_t w = weight[m[i]], k = 255 - w;
+    f[0] = static_cast<uint8_t>((n[0] * w + o[0] * k) >> 8);
+    f[1] = static_cast<uint8_t>((n[1] * w + o[1] * k) >> 8);
+    f[2] = static_cast<uint8_t>((n[2] * w + o[2] * k) >> 8);
     f[3] = 0;
   }
 }
@@ -217,13 +209,13 @@ void CStage::DrawMaskThresholdFrame() {
   const uint32_t* n = reinterpret_cast<const uint32_t*>(maskState.newPicture->colourBits);
   uint32_t* f = reinterpret_cast<uint32_t*>(frame->colourBits);
   const uint8_t* m = maskState.mask.data();
-  const int32_t level = maskState.level;
-  const bool reverse = maskState.reverse != 0;
-  for (int i = 0; i < 640 * 480; ++i) {
-    const int32_t v = m[i];
-    const int32_t t = v == 0 ? 0 : (reverse ? v : 256 - v);
-    f[i] = (t > 0 && t < level) ? n[i] : o[i];
+  // All ones where a mask value shows the new picture at this level.
+  uint32_t take[256];
+  for (int v = 0; v < 256; ++v) {
+    const int32_t t = v == 0 ? 0 : (maskState.reverse ? v : 256 - v);
+    take[v] = (t > 0 && t < maskState.level) ? 0xFFFFFFFFu : 0u;
   }
+  for (int i = 0; i < 640 * 480; ++i) f[i] = (n[i] & take[m[i]]) | (o[i] & ~take[m[i]]);
 }
 
 void CStage::DrawMaskDelayedFrame() {
@@ -235,17 +227,22 @@ void CStage::DrawMaskDelayedFrame() {
   const int64_t elapsed = maskState.level;
   const int64_t fade = maskState.fadeTime;
   const int64_t delay = maskState.levelDelay;
-  const bool reverse = maskState.reverse != 0;
+  // Per mask value: -1 the old pixel, 256 the new one, otherwise the weight of the new one.
+  int16_t weight[256];
+  for (int v = 0; v < 256; ++v) {
+    const int64_t value = maskState.reverse ? 255 - v : v;
+    const int64_t d = elapsed - value * delay;
+    weight[v] = d < 0 ? -1 : d >= fade ? 256 : static_cast<int16_t>(std::min<int64_t>(255, d * 255 / fade));
+  }
   for (int i = 0; i < 640 * 480; ++i, o += 4, n += 4, f += 4) {
-    const int64_t v = reverse ? 255 - m[i] : m[i];
-    const int64_t d = elapsed - v * delay;
-    if (d < 0) {
+    const int w = weight[m[i]];
+    if (w < 0) {
       std::memcpy(f, o, 4);
-    } else if (d >= fade) {
+    } else if (w > 255) {
       std::memcpy(f, n, 4);
     } else {
-      const int64_t w = std::min<int64_t>(255, d * 255 / fade);
-      for (int c = 0; c < 4; ++c) f[c] = static_cast<uint8_t>((o[c] * (255 - w) + n[c] * w) >> 8);
+      const uint32_t k = 255 - static_cast<uint32_t>(w);
+      for (int c = 0; c < 4; ++c) f[c] = static_cast<uint8_t>((o[c] * k + n[c] * static_cast<uint32_t>(w)) >> 8);
     }
   }
 }

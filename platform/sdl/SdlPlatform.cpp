@@ -26,12 +26,28 @@ namespace {
 std::atomic<bool> g_terminate{false};
 void OnTerminateSignal(int) { g_terminate.store(true); }
 
+// Polls the SDL events into the game's queue and shows the window's frame (defined below).
+void PumpFromBusyLoop();
+
 class SdlClock : public IClock {
  public:
   uint32_t Now() override { return SDL_GetTicks(); }
   // A short real pause keeps busy-poll loops from burning a core while staying within 1 ms.
-  void Relax() override { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+  // The blocking effects poll on the user-interface thread: there the window and the live key
+  // state are brought up to date every few milliseconds, since no event loop runs meanwhile.
+  void Relax() override {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (std::this_thread::get_id() != uiThread_) return;
+    const uint32_t now = SDL_GetTicks();
+    if (now - lastPump_ < 8) return;
+    lastPump_ = now;
+    PumpFromBusyLoop();
+  }
   void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+
+ private:
+  std::thread::id uiThread_ = std::this_thread::get_id();
+  uint32_t lastPump_ = 0;
 };
 
 // SDL scancode to virtual-key code.
@@ -239,6 +255,7 @@ class SdlWindow : public IWindow {
 class SdlEvents : public IEvents {
  public:
   explicit SdlEvents(SdlWindow* window) : window_(window) {}
+  friend void PumpFromBusyLoop();
 
   bool Poll(Event& out) override {
     Pump();
@@ -453,6 +470,10 @@ SdlWindow* g_window = nullptr;
 SdlEvents* g_events = nullptr;
 SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
+
+void PumpFromBusyLoop() {
+  if (g_events) g_events->Pump();
+}
 
 }  // namespace
 

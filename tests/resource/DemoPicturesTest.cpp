@@ -32,7 +32,7 @@ class DemoPicturesTest : public ::testing::Test {
   void SetUp() override {
     platform.Install();
     archive.Open(kBinaryDir + "/demo/", "QGD", "QGP");
-    ASSERT_EQ(archive.volumeCount, 1) << "the demo's picture archive is built with the project";
+    ASSERT_GE(archive.volumeCount, 1) << "the demo's picture archive is built with the project";
   }
   void TearDown() override { plat::Install(plat::Services{}); }
   plat::test::TestPlatform platform;

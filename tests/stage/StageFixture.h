@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,23 @@ inline bool Inside(const plat::Rect& inner, const plat::Rect& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
 }
+
+// The virtual clock with a hook run after every Relax, with the new time: lets a test look at
+// the window, press keys or repaint while an effect runs.
+class HookClock : public plat::IClock {
+ public:
+  explicit HookClock(plat::test::VirtualClock& base) : base_(base) {}
+  uint32_t Now() override { return base_.Now(); }
+  void Relax() override {
+    base_.Relax();
+    if (hook) hook(base_.Now());
+  }
+  void Sleep(uint32_t ms) override { base_.Sleep(ms); }
+  std::function<void(uint32_t)> hook;
+
+ private:
+  plat::test::VirtualClock& base_;
+};
 
 class StageTest : public ::testing::Test {
  protected:

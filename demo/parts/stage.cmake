@@ -1,0 +1,24 @@
+# The stage's scenes: a title card, one picture per transition effect with its name drawn in,
+# the rule-image, blend and fade scenes (a second picture volume "QGD1"), and the rule image
+# in the data archive volume "DATA1".
+set(DEMO_STAGE_PICTURES ${CMAKE_BINARY_DIR}/demo-build/stage-pictures)
+set(DEMO_STAGE_DATA ${CMAKE_BINARY_DIR}/demo-build/stage-data)
+add_custom_command(
+  OUTPUT ${DEMO_STAGE_PICTURES}/CARD.QGP ${DEMO_STAGE_DATA}/RULE.BMP
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_STAGE_PICTURES} ${DEMO_STAGE_DATA}
+  COMMAND veltharn-tool stage-scenes ${DEMO_STAGE_PICTURES} ${DEMO_STAGE_DATA}
+  DEPENDS veltharn-tool
+  COMMENT "Demo: stage scenes")
+add_custom_command(
+  OUTPUT ${DEMO_DIR}/QGD1
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}
+  COMMAND veltharn-tool pack ${DEMO_STAGE_PICTURES} ${DEMO_DIR}/QGD1
+  DEPENDS ${DEMO_STAGE_PICTURES}/CARD.QGP veltharn-tool
+  COMMENT "Demo: picture volume QGD1")
+add_custom_command(
+  OUTPUT ${DEMO_DIR}/DATA1
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}
+  COMMAND veltharn-tool pack ${DEMO_STAGE_DATA} ${DEMO_DIR}/DATA1
+  DEPENDS ${DEMO_STAGE_DATA}/RULE.BMP veltharn-tool
+  COMMENT "Demo: data volume DATA1")
+set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_DIR}/QGD1 ${DEMO_DIR}/DATA1)
