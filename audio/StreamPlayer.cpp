@@ -491,24 +491,21 @@ void CStreamPlayer::SetMute(bool on) {
 
 bool CStreamPlayer::IsPlaying() {
   std::lock_guard<std::recursive_mutex> guard(lock);
-  for (StreamDeck& d : decks) {
+  return PlayingBuffer() != nullptr;
+}
+
+plat::ISoundBuffer* CStreamPlayer::PlayingBuffer() {
+  for (int deck : {static_cast<int>(currentDeck), 1 - currentDeck}) {
     uint32_t status = 0;
-    if (d.buffer && d.buffer->GetStatus(&status) == kOk && status != 0) return true;
+    plat::ISoundBuffer* b = decks[deck].buffer.get();
+    if (b && b->GetStatus(&status) == kOk && status != 0) return b;
   }
-  return false;
+  return nullptr;
 }
 
 uint32_t CStreamPlayer::GetPositionMs() {
   std::lock_guard<std::recursive_mutex> guard(lock);
-  plat::ISoundBuffer* playing = nullptr;
-  for (int deck : {static_cast<int>(currentDeck), 1 - currentDeck}) {
-    uint32_t status = 0;
-    plat::ISoundBuffer* b = decks[deck].buffer.get();
-    if (b && b->GetStatus(&status) == kOk && status != 0) {
-      playing = b;
-      break;
-    }
-  }
+  plat::ISoundBuffer* playing = PlayingBuffer();
   if (!playing) return 0;
   plat::WaveFormat f{};
   playing->GetFormat(&f);
@@ -609,15 +606,7 @@ void CStreamPlayer::PositionThreadProc() {
     if (quit || r == plat::kWaitFailed) break;
     {
       std::lock_guard<std::recursive_mutex> guard(lock);
-      plat::ISoundBuffer* playing = nullptr;
-      for (int deck : {static_cast<int>(currentDeck), 1 - currentDeck}) {
-        uint32_t status = 0;
-        plat::ISoundBuffer* b = decks[deck].buffer.get();
-        if (b && b->GetStatus(&status) == kOk && status != 0) {
-          playing = b;
-          break;
-        }
-      }
+      plat::ISoundBuffer* playing = PlayingBuffer();
       if (playing) {
         uint32_t cursor = 0;
         playing->GetCurrentPosition(&cursor, nullptr);

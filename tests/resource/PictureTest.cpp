@@ -22,7 +22,7 @@ using Bytes = std::vector<uint8_t>;
 
 uint32_t Rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
-// A picture drawn by code: a gradient, a disc and a transparent corner; `colours` limits
+// A picture drawn by code: a gradient, a disc and a transparent corner; `fewColours` limits
 // the distinct colours (for 256G).
 tool::Image Drawn(int w, int h, bool fewColours) {
   tool::Image im;
