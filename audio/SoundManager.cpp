@@ -8,8 +8,10 @@
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundTables.h"
+#include "audio/WaveBytes.h"
 #include "platform/Platform.h"
 #include "platform/WaveConverter.h"
+#include "resource/LittleEndian.h"
 
 namespace {
 using plat::snd::kOk;
@@ -28,8 +30,6 @@ void PollWait(uint32_t ms) {
   while (plat::Elapsed(clock->Now(), start) < ms) clock->Relax();
 }
 
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 }  // namespace
 
 CSoundManager::CSoundManager() = default;
@@ -437,7 +437,7 @@ bool CSoundManager::ParseRiffWave(const uint8_t* data, uint32_t size, uint32_t l
   while (pos - 12 < limit) {
     if (pos + 8 > size) return false;
     const uint8_t* h = data + pos;
-    const uint32_t chunk = ReadU32(h + 4);
+    const uint32_t chunk = LoadU32(h + 4);
     pos += 8;
     // Every chunk lies within the member.
     if (chunk > size - pos) return false;
@@ -446,13 +446,8 @@ bool CSoundManager::ParseRiffWave(const uint8_t* data, uint32_t size, uint32_t l
       uint8_t f[18] = {};
       std::memcpy(f, data + pos, std::min<uint32_t>(chunk, 18));
       if (format) {
-        format->formatTag = ReadU16(f);
-        format->channels = ReadU16(f + 2);
-        format->samplesPerSec = ReadU32(f + 4);
-        format->avgBytesPerSec = ReadU32(f + 8);
-        format->blockAlign = ReadU16(f + 12);
-        format->bitsPerSample = ReadU16(f + 14);
-        format->extraSize = ReadU16(f + 16);
+        *format = LoadWaveFormat(f);
+        format->extraSize = LoadU16(f + 16);
       }
       haveFormat = true;
     } else if (!haveData && std::memcmp(h, "data", 4) == 0) {

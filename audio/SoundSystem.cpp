@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "audio/OggMemoryDecoder.h"
+#include "audio/WaveBytes.h"
 #include "platform/WaveConverter.h"
 #include "resource/ArchiveFile.h"
+#include "resource/LittleEndian.h"
 
 namespace {
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 // Format tags converted through the compression service.
 constexpr uint16_t kCompressedTags[] = {0x2, 0x3, 0x10, 0x11, 0x12, 0x13, 0x14, 0x20, 0x40, 0x200};
 
@@ -125,13 +124,13 @@ bool CSoundSystem::LoadImage(uint32_t size, int channel) {
   if (waveFormat.formatTag == 1) {
     // The "data" chunk, looked for up to where the RIFF header says the file ends, and never
     // past the member.
-    const uint32_t riffSize = ReadU32(image.data() + 4);
+    const uint32_t riffSize = LoadU32(image.data() + 4);
     uint64_t searchEnd = 12 + (riffSize >= 4 ? (static_cast<uint64_t>(riffSize) - 4) / 4 * 4 : 0);
     if (searchEnd > size) searchEnd = size;
     uint64_t pos = 12;
     bool found = false;
     while (pos + 8 <= searchEnd) {
-      const uint32_t chunk = ReadU32(image.data() + pos + 4);
+      const uint32_t chunk = LoadU32(image.data() + pos + 4);
       if (std::memcmp(image.data() + pos, "data", 4) == 0) {
         found = true;
         break;
@@ -185,14 +184,14 @@ int CSoundSystem::ParseWaveHeader() {
   sampleCount = -1;
   if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return 6;
   // The RIFF chunk ends where its size says, but never past the member.
-  uint64_t riffEnd = 8 + static_cast<uint64_t>(ReadU32(p + 4));
+  uint64_t riffEnd = 8 + static_cast<uint64_t>(LoadU32(p + 4));
   if (riffEnd > size) riffEnd = size;
   bool haveFormat = false, haveData = false;
   uint8_t fmt[18] = {};
   uint32_t fmtSize = 0;
   uint64_t pos = 12;
   while (pos + 8 <= riffEnd) {
-    const uint32_t chunk = ReadU32(p + pos + 4);
+    const uint32_t chunk = LoadU32(p + pos + 4);
     const uint64_t payload = pos + 8;
     if (payload + chunk > riffEnd) return 6;
     if (!haveFormat && std::memcmp(p + pos, "fmt ", 4) == 0) {
@@ -204,18 +203,13 @@ int CSoundSystem::ParseWaveHeader() {
       dataOffset = static_cast<uint32_t>(payload);
       haveData = true;
     } else if (std::memcmp(p + pos, "fact", 4) == 0 && sampleCount == -1 && chunk >= 4) {
-      sampleCount = ReadU32(p + payload);
+      sampleCount = LoadU32(p + payload);
     }
     pos = payload + chunk + (chunk & 1);
   }
   if (!haveFormat) return 1;
-  waveFormat.formatTag = ReadU16(fmt);
-  waveFormat.channels = ReadU16(fmt + 2);
-  waveFormat.samplesPerSec = ReadU32(fmt + 4);
-  waveFormat.avgBytesPerSec = ReadU32(fmt + 8);
-  waveFormat.blockAlign = ReadU16(fmt + 12);
-  waveFormat.bitsPerSample = ReadU16(fmt + 14);
-  waveFormat.extraSize = waveFormat.formatTag == 1 ? 0 : ReadU16(fmt + 16);
+  waveFormat = LoadWaveFormat(fmt);
+  waveFormat.extraSize = waveFormat.formatTag == 1 ? 0 : LoadU16(fmt + 16);
   // The extra bytes of a compressed format lie within its chunk.
   if (waveFormat.formatTag != 1 && fmtSize >= 18 && 18u + waveFormat.extraSize > fmtSize) return 6;
   if (sampleCount != -1) return 0;

@@ -7,16 +7,16 @@
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundTables.h"
+#include "audio/WaveBytes.h"
 #include "resource/ArchiveSet.h"
 #include "platform/Platform.h"
+#include "resource/LittleEndian.h"
 
 namespace {
 using plat::snd::kOk;
 
 uint32_t Now() { return plat::Sys().clock->Now(); }
 
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Reads at an absolute offset of a source's handle; the bytes read.
 size_t ReadAt(StreamSource& s, uint64_t offset, void* out, size_t bytes) {
@@ -26,6 +26,14 @@ size_t ReadAt(StreamSource& s, uint64_t offset, void* out, size_t bytes) {
 
 // A part whose decoding fails again right after a restart is given up after this many tries.
 constexpr int kMaxFailedRestarts = 3;
+
+// Fills the rest of a read with silence and marks the deck's music as ended; returns false,
+// the answer of every read that reaches the end.
+bool EndMusic(StreamDeck& d, uint8_t* out, uint32_t bytes) {
+  std::memset(out, 0, bytes);
+  d.ended = 1;
+  return false;
+}
 }  // namespace
 
 CStreamPlayer::CStreamPlayer() = default;
@@ -174,15 +182,9 @@ bool CStreamPlayer::ReadWaveHeader(StreamSource& s, plat::WaveFormat* format) {
   bool haveData = false;
   size_t pos = 12;
   while (pos + 8 <= got) {
-    const uint32_t size = ReadU32(h + pos + 4);
+    const uint32_t size = LoadU32(h + pos + 4);
     if (std::memcmp(h + pos, "fmt ", 4) == 0 && pos + 8 + 16 <= got) {
-      const uint8_t* p = h + pos + 8;
-      f.formatTag = ReadU16(p);
-      f.channels = ReadU16(p + 2);
-      f.samplesPerSec = ReadU32(p + 4);
-      f.avgBytesPerSec = ReadU32(p + 8);
-      f.blockAlign = ReadU16(p + 12);
-      f.bitsPerSample = ReadU16(p + 14);
+      f = LoadWaveFormat(h + pos + 8);
       haveFormat = true;
     } else if (std::memcmp(h + pos, "data", 4) == 0) {
       dataOffset = pos + 8;
@@ -309,9 +311,7 @@ bool CStreamPlayer::ReadPcm(StreamDeck& d, uint8_t* out, uint32_t bytes) {
     // The part being read has ended inside the request.
     if ((d.part == 1 && !d.loop) || rewound) {
       // The end of a music that does not loop, or a loop part with nothing in it.
-      std::memset(out, 0, bytes);
-      d.ended = 1;
-      return false;
+      return EndMusic(d, out, bytes);
     }
     d.part = 1;
     d.loopPart.current = d.loopPart.start;
@@ -325,9 +325,7 @@ bool CStreamPlayer::ReadOgg(StreamDeck& d, uint8_t* out, uint32_t bytes) {
   while (bytes > 0) {
     StreamSource& s = d.part == 0 ? d.intro : d.loopPart;
     if (!s.decoderOpen) {
-      std::memset(out, 0, bytes);
-      d.ended = 1;
-      return false;
+      return EndMusic(d, out, bytes);
     }
     int section = 0;
     const long r = ov_read(&s.decoder, reinterpret_cast<char*>(out), static_cast<int>(std::min<uint32_t>(bytes, 65536)),
@@ -342,9 +340,7 @@ bool CStreamPlayer::ReadOgg(StreamDeck& d, uint8_t* out, uint32_t bytes) {
     if (r < 0) {
       // A decoding error restarts the part from its beginning.
       if (++d.failedRestarts > kMaxFailedRestarts) {
-        std::memset(out, 0, bytes);
-        d.ended = 1;
-        return false;
+        return EndMusic(d, out, bytes);
       }
       CloseSource(s);
       s.current = s.start;
@@ -354,15 +350,11 @@ bool CStreamPlayer::ReadOgg(StreamDeck& d, uint8_t* out, uint32_t bytes) {
     }
     // The end of the part.
     if ((d.part == 1 && !d.loop) || rewound) {
-      std::memset(out, 0, bytes);
-      d.ended = 1;
-      return false;
+      return EndMusic(d, out, bytes);
     }
     d.part = 1;
     if (!d.loopPart.decoderOpen || ov_pcm_seek(&d.loopPart.decoder, 0) != 0) {
-      std::memset(out, 0, bytes);
-      d.ended = 1;
-      return false;
+      return EndMusic(d, out, bytes);
     }
     rewound = true;
   }
@@ -499,24 +491,21 @@ void CStreamPlayer::SetMute(bool on) {
 
 bool CStreamPlayer::IsPlaying() {
   std::lock_guard<std::recursive_mutex> guard(lock);
-  for (StreamDeck& d : decks) {
+  return PlayingBuffer() != nullptr;
+}
+
+plat::ISoundBuffer* CStreamPlayer::PlayingBuffer() {
+  for (int deck : {static_cast<int>(currentDeck), 1 - currentDeck}) {
     uint32_t status = 0;
-    if (d.buffer && d.buffer->GetStatus(&status) == kOk && status != 0) return true;
+    plat::ISoundBuffer* b = decks[deck].buffer.get();
+    if (b && b->GetStatus(&status) == kOk && status != 0) return b;
   }
-  return false;
+  return nullptr;
 }
 
 uint32_t CStreamPlayer::GetPositionMs() {
   std::lock_guard<std::recursive_mutex> guard(lock);
-  plat::ISoundBuffer* playing = nullptr;
-  for (int deck : {static_cast<int>(currentDeck), 1 - currentDeck}) {
-    uint32_t status = 0;
-    plat::ISoundBuffer* b = decks[deck].buffer.get();
-    if (b && b->GetStatus(&status) == kOk && status != 0) {
-      playing = b;
-      break;
-    }
-  }
+  plat::ISoundBuffer* playing = PlayingBuffer();
   if (!playing) return 0;
   plat::WaveFormat f{};
   playing->GetFormat(&f);
@@ -617,15 +606,7 @@ void CStreamPlayer::PositionThreadProc() {
     if (quit || r == plat::kWaitFailed) break;
     {
       std::lock_guard<std::recursive_mutex> guard(lock);
-      plat::ISoundBuffer* playing = nullptr;
-      for (int deck : {static_cast<int>(currentDeck), 1 - currentDeck}) {
-        uint32_t status = 0;
-        plat::ISoundBuffer* b = decks[deck].buffer.get();
-        if (b && b->GetStatus(&status) == kOk && status != 0) {
-          playing = b;
-          break;
-        }
-      }
+      plat::ISoundBuffer* playing = PlayingBuffer();
       if (playing) {
         uint32_t cursor = 0;
         playing->GetCurrentPosition(&cursor, nullptr);

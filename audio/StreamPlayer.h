@@ -121,6 +121,8 @@ class CStreamPlayer {
   bool ReadInto(int deck, uint8_t* out, uint32_t bytes);
   bool ReadPcm(StreamDeck& d, uint8_t* out, uint32_t bytes);
   bool ReadOgg(StreamDeck& d, uint8_t* out, uint32_t bytes);
+  // The buffer of a deck that plays, the current deck first; null when neither plays. Lock held.
+  plat::ISoundBuffer* PlayingBuffer();
   bool FillRegion(int deck, uint32_t offset, uint32_t bytes);
   bool FadeOutStep(int deck);
   void CloseSource(StreamSource& s);

@@ -1,9 +1,7 @@
 // Fuzzes the reader of tagged pictures ("256G" and "FULL") on an entry that is the input.
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 
-#include "resource/PictureLoader.h"
+#include "PictureFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Pictures of millions of pixels only cost time here; their size checks have tests.
@@ -14,17 +12,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t h = full ? (data[6] | data[7] << 8) : std::abs(int64_t{i32(12)});
     if (w * h > (int64_t{1} << 16)) return 0;
   }
-  CPictureLoader loader;
-  auto file = CArchiveFile::FromMemory(data, size);
-  std::unique_ptr<CSurface> surface = loader.LoadTaggedPicture(*file);
-  if (surface && surface->bitDepth == 32) {
-    // Use what came out: every plane must be as large as the surface says.
-    CSurface target;
-    if (target.Create32(64, 64, 0)) {
-      plat::Point p{-3, -3};
-      plat::Rect r{0, 0, surface->Width(), surface->Height()};
-      target.BltTransparent(p, surface.get(), r);
-    }
-  }
-  return 0;
+  return FuzzPictureReader(data, size, &CPictureLoader::LoadTaggedPicture);
 }

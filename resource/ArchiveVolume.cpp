@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "platform/GameFiles.h"
+#include "resource/LittleEndian.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
 constexpr char kVh2Magic[8] = {'V', 'H', '2', 'M', 'P', 'X', '1', '0'};
 constexpr int kVh2HeaderSize = 32;
 constexpr int kVh2RecordSize = 20;
@@ -32,10 +32,6 @@ int FoldCompare(const char* a, size_t alen, const char* b, size_t blen) {
 
 size_t EntryNameLength(const ArchiveEntry& e) { return strnlen(e.name, sizeof(e.name)); }
 
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 bool ReadAt(std::FILE* f, long offset, void* buffer, size_t n) {
   if (std::fseek(f, offset, SEEK_SET) != 0) return false;
@@ -128,8 +124,8 @@ bool CArchiveVolume::ReadDirectory(const std::string& filePath) {
   if (got >= 8 && std::memcmp(head, kVh2Magic, 8) == 0) {
     kind = kArchiveVh2;
     if (got < sizeof(head)) return false;
-    const uint32_t n = U32(head + 8);
-    const uint32_t end = U32(head + 12);
+    const uint32_t n = LoadU32(head + 8);
+    const uint32_t end = LoadU32(head + 12);
     if (n == 0 || n > static_cast<uint32_t>(INT32_MAX)) return false;
     // The directory (bytes 32 to E) must lie in the file and hold N records.
     if (end < kVh2HeaderSize || end > fileSize) return false;
@@ -140,8 +136,8 @@ bool CArchiveVolume::ReadDirectory(const std::string& filePath) {
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t* r = &dir[static_cast<size_t>(i) * kVh2RecordSize];
       std::memcpy(entries[i].name, r, 12);
-      entries[i].offset = U32(r + 12);
-      entries[i].size = U32(r + 16);
+      entries[i].offset = LoadU32(r + 12);
+      entries[i].size = LoadU32(r + 16);
     }
     entryCount = static_cast<int32_t>(n);
     return true;
@@ -157,8 +153,8 @@ bool CArchiveVolume::ReadDirectory(const std::string& filePath) {
   for (int i = 0; i < count; ++i) {
     const uint8_t* r = &dir[static_cast<size_t>(i) * kOldRecordSize];
     std::memcpy(entries[i].name, r, 12);
-    entries[i].offset = U32(r + 12);
-    const uint32_t next = U32(r + kOldRecordSize + 12);
+    entries[i].offset = LoadU32(r + 12);
+    const uint32_t next = LoadU32(r + kOldRecordSize + 12);
     // Records out of offset order would give a size that wraps round: such an entry is empty.
     entries[i].size = next >= entries[i].offset ? next - entries[i].offset : 0;
   }

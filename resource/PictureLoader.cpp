@@ -11,19 +11,14 @@
 #include <new>
 #include <vector>
 
-namespace {
+#include "resource/LittleEndian.h"
 
+namespace {
 constexpr int kLzssRingSize = 4096;
 constexpr int kLzssStart = 4078;
 constexpr size_t k256GHeaderSize = 40 + 1024 + 4;  // information header, palette, unused
 constexpr char kWrappedMagic[8] = {'Q', 'G', 'P', 'F', 'A', 'I', 'K', 'E'};
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 
 // The rest of the entry from the current position.
 bool ReadRest(CArchiveFile& file, std::vector<uint8_t>& out) {
@@ -150,8 +145,8 @@ bool CPictureLoader::DecodeLzss(uint8_t* __restrict out, size_t outSize, const u
 std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
   uint8_t head[k256GHeaderSize];
   if (!ReadExact(file, head, sizeof(head))) return nullptr;
-  const int32_t width = I32(head + 4);
-  const int64_t height = std::abs(static_cast<int64_t>(I32(head + 8)));
+  const int32_t width = LoadI32(head + 4);
+  const int64_t height = std::abs(static_cast<int64_t>(LoadI32(head + 8)));
   if (width <= 0 || height <= 0 || height > CSurface::kMaxSide) return nullptr;
   std::vector<uint8_t> body;
   if (!ReadRest(file, body)) return nullptr;
@@ -249,7 +244,7 @@ size_t CPictureLoader::DecodeFullColourCodes(uint8_t* out, size_t outSize, const
         break;
       case 2:
         if (left < 4) return o;
-        ok = copy(3 * size_t{in[i + 1]}, 3 * size_t{U16(in + i + 2)});
+        ok = copy(3 * size_t{in[i + 1]}, 3 * size_t{LoadU16(in + i + 2)});
         i += 4;
         break;
       case 3:
@@ -259,7 +254,7 @@ size_t CPictureLoader::DecodeFullColourCodes(uint8_t* out, size_t outSize, const
         break;
       case 4:
         if (left < 3) return o;
-        ok = copy(3, 3 * size_t{U16(in + i + 1)});
+        ok = copy(3, 3 * size_t{LoadU16(in + i + 1)});
         i += 3;
         break;
       default: {
@@ -294,7 +289,7 @@ void ConvertRgb24ToRgb32(const uint8_t* rows, int rowBytes, CSurface& surface) {
 std::unique_ptr<CSurface> CPictureLoader::LoadFullColourPicture(CArchiveFile& file) {
   uint8_t head[4];
   if (!ReadExact(file, head, 4)) return nullptr;
-  const int width = U16(head), height = U16(head + 2);
+  const int width = LoadU16(head), height = LoadU16(head + 2);
   auto surface = std::make_unique<CSurface>();
   // The conversion below writes every pixel.
   if (!surface->Create32(width, height, 0, false)) return nullptr;
@@ -343,7 +338,7 @@ size_t CPictureLoader::DecodePackedPixels(uint8_t* out, size_t pixelCount, const
         break;
       case 1:
         if (left < 3) return o;
-        ok = copy(U16(in + i + 1), 1);
+        ok = copy(LoadU16(in + i + 1), 1);
         i += 3;
         break;
       case 2:
@@ -353,7 +348,7 @@ size_t CPictureLoader::DecodePackedPixels(uint8_t* out, size_t pixelCount, const
         break;
       case 3:
         if (left < 3) return o;
-        ok = copy(1, U16(in + i + 1));
+        ok = copy(1, LoadU16(in + i + 1));
         i += 3;
         break;
       case 4:
@@ -363,17 +358,17 @@ size_t CPictureLoader::DecodePackedPixels(uint8_t* out, size_t pixelCount, const
         break;
       case 5:
         if (left < 4) return o;
-        ok = copy(U16(in + i + 2), in[i + 1]);
+        ok = copy(LoadU16(in + i + 2), in[i + 1]);
         i += 4;
         break;
       case 6:
         if (left < 4) return o;
-        ok = copy(in[i + 3], U16(in + i + 1));
+        ok = copy(in[i + 3], LoadU16(in + i + 1));
         i += 4;
         break;
       case 7:
         if (left < 5) return o;
-        ok = copy(U16(in + i + 3), U16(in + i + 1));
+        ok = copy(LoadU16(in + i + 3), LoadU16(in + i + 1));
         i += 5;
         break;
       case 8: ok = copy(1, 1), ++i; break;
@@ -397,11 +392,11 @@ size_t CPictureLoader::DecodePackedPixels(uint8_t* out, size_t pixelCount, const
 
 std::unique_ptr<CSurface> CPictureLoader::BuildPackedPicture(const uint8_t* block, size_t blockSize, bool alpha) {
   if (!block || blockSize < kPackedHeaderSize) return nullptr;
-  const int width = static_cast<int16_t>(U16(block + 8));
-  const int height = static_cast<int16_t>(U16(block + 10));
+  const int width = static_cast<int16_t>(LoadU16(block + 8));
+  const int height = static_cast<int16_t>(LoadU16(block + 10));
   const uint8_t flags = block[15];
-  const uint64_t codeOffset = U32(block + 16), codeSize = U32(block + 20);
-  const uint64_t cellOffset = U32(block + 24), cellSize = U32(block + 28);
+  const uint64_t codeOffset = LoadU32(block + 16), codeSize = LoadU32(block + 20);
+  const uint64_t cellOffset = LoadU32(block + 24), cellSize = LoadU32(block + 28);
   if (codeOffset + codeSize > blockSize) return nullptr;
   const bool hasCells = (flags & 0x20) != 0;
   if (hasCells && cellOffset + cellSize > blockSize) return nullptr;
@@ -424,7 +419,7 @@ std::unique_ptr<CSurface> CPictureLoader::LoadPackedPicture(CArchiveFile& file) 
   const int64_t start = file.Position();
   uint8_t head[kPackedHeaderSize];
   if (!ReadExact(file, head, sizeof(head))) return nullptr;
-  const uint64_t total = kPackedHeaderSize + uint64_t{U32(head + 20)} + U32(head + 28);
+  const uint64_t total = kPackedHeaderSize + uint64_t{LoadU32(head + 20)} + LoadU32(head + 28);
   // The block must lie inside the entry: a larger size is a short read.
   file.SeekTo(start);
   if (total > static_cast<uint64_t>(file.Remaining())) return nullptr;
@@ -441,7 +436,6 @@ std::unique_ptr<CSurface> CPictureLoader::LoadPackedPicture(CArchiveFile& file) 
 // --- wrapped PNG pictures ---------------------------------------------------------------------
 
 namespace {
-
 struct PngSource {
   const uint8_t* data;
   size_t size;
@@ -459,7 +453,6 @@ void PngReadCallback(png_structp png, png_bytep out, png_size_t length) {
 }
 
 namespace {
-
 [[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
@@ -538,8 +531,8 @@ std::unique_ptr<CSurface> CPictureLoader::LoadWrappedPng(CArchiveFile& file) {
   uint8_t head[kWrappedHeaderSize];
   if (!ReadExact(file, head, sizeof(head))) return nullptr;
   if (std::memcmp(head, kWrappedMagic, 8) != 0) return nullptr;
-  const uint32_t streamOffset = U32(head + 20), streamSize = U32(head + 24);
-  const uint32_t cellOffset = U32(head + 28), cellSize = U32(head + 32);
+  const uint32_t streamOffset = LoadU32(head + 20), streamSize = LoadU32(head + 24);
+  const uint32_t cellOffset = LoadU32(head + 28), cellSize = LoadU32(head + 32);
   if (!file.SeekTo(start + streamOffset)) return nullptr;
   if (streamSize > static_cast<uint64_t>(file.Remaining())) return nullptr;
   std::vector<uint8_t> stream;

@@ -52,6 +52,24 @@ void CSurface::ReleaseMask() {
   maskStride_ = 0;
 }
 
+bool CSurface::CreateMask(int width, int height) {
+  auto* mInfo = new (std::nothrow) SurfaceBitmapInfo;
+  if (!mInfo) return false;
+  mInfo->width = width;
+  mInfo->height = -height;
+  mInfo->bitCount = 1;
+  mInfo->palette[1] = PaletteEntry{255, 255, 255, 0};
+  maskInfo = mInfo;
+  try {
+    mask_.assign(static_cast<size_t>((width + 31) / 32 * 4) * height, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  maskBits = mask_.data();
+  maskStride_ = (width + 31) / 32 * 4;
+  return true;
+}
+
 bool CSurface::Create8(int width, int height, const uint8_t* palette) {
   // Sizes of 0 or below are refused: no picture reader may mistake such a header for a picture.
   if (!SizeAllowed(width, height) || !palette) return false;
@@ -78,21 +96,7 @@ bool CSurface::Create8(int width, int height, const uint8_t* palette) {
   bitDepth = 8;
   hasAlpha = 0;
   ReleaseMask();
-  auto* mInfo = new (std::nothrow) SurfaceBitmapInfo;
-  if (!mInfo) return false;
-  mInfo->width = width;
-  mInfo->height = -height;
-  mInfo->bitCount = 1;
-  mInfo->palette[1] = PaletteEntry{255, 255, 255, 0};
-  maskInfo = mInfo;
-  try {
-    mask_.assign(static_cast<size_t>((width + 31) / 32 * 4) * height, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  maskBits = mask_.data();
-  maskStride_ = (width + 31) / 32 * 4;
-  return true;
+  return CreateMask(width, height);
 }
 
 bool CSurface::AllocColour(size_t bytes, bool clear) {
@@ -126,21 +130,7 @@ bool CSurface::Create32(int width, int height, uint8_t withAlpha, bool clear) {
   bitDepth = 32;
   ReleaseMask();
   if (withAlpha) return true;
-  auto* mInfo = new (std::nothrow) SurfaceBitmapInfo;
-  if (!mInfo) return false;
-  mInfo->width = width;
-  mInfo->height = -height;
-  mInfo->bitCount = 1;
-  mInfo->palette[1] = PaletteEntry{255, 255, 255, 0};
-  maskInfo = mInfo;
-  try {
-    mask_.assign(static_cast<size_t>((width + 31) / 32 * 4) * height, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  maskBits = mask_.data();
-  maskStride_ = (width + 31) / 32 * 4;
-  return true;
+  return CreateMask(width, height);
 }
 
 bool CSurface::AllocAlphaMap(int width, int height, uint8_t zeroFill) {

@@ -136,6 +136,8 @@ class CSurface {
   static bool SizeAllowed(int width, int height);
   bool AllocColour(size_t bytes, bool clear);
   void ReleaseMask();
+  // A 1-bit mask of the given size, all opaque (a set bit is a transparent pixel).
+  bool CreateMask(int width, int height);
   void FillMaskRect(const plat::Rect& r, bool transparent);
   // Copies (or with andMode ANDs) a w x h rectangle of the source's mask (none: opaque) into
   // (dx, dy) of this mask.

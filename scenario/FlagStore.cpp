@@ -4,14 +4,7 @@
 #include <algorithm>
 #include <new>
 
-namespace {
-bool ReadAreaCount(std::FILE* file, int32_t& n) {
-  uint8_t b[4];
-  if (std::fread(b, 1, 4, file) != 4) return false;
-  n = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-  return true;
-}
-}  // namespace
+#include "scenario/StoreFile.h"
 
 CFlagStore::CFlagStore() { SetSize(kDefaultCount); }
 
@@ -107,9 +100,7 @@ bool CFlagStore::WriteArea(std::FILE* file, int32_t a, int32_t b) const {
   a = std::min(a, count - 1);
   b = std::min(b, count - 1);
   const int64_t n = std::max<int64_t>(int64_t{b} - a + 1, 0);
-  const uint32_t n32 = static_cast<uint32_t>(n);
-  const uint8_t head[4] = {uint8_t(n32), uint8_t(n32 >> 8), uint8_t(n32 >> 16), uint8_t(n32 >> 24)};
-  if (std::fwrite(head, 1, 4, file) != 4) return false;
+  if (!WriteStoreWord(file, static_cast<uint32_t>(n))) return false;
   std::vector<uint8_t> packed(static_cast<size_t>((n + 7) / 8), 0);
   for (int64_t k = 0; k < n; ++k)
     if (IsSet(static_cast<int32_t>(a + k))) packed[k >> 3] |= static_cast<uint8_t>(1u << (k & 7));
@@ -118,7 +109,7 @@ bool CFlagStore::WriteArea(std::FILE* file, int32_t a, int32_t b) const {
 
 bool CFlagStore::ReadArea(std::FILE* file, int32_t a, int32_t b) {
   int32_t n = 0;
-  if (!ReadAreaCount(file, n)) return false;
+  if (!ReadStoreWord(file, n)) return false;
   const int64_t m = AreaSpan(n, a, b);
   std::vector<uint8_t> packed(static_cast<size_t>((m + 7) / 8), 0);
   const bool ok = std::fread(packed.data(), 1, packed.size(), file) == packed.size();
@@ -129,7 +120,7 @@ bool CFlagStore::ReadArea(std::FILE* file, int32_t a, int32_t b) {
 
 bool CFlagStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const {
   int32_t n = 0;
-  if (!ReadAreaCount(file, n)) return false;
+  if (!ReadStoreWord(file, n)) return false;
   const int64_t m = AreaSpan(n, a, b);
   if (m <= 0 || position < 0) return true;
   const int64_t first = position / 8;
@@ -149,7 +140,7 @@ bool CFlagStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t posit
 
 bool CFlagStore::LoadFromArea(std::FILE* file, int32_t a, int32_t b, int32_t position) {
   int32_t n = 0;
-  if (!ReadAreaCount(file, n)) return false;
+  if (!ReadStoreWord(file, n)) return false;
   const int64_t m = AreaSpan(n, a, b);
   if (m <= 0 || position < 0) return true;
   const int64_t first = position / 8;

@@ -11,18 +11,15 @@
 #include "app/MainWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "resource/LittleEndian.h"
 #include "scenario/EngineSeam.h"
 
 namespace {
-
 constexpr const char* kDebugScenarioText = "Debug mode scenarios can't be executed.";
 constexpr const char* kCannotExecuteText = "Can not execute this scenario.";
 constexpr const char* kStackOverflowText = "Stack over flow.";
 constexpr const char* kNoSubScenarioText = "Can not go back to this sub-scenario.";
 
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -49,7 +46,7 @@ ScenarioImage::Result ScenarioImage::Decode(const uint8_t* file, size_t size, Sc
     return Result::UnknownKind;
   // The label table must lie inside the file; a code start below the header or past the end
   // would make the table run outside it.
-  const uint32_t codeStart = Le32(file);
+  const uint32_t codeStart = LoadU32(file);
   if (codeStart < 8 || codeStart > size) return Result::BadHeader;
   // Offsets into the code are 32-bit.
   if (size > 0x7FFFFFF0u) return Result::BadHeader;
@@ -76,7 +73,7 @@ ScenarioImage::Result ScenarioImage::Decode(const uint8_t* file, size_t size, Sc
       break;
   }
   image.labels.resize(labelCount);
-  for (uint32_t i = 0; i < labelCount; ++i) image.labels[i] = Le32(b + 8 + 4 * static_cast<size_t>(i));
+  for (uint32_t i = 0; i < labelCount; ++i) image.labels[i] = LoadU32(b + 8 + 4 * static_cast<size_t>(i));
   // The code moves to the start of the buffer; everything behind it is zero, so running off
   // the end of the code meets opcode 0.
   image.codeSize = static_cast<uint32_t>(size - codeOffset);
@@ -356,7 +353,7 @@ uint16_t CScenarioEngine::ReadWord() {
 
 uint32_t CScenarioEngine::ReadDword() {
   if (Short(4)) return 0;
-  const uint32_t v = Le32(image.buffer.data() + ip);
+  const uint32_t v = LoadU32(image.buffer.data() + ip);
   ip += 4;
   return v;
 }

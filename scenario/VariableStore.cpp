@@ -6,16 +6,7 @@
 #include <new>
 
 #include "platform/Random.h"
-
-namespace {
-// Reads the area's count word at the file's position; false on a short read.
-bool ReadAreaCount(std::FILE* file, int32_t& n) {
-  uint8_t b[4];
-  if (std::fread(b, 1, 4, file) != 4) return false;
-  n = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-  return true;
-}
-}  // namespace
+#include "scenario/StoreFile.h"
 
 CVariableStore::CVariableStore() { SetSize(kDefaultCount); }
 
@@ -71,52 +62,40 @@ int32_t CVariableStore::EvalOperand(uint32_t operand) const {
 }
 
 bool CVariableStore::Write(std::FILE* file) const {
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t v = static_cast<uint32_t>(values[i]);
-    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    if (std::fwrite(b, 1, 4, file) != 4) return false;
-  }
+  for (int32_t i = 0; i < count; ++i)
+    if (!WriteStoreWord(file, static_cast<uint32_t>(values[i]))) return false;
   return true;
 }
 
 bool CVariableStore::Read(std::FILE* file) {
-  for (int32_t i = 0; i < count; ++i) {
-    uint8_t b[4];
-    if (std::fread(b, 1, 4, file) != 4) return false;
-    values[i] = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-  }
+  for (int32_t i = 0; i < count; ++i)
+    if (!ReadStoreWord(file, values[i])) return false;
   return true;
 }
 
 bool CVariableStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const {
   int32_t n = 0;
-  if (!ReadAreaCount(file, n)) return false;
+  if (!ReadStoreWord(file, n)) return false;
   if (count == 0) return true;
   a = std::min(std::max(a, 0), count - 1);
   b = std::min(b, count - 1);
   const int64_t m = std::min<int64_t>(int64_t{b} - a + 1, std::max(n, 0));
   if (m <= 0 || position < 0) return true;
   if (std::fseek(file, static_cast<long>(position) * 4, SEEK_CUR) != 0) return false;
-  for (int64_t i = 0; i < m; ++i) {
-    const uint32_t v = static_cast<uint32_t>(values[a + i]);
-    const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    if (std::fwrite(bytes, 1, 4, file) != 4) return false;
-  }
+  for (int64_t i = 0; i < m; ++i)
+    if (!WriteStoreWord(file, static_cast<uint32_t>(values[a + i]))) return false;
   return true;
 }
 
 bool CVariableStore::LoadFromArea(std::FILE* file, int32_t a, int32_t b, int32_t position) {
   int32_t n = 0;
-  if (!ReadAreaCount(file, n)) return false;
+  if (!ReadStoreWord(file, n)) return false;
   a = std::max(a, 0);
   b = std::min(b, count - 1);
   const int64_t m = std::min<int64_t>(int64_t{b} - a + 1, std::max(n, 0));
   if (m <= 0 || position < 0) return true;
   if (std::fseek(file, static_cast<long>(position) * 4, SEEK_CUR) != 0) return false;
-  for (int64_t i = 0; i < m; ++i) {
-    uint8_t bytes[4];
-    if (std::fread(bytes, 1, 4, file) != 4) return false;
-    values[a + i] = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-  }
+  for (int64_t i = 0; i < m; ++i)
+    if (!ReadStoreWord(file, values[a + i])) return false;
   return true;
 }

@@ -101,15 +101,22 @@ TEST_F(ArchiveTest, LookupTableForEveryVolumeKind) {
 
 TEST_F(ArchiveTest, Vh2ProbesFindEveryEntryOfEverySize) {
   // The fixed probe sequence against sorted directories of 1 to 300 entries.
+  // Names are appended piece by piece: GCC 12 warns (-Wrestrict) about literal + to_string.
+  auto name = [](char letter, int i, const char* extension) {
+    std::string s(1, letter);
+    s += std::to_string(1000 + i);
+    s += extension;
+    return s;
+  };
   for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 31, 100, 255, 256, 257, 300}) {
     std::vector<tool::PackEntry> entries;
-    for (int i = 0; i < n; ++i) entries.push_back({"E" + std::to_string(1000 + i) + ".X", Bytes(std::to_string(i))});
+    for (int i = 0; i < n; ++i) entries.push_back({name('E', i, ".X"), Bytes(std::to_string(i))});
     tool::WriteFile(dir.Path() + "P", tool::PackArchive(entries, tool::ArchiveKind::Vh2));
     CArchiveVolume v;
     ASSERT_TRUE(v.Open(dir.Path(), "P", ""));
     for (int i = 0; i < n; ++i) {
       ArchiveEntry e;
-      ASSERT_GE(v.Find("e" + std::to_string(1000 + i) + ".x", &e), 0) << "entry " << i << " of " << n;
+      ASSERT_GE(v.Find(name('e', i, ".x"), &e), 0) << "entry " << i << " of " << n;
     }
     EXPECT_EQ(v.Find("E0999.X", nullptr), -1);
     EXPECT_EQ(v.Find("Z.X", nullptr), -1);

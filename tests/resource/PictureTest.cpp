@@ -14,6 +14,7 @@
 #include "resource/PictureArchive.h"
 #include "support/TempFolder.h"
 #include "tools/lib/ArchivePacker.h"
+#include "tools/lib/ByteWriter.h"
 #include "tools/lib/PictureEncoders.h"
 
 namespace {
@@ -22,7 +23,7 @@ using Bytes = std::vector<uint8_t>;
 
 uint32_t Rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
-// A picture drawn by code: a gradient, a disc and a transparent corner; `colours` limits
+// A picture drawn by code: a gradient, a disc and a transparent corner; `fewColours` limits
 // the distinct colours (for 256G).
 tool::Image Drawn(int w, int h, bool fewColours) {
   tool::Image im;
@@ -259,20 +260,13 @@ Bytes Tag(const char* t) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(~t[i]));
   return b;
 }
-void Put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 // "256G" header: tag, 40-byte information header, palette (entry 0 black, n: red n * 10 + 5).
 Bytes Header256G(int32_t width, int32_t height) {
   Bytes b = Tag("256G");
-  Put32(b, 40);
-  Put32(b, static_cast<uint32_t>(width));
-  Put32(b, static_cast<uint32_t>(height));
+  tool::AppendU32(b, 40);
+  tool::AppendU32(b, static_cast<uint32_t>(width));
+  tool::AppendU32(b, static_cast<uint32_t>(height));
   b.resize(b.size() + 28, 0);
   for (int i = 0; i < 256; ++i) {
     b.push_back(0);
@@ -280,7 +274,7 @@ Bytes Header256G(int32_t width, int32_t height) {
     b.push_back(i == 0 ? 0 : static_cast<uint8_t>(i * 10 + 5));
     b.push_back(0);
   }
-  Put32(b, 0);
+  tool::AppendU32(b, 0);
   return b;
 }
 
@@ -395,8 +389,8 @@ TEST_F(PictureTest, Lzss256GFixtures) {
 
 Bytes FullHeader(int w, int h) {
   Bytes b = Tag("FULL");
-  Put16(b, static_cast<uint32_t>(w));
-  Put16(b, static_cast<uint32_t>(h));
+  tool::AppendU16(b, static_cast<uint32_t>(w));
+  tool::AppendU16(b, static_cast<uint32_t>(h));
   return b;
 }
 
@@ -441,13 +435,13 @@ TEST_F(PictureTest, FullColourFixtures) {
 // Packed header with the codes right after it, then the cells.
 Bytes Packed(int w, int h, uint8_t flags, const Bytes& codes, const Bytes& cells = {}) {
   Bytes b(8, 0);
-  Put16(b, static_cast<uint32_t>(w));
-  Put16(b, static_cast<uint32_t>(h));
+  tool::AppendU16(b, static_cast<uint32_t>(w));
+  tool::AppendU16(b, static_cast<uint32_t>(h));
   b.insert(b.end(), {0, 0, 0, flags});
-  Put32(b, 48);
-  Put32(b, static_cast<uint32_t>(codes.size()));
-  Put32(b, static_cast<uint32_t>(48 + codes.size()));
-  Put32(b, static_cast<uint32_t>(cells.size()));
+  tool::AppendU32(b, 48);
+  tool::AppendU32(b, static_cast<uint32_t>(codes.size()));
+  tool::AppendU32(b, static_cast<uint32_t>(48 + codes.size()));
+  tool::AppendU32(b, static_cast<uint32_t>(cells.size()));
   b.resize(48, 0);
   b.insert(b.end(), codes.begin(), codes.end());
   b.insert(b.end(), cells.begin(), cells.end());

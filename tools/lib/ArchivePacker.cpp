@@ -7,12 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/lib/ByteWriter.h"
+
 namespace tool {
 namespace {
-
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 std::string Folded(const std::string& s) {
   std::string r = s;

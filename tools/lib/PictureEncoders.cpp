@@ -9,17 +9,11 @@
 #include <map>
 
 #include "tools/lib/ArchivePacker.h"
+#include "tools/lib/ByteWriter.h"
 
 namespace tool {
 namespace {
 
-void PutU16(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-  o[at] = static_cast<uint8_t>(v);
-  o[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutU32(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) o[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 void AppendCells(std::vector<uint8_t>& o, const std::vector<Cell>& cells) {
   for (const Cell& c : cells)

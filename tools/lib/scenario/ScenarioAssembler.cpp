@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "tools/lib/ByteWriter.h"
 #include "tools/lib/scenario/ScenarioForms.h"
 
 namespace tool::scn {
@@ -140,14 +141,6 @@ std::vector<uint8_t> ParseBytes(const std::string& s) {
   return out;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 struct LabelPatch {
   size_t codeOffset;
@@ -316,12 +309,12 @@ class Assembler {
     if (!t.quoted && !t.text.empty() && t.text[0] == '@') {
       const int64_t index = Integer(Token{t.text.substr(1), false}, 0, 0xFFFF, "label index");
       rawLabelUses_.emplace_back(static_cast<size_t>(index), line_);
-      Put16(out, static_cast<uint32_t>(index));
+      AppendU16(out, static_cast<uint32_t>(index));
       return;
     }
     if (t.quoted || !IsIdentifier(t.text)) throw LineError("expected a label, got " + t.text);
     pendingPatches_.push_back({out.size(), t.text, line_});
-    Put16(out, 0);
+    AppendU16(out, 0);
   }
 
   // NUL-ended text of at most `limit` characters; at exactly the limit the reader stops by
@@ -358,11 +351,11 @@ class Assembler {
         const std::vector<uint8_t> b = ParseBytes(t.text);
         out.insert(out.end(), b.begin(), b.end());
       } else if (t.text.rfind("w:", 0) == 0) {
-        Put16(out, static_cast<uint32_t>(Integer(Token{t.text.substr(2), false}, -32768, 65535, "word")));
+        AppendU16(out, static_cast<uint32_t>(Integer(Token{t.text.substr(2), false}, -32768, 65535, "word")));
       } else if (t.text.rfind("d:", 0) == 0) {
-        Put32(out, static_cast<uint32_t>(Integer(Token{t.text.substr(2), false}, -2147483648LL, 0xFFFFFFFFLL, "dword")));
+        AppendU32(out, static_cast<uint32_t>(Integer(Token{t.text.substr(2), false}, -2147483648LL, 0xFFFFFFFFLL, "dword")));
       } else if (t.text.rfind("v:", 0) == 0) {
-        Put32(out, Value(Token{t.text.substr(2), false}));
+        AppendU32(out, Value(Token{t.text.substr(2), false}));
       } else {
         out.push_back(static_cast<uint8_t>(Integer(t, -128, 255, "byte")));
       }
@@ -382,7 +375,7 @@ class Assembler {
         throw LineError("expected an operator, got " + tokens_[pos_].text);
       }
       out.push_back(op);
-      Put32(out, Value(Next("value")));
+      AppendU32(out, Value(Next("value")));
       firstTerm = false;
     }
     out.push_back(255);
@@ -391,13 +384,13 @@ class Assembler {
   void Chain(std::vector<uint8_t>& out) {
     static const std::map<std::string, uint8_t> kCmp{{"==", 0}, {"<", 1}, {"<=", 2}, {">", 3}, {">=", 4}, {"!=", 5}};
     for (;;) {
-      Put32(out, Value(Next("value")));
+      AppendU32(out, Value(Next("value")));
       const Token& c = Next("comparison");
       auto it = kCmp.find(c.text);
       if (it != kCmp.end()) out.push_back(it->second);
       else if (c.text.rfind("op:", 0) == 0) out.push_back(static_cast<uint8_t>(Integer(Token{c.text.substr(3), false}, 0, 255, "comparison")));
       else throw LineError("expected a comparison, got " + c.text);
-      Put32(out, Value(Next("value")));
+      AppendU32(out, Value(Next("value")));
       const std::string action = Lower(Next("&&, goto, set or end").text);
       if (action == "&&") {
         out.push_back(2);
@@ -408,8 +401,8 @@ class Assembler {
         Label(Next("label"), out);
       } else if (action == "set") {
         out.push_back(1);
-        Put16(out, static_cast<uint32_t>(Integer(Next("variable"), 0, 65535, "variable")));
-        Put32(out, Value(Next("value")));
+        AppendU16(out, static_cast<uint32_t>(Integer(Next("variable"), 0, 65535, "variable")));
+        AppendU32(out, Value(Next("value")));
       } else if (action == "end") {
         out.push_back(255);
       } else {
@@ -427,8 +420,8 @@ class Assembler {
       const int64_t start = Integer(Token{t.text.substr(0, colon), false}, 0, 65535, "start byte");
       if ((start & 0xFF) == 0xFF) Warn("a record starting at byte " + std::to_string(start) + " ends the mask instead");
       const std::vector<uint8_t> bytes = ParseBytes(t.text.substr(colon + 1));
-      Put16(out, static_cast<uint32_t>(start));
-      Put16(out, static_cast<uint32_t>(bytes.size()));
+      AppendU16(out, static_cast<uint32_t>(start));
+      AppendU16(out, static_cast<uint32_t>(bytes.size()));
       out.insert(out.end(), bytes.begin(), bytes.end());
     }
     out.push_back(255);
@@ -438,9 +431,9 @@ class Assembler {
     for (char k : kinds) {
       switch (k) {
         case 'b': out.push_back(static_cast<uint8_t>(Integer(Next("byte"), -128, 255, "byte"))); break;
-        case 'w': Put16(out, static_cast<uint32_t>(Integer(Next("word"), -32768, 65535, "word"))); break;
-        case 'd': Put32(out, static_cast<uint32_t>(Integer(Next("dword"), -2147483648LL, 0xFFFFFFFFLL, "dword"))); break;
-        case 'v': Put32(out, Value(Next("value"))); break;
+        case 'w': AppendU16(out, static_cast<uint32_t>(Integer(Next("word"), -32768, 65535, "word"))); break;
+        case 'd': AppendU32(out, static_cast<uint32_t>(Integer(Next("dword"), -2147483648LL, 0xFFFFFFFFLL, "dword"))); break;
+        case 'v': AppendU32(out, Value(Next("value"))); break;
         case 'l': Label(Next("label"), out); break;
         case 'c': Colour(Next("colour"), out); break;
         case 'n': Terminated(Next("name"), 13, true, "name", out); break;
@@ -457,7 +450,7 @@ class Assembler {
           break;
         }
         case 'V':
-          while (More()) Put32(out, Value(Next("value")));
+          while (More()) AppendU32(out, Value(Next("value")));
           break;
         case 'W': {
           std::vector<uint8_t> labels;
@@ -484,7 +477,7 @@ class Assembler {
             else Terminated(t, 1u << 20, false, "text", texts);
             ++n;
           }
-          Put16(out, static_cast<uint32_t>(n));
+          AppendU16(out, static_cast<uint32_t>(n));
           out.insert(out.end(), texts.begin(), texts.end());
           break;
         }
@@ -561,12 +554,12 @@ AsmResult Assemble(const std::string& source, const AsmOptions& options) {
   const std::vector<uint8_t> code = as.Code();
   const std::vector<uint32_t> labels = as.LabelOffsets();
   std::vector<uint8_t>& file = result.file;
-  Put32(file, static_cast<uint32_t>(8 + 4 * labels.size()));
+  AppendU32(file, static_cast<uint32_t>(8 + 4 * labels.size()));
   file.push_back(static_cast<uint8_t>(options.kind >> 8));
   file.push_back(static_cast<uint8_t>(options.kind));
   file.push_back(options.key);
   file.push_back(0);
-  for (uint32_t o : labels) Put32(file, o);
+  for (uint32_t o : labels) AppendU32(file, o);
   file.insert(file.end(), code.begin(), code.end());
   for (size_t i = 8; i < file.size(); ++i) {
     uint8_t& b = file[i];

@@ -10,17 +10,11 @@
 #include <cstring>
 #include <algorithm>
 
+#include "tools/lib/ByteWriter.h"
+
 namespace tool::sound {
 namespace {
 
-void Put16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(static_cast<uint8_t>(x));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  Put16(v, x & 0xFFFF);
-  Put16(v, x >> 16);
-}
 void PutId(std::vector<uint8_t>& v, const std::string& id) {
   for (size_t i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(i < id.size() ? id[i] : ' '));
 }
@@ -85,32 +79,32 @@ std::vector<uint8_t> WritePcmWave(const Pcm& pcm, uint16_t bits, const std::vect
   std::vector<uint8_t> data;
   for (int16_t s : pcm.samples) {
     if (bits == 8) data.push_back(static_cast<uint8_t>((s >> 8) + 128));
-    else Put16(data, static_cast<uint16_t>(s));
+    else AppendU16(data, static_cast<uint16_t>(s));
   }
   std::vector<uint8_t> body;
   PutId(body, "WAVE");
   PutId(body, "fmt ");
-  Put32(body, 16);
+  AppendU32(body, 16);
   const uint16_t block = static_cast<uint16_t>(pcm.channels * bits / 8);
-  Put16(body, 1);
-  Put16(body, pcm.channels);
-  Put32(body, pcm.rate);
-  Put32(body, pcm.rate * block);
-  Put16(body, block);
-  Put16(body, bits);
+  AppendU16(body, 1);
+  AppendU16(body, pcm.channels);
+  AppendU32(body, pcm.rate);
+  AppendU32(body, pcm.rate * block);
+  AppendU16(body, block);
+  AppendU16(body, bits);
   for (const ExtraChunk& c : extra) {
     PutId(body, c.id);
-    Put32(body, static_cast<uint32_t>(c.payload.size()));
+    AppendU32(body, static_cast<uint32_t>(c.payload.size()));
     body.insert(body.end(), c.payload.begin(), c.payload.end());
     if (c.payload.size() & 1) body.push_back(0);
   }
   PutId(body, "data");
-  Put32(body, static_cast<uint32_t>(data.size()));
+  AppendU32(body, static_cast<uint32_t>(data.size()));
   body.insert(body.end(), data.begin(), data.end());
   if (data.size() & 1) body.push_back(0);
   std::vector<uint8_t> out;
   PutId(out, "RIFF");
-  Put32(out, static_cast<uint32_t>(body.size()));
+  AppendU32(out, static_cast<uint32_t>(body.size()));
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }
