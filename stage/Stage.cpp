@@ -123,6 +123,33 @@ void CStage::Paint(const plat::Rect* update) {
   }
 }
 
+void CStage::PaintRect(const plat::Rect& rect, CSurface* target, int dx, int dy) {
+  if (!target) return;
+  const plat::Rect pageRect{rect.left + offsetX, rect.top + offsetY, rect.right + offsetX, rect.bottom + offsetY};
+  CSurface* page = GetCurrentPageSurface();
+  std::lock_guard<std::mutex> lock(overlayLock_);
+  if (!displayOn || !page) {
+    plat::Rect black{dx, dy, dx + rect.Width(), dy + rect.Height()};
+    target->FillRectRGB(black, 0, 0, 0);
+    return;
+  }
+  {
+    plat::Point p{dx, dy};
+    plat::Rect r = pageRect;
+    target->StretchCopy(page, r.left, r.top, r.right, r.bottom, p.x, p.y, p.x + r.Width(), p.y + r.Height());
+  }
+  CSurface* overlay = overlaySurface.load();
+  if (overlay) {
+    const plat::Rect part = plat::Intersect(rect, overlayRect);
+    if (!part.IsEmpty()) {
+      plat::Point p{dx + part.left - rect.left, dy + part.top - rect.top};
+      plat::Rect r{part.left - overlayRect.left, part.top - overlayRect.top, part.right - overlayRect.left,
+                   part.bottom - overlayRect.top};
+      target->Blt(p, overlay, r);
+    }
+  }
+}
+
 void CStage::TickAnimations(uint32_t frames, uint32_t now) {
   // The overlay animation set advances here once it exists.
   (void)frames;

@@ -68,6 +68,9 @@ class CStage {
   void Present(const plat::Rect& source, plat::Point dest);
   // The paint handler: the update rectangle, or the whole screen for null.
   void Paint(const plat::Rect* update);
+  // Paints the game picture of a window rectangle, without the message windows, into `target`
+  // at (dx, dy): for windows that lie over the game screen.
+  void PaintRect(const plat::Rect& rect, CSurface* target, int dx, int dy);
 
   void TickAnimations(uint32_t frames, uint32_t now);
   void TickViewAndShake(uint32_t now);

@@ -191,15 +191,23 @@ void CStage::DrawMaskSoftFrame() {
   uint8_t* f = frame->colourBits;
   const uint8_t* m = maskState.mask.data();
   // The weight of every mask value for this frame's level.
-  uint16_t weight[256];
+  uint8_t weight[256];
   for (int v = 0; v < 256; ++v)
-    weight[v] = v == 0 ? 0 : static_cast<uint16_t>(std::clamp((maskState.reverse ? 256 - v : v) + maskState.level, 0, 255));
-  for (int i = 0; i < 640 * 480; ++i, o += 4, n += 4, f += 4) {
-    const uint32_t w = weight[m[i]], k = 255 - w;
-    f[0] = static_cast<uint8_t>((n[0] * w + o[0] * k) >> 8);
-    f[1] = static_cast<uint8_t>((n[1] * w + o[1] * k) >> 8);
-    f[2] = static_cast<uint8_t>((n[2] * w + o[2] * k) >> 8);
-    f[3] = 0;
+    weight[v] = v == 0 ? 0 : static_cast<uint8_t>(std::clamp((maskState.reverse ? 256 - v : v) + maskState.level, 0, 255));
+  // Row by row: the weight of each byte first (whole pixels at a time), then one loop over the
+  // row's bytes. The fourth byte of a pixel has no meaning and is mixed like the others.
+  uint8_t wrow[640 * 4];
+  for (int y = 0; y < 480; ++y, o += 640 * 4, n += 640 * 4, f += 640 * 4, m += 640) {
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t w = weight[m[x]];
+      const uint32_t packed = w * 0x01010101u;
+      std::memcpy(wrow + x * 4, &packed, 4);
+    }
+    // n x w + o x (255 - w) never exceeds 65025: 16-bit lanes hold it.
+    for (int j = 0; j < 640 * 4; ++j) {
+      const uint16_t v = static_cast<uint16_t>(n[j] * wrow[j] + o[j] * (255 - wrow[j]));
+      f[j] = static_cast<uint8_t>(v >> 8);
+    }
   }
 }
 

@@ -189,3 +189,25 @@ TEST(StageTiming, DurationScaling) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace stagetest;
+
+TEST_F(StageTest, PaintRectCopiesThePictureWithoutMessageWindows) {
+  auto target = std::make_unique<CSurface>();
+  ASSERT_TRUE(target->Create32(100, 100, 0));
+  // Display off: black.
+  Paint(*target, [](int, int) { return 0x777777u; });
+  stage->PaintRect(plat::Rect{0, 0, 50, 50}, target.get(), 10, 10);
+  EXPECT_EQ(PixelOf(*target, 20, 20), 0u);
+  EXPECT_EQ(PixelOf(*target, 5, 5), 0x777777u);
+  // A page at an offset: the window rectangle is taken in page coordinates.
+  MakePage(3, 1000, 800, OldColour);
+  stage->ShowPage(3, 100, 50);
+  stage->PaintRect(plat::Rect{30, 40, 80, 90}, target.get(), 0, 0);
+  for (auto [x, y] : {std::pair{0, 0}, {49, 49}, {17, 3}})
+    EXPECT_EQ(PixelOf(*target, x, y), OldColour(x + 130, y + 90)) << x << "," << y;
+}
+
+}  // namespace

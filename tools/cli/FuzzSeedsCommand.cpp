@@ -56,10 +56,33 @@ Seeds SoundSeeds() {
   return seeds;
 }
 
+// Rule-image masks: 8-bit BMPs of a few sizes, bottom-up rows.
+Seeds RuleMaskSeeds() {
+  Seeds seeds;
+  const struct {
+    const char* name;
+    int32_t w, h;
+  } sizes[] = {{"rule_4x4", 4, 4}, {"rule_32x24", 32, 24}, {"rule_640x2", 640, 2}};
+  for (const auto& z : sizes) {
+    std::vector<uint8_t> b(1078, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    b[14] = 40;
+    for (int i = 0; i < 4; ++i) {
+      b[18 + i] = static_cast<uint8_t>(static_cast<uint32_t>(z.w) >> (8 * i));
+      b[22 + i] = static_cast<uint8_t>(static_cast<uint32_t>(z.h) >> (8 * i));
+    }
+    for (int i = 0; i < z.w * z.h; ++i) b.push_back(static_cast<uint8_t>(i * 7));
+    seeds.emplace_back(z.name, std::move(b));
+  }
+  return seeds;
+}
+
 const struct {
   const char* target;
   Seeds (*make)();
 } kTargets[] = {
+    {"rule_mask", RuleMaskSeeds},
     {"scenario", ScenarioSeeds},
     {"sound_member", SoundSeeds},
     {"music_member", SoundSeeds},
