@@ -17,7 +17,6 @@ using plat::snd::kOk;
 
 uint32_t Now() { return plat::Sys().clock->Now(); }
 
-
 // Reads at an absolute offset of a source's handle; the bytes read.
 size_t ReadAt(StreamSource& s, uint64_t offset, void* out, size_t bytes) {
   if (!s.handle || !s.handle->SeekTo(static_cast<int64_t>(offset))) return 0;

@@ -32,7 +32,6 @@ int FoldCompare(const char* a, size_t alen, const char* b, size_t blen) {
 
 size_t EntryNameLength(const ArchiveEntry& e) { return strnlen(e.name, sizeof(e.name)); }
 
-
 bool ReadAt(std::FILE* f, long offset, void* buffer, size_t n) {
   if (std::fseek(f, offset, SEEK_SET) != 0) return false;
   return std::fread(buffer, 1, n, f) == n;

@@ -19,7 +19,6 @@ constexpr int kLzssStart = 4078;
 constexpr size_t k256GHeaderSize = 40 + 1024 + 4;  // information header, palette, unused
 constexpr char kWrappedMagic[8] = {'Q', 'G', 'P', 'F', 'A', 'I', 'K', 'E'};
 
-
 // The rest of the entry from the current position.
 bool ReadRest(CArchiveFile& file, std::vector<uint8_t>& out) {
   const int64_t n = file.Remaining();

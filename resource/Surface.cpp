@@ -272,7 +272,6 @@ void CSurface::ClipToSizes(plat::Point& point, int srcWidth, int srcHeight, plat
   srcRect = plat::Rect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(l + w), static_cast<int>(t + h)};
 }
 
-
 plat::Rect CSurface::Blt(plat::Point& point, const CSurface* source, plat::Rect& srcRect) {
   if (!source || !colourBits || !source->colourBits) return plat::Rect{point.x, point.y, point.x, point.y};
   ClipRects(point, *source, srcRect);

@@ -20,7 +20,6 @@ constexpr const char* kCannotExecuteText = "Can not execute this scenario.";
 constexpr const char* kStackOverflowText = "Stack over flow.";
 constexpr const char* kNoSubScenarioText = "Can not go back to this sub-scenario.";
 
-
 }  // namespace
 
 bool HasExtension(const std::string& path, const std::string& extension) {

@@ -14,7 +14,6 @@
 namespace tool {
 namespace {
 
-
 void AppendCells(std::vector<uint8_t>& o, const std::vector<Cell>& cells) {
   for (const Cell& c : cells)
     for (int16_t v : c) {

@@ -141,7 +141,6 @@ std::vector<uint8_t> ParseBytes(const std::string& s) {
   return out;
 }
 
-
 struct LabelPatch {
   size_t codeOffset;
   std::string name;
