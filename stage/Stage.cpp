@@ -27,7 +27,7 @@ CStage::~CStage() {
   // overlay and the rule-image buffers.
   workSurface.reset();
   for (auto& p : pages) p.reset();
-  delete overlaySurface.exchange(nullptr);
+  overlaySurface = nullptr;  // the frame of a fade belongs to the fade
   maskState.mask.clear();
   maskState.newPicture.reset();
   maskState.oldPicture.reset();

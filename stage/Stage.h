@@ -145,8 +145,8 @@ class CStage {
   uint8_t shaking = 0;
   uint8_t viewActive = 0;
   plat::Rect overlayRect{};
-  // Set while a fade or a rule-image transition shows its frame; read by painting on the
-  // user-interface thread while the colour-fade worker writes it.
+  // Set while a fade or a rule-image transition shows its frame (owned by that routine); read
+  // by painting on the user-interface thread while the colour-fade worker writes it.
   std::atomic<CSurface*> overlaySurface{nullptr};
   std::atomic<uint8_t> effectRunning{0};
   MaskTransitionState maskState;
