@@ -41,7 +41,7 @@ int CSoundManager::Init(int32_t* detail, uint8_t q) {
   int32_t last = kOk;
   uint32_t rate = 22050;
   [&] {
-    // 1. The device.
+    // The device (result 1 when it does not open).
     if (!directSound) {
       plat::ISoundDevice* device = plat::Sys().sound;
       last = device ? device->Open() : plat::snd::kErrNoDriver;
@@ -52,7 +52,7 @@ int CSoundManager::Init(int32_t* detail, uint8_t q) {
       directSound = device;
       deviceOpen_ = true;
     }
-    // 2. The cooperative level: priority, else normal.
+    // The cooperative level: priority, else normal (result 2).
     last = directSound->SetCooperativeLevel(plat::snd::kCoopPriority);
     if (last != kOk) last = directSound->SetCooperativeLevel(plat::snd::kCoopNormal);
     if (last != kOk) {
@@ -60,7 +60,7 @@ int CSoundManager::Init(int32_t* detail, uint8_t q) {
       Shutdown();
       return;
     }
-    // 3. The primary buffer.
+    // The primary buffer (result 3).
     plat::SoundBufferDesc primary;
     primary.flags = plat::snd::kPrimaryBuffer;
     last = directSound->CreateBuffer(primary, &primaryBuffer);
@@ -69,12 +69,12 @@ int CSoundManager::Init(int32_t* detail, uint8_t q) {
       Shutdown();
       return;
     }
-    // 4. The output format; its results do not matter.
+    // The output format; its results do not matter.
     quality = q;
     rate = quality == 1 ? 44100 : 22050;
     primaryBuffer->SetFormat(plat::PcmFormat(rate, 2, 16));
     primaryBuffer->Play(true);
-    // 5. The keep-alive buffer.
+    // The keep-alive buffer (result 3, after a shut-down).
     keepAlive = std::make_unique<CSilentBuffer>();
     if (!keepAlive->Create(directSound, rate, 2, 16, 1000)) code = -3;
   }();
@@ -82,7 +82,7 @@ int CSoundManager::Init(int32_t* detail, uint8_t q) {
     Shutdown();
     return 3;
   }
-  // 6. The IMA ADPCM codec.
+  // The IMA ADPCM codec (result 1 when there is none).
   std::vector<plat::CodecDriver> drivers;
   const int32_t enumError = plat::EnumerateCodecDrivers(&drivers);
   bool found = false;
@@ -96,9 +96,9 @@ int CSoundManager::Init(int32_t* detail, uint8_t q) {
     }
   }
   if (enumError != 0 || !found) code = 1;
-  // 7.
+  // The caller gets the last device result, whatever the codec search found.
   if (detail) *detail = last;
-  // 8. The stream player at the same rate; without a device it refuses.
+  // The stream player at the same rate; without a device it refuses.
   streamPlayer = std::make_unique<CStreamPlayer>();
   streamPlayer->Init(directSound, rate, 2, 16, OpenMusicSources, CloseMusicSources, 1);
   return code;

@@ -55,6 +55,17 @@ void Inflate(benchmark::State& state, const std::vector<uint8_t>& packed, size_t
   }
 }
 
+// Reads one picture file with one reader per iteration.
+void Load(benchmark::State& state, const std::vector<uint8_t>& file,
+          std::unique_ptr<CSurface> (CPictureLoader::*read)(CArchiveFile&)) {
+  CPictureLoader loader;
+  for (auto _ : state) {
+    auto f = CArchiveFile::FromMemory(file.data(), file.size());
+    auto s = (loader.*read)(*f);
+    benchmark::DoNotOptimize(s.get());
+  }
+}
+
 // --- "256G" --------------------------------------------------------------------------------------
 
 struct Grey256 {
@@ -78,20 +89,10 @@ const Grey256& G() {
 }
 
 void BM_256G_Decode8Bit(benchmark::State& state) {
-  CPictureLoader loader;
-  for (auto _ : state) {
-    auto f = CArchiveFile::FromMemory(G().file.data(), G().file.size());
-    auto s = loader.LoadMaskPicture(*f);
-    benchmark::DoNotOptimize(s.get());
-  }
+  Load(state, G().file, &CPictureLoader::LoadMaskPicture);
 }
 void BM_256G_LoadTo32Bit(benchmark::State& state) {
-  CPictureLoader loader;
-  for (auto _ : state) {
-    auto f = CArchiveFile::FromMemory(G().file.data(), G().file.size());
-    auto s = loader.LoadTaggedPicture(*f);
-    benchmark::DoNotOptimize(s.get());
-  }
+  Load(state, G().file, &CPictureLoader::LoadTaggedPicture);
 }
 void BM_256G_ReferenceInflate(benchmark::State& state) { Inflate(state, G().zlibPixels, G().rawSize); }
 
@@ -104,12 +105,7 @@ void BM_Full_Load(benchmark::State& state) {
     tool::EncodeFull(Scene(false), &f, &error);
     return f;
   }();
-  CPictureLoader loader;
-  for (auto _ : state) {
-    auto f = CArchiveFile::FromMemory(file.data(), file.size());
-    auto s = loader.LoadTaggedPicture(*f);
-    benchmark::DoNotOptimize(s.get());
-  }
+  Load(state, file, &CPictureLoader::LoadTaggedPicture);
 }
 
 // --- packed --------------------------------------------------------------------------------------
@@ -136,12 +132,7 @@ const PackedData& P() {
 }
 
 void BM_Packed_Load(benchmark::State& state) {
-  CPictureLoader loader;
-  for (auto _ : state) {
-    auto f = CArchiveFile::FromMemory(P().file.data(), P().file.size());
-    auto s = loader.LoadPackedPicture(*f);
-    benchmark::DoNotOptimize(s.get());
-  }
+  Load(state, P().file, &CPictureLoader::LoadPackedPicture);
 }
 void BM_Packed_ReferenceInflate(benchmark::State& state) { Inflate(state, P().zlibPixels, P().rawSize); }
 
@@ -162,12 +153,7 @@ const PngData& N() {
 }
 
 void BM_WrappedPng_Load(benchmark::State& state) {
-  CPictureLoader loader;
-  for (auto _ : state) {
-    auto f = CArchiveFile::FromMemory(N().wrapped.data(), N().wrapped.size());
-    auto s = loader.LoadWrappedPng(*f);
-    benchmark::DoNotOptimize(s.get());
-  }
+  Load(state, N().wrapped, &CPictureLoader::LoadWrappedPng);
 }
 
 struct MemoryStream {

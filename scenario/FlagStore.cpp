@@ -20,7 +20,6 @@ bool CFlagStore::SetSize(int32_t n) {
   std::copy_n(bits.begin(), std::min(bits.size(), fresh.size()), fresh.begin());
   bits.swap(fresh);
   // Bits past the new count stay as they were inside the kept bytes, as a byte copy keeps them.
-  byteCount = bytes;
   count = n;
   return true;
 }

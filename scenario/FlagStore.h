@@ -20,7 +20,7 @@ class CFlagStore {
   // n below 0 or above kMaxCount.
   bool SetSize(int32_t n);
   int32_t Count() const { return count; }
-  int32_t ByteCount() const { return byteCount; }
+  int32_t ByteCount() const { return static_cast<int32_t>(bits.size()); }
 
   // op 0 clears, 1 sets, 2 toggles; other ops change nothing. False outside 0 .. count-1.
   bool SetFlag(int32_t i, int op);
@@ -36,7 +36,7 @@ class CFlagStore {
   // Mode 0 all masked bits set, 1 all clear, 2 any set, 3 any clear. False for an empty slot.
   bool TestCondition(int i, int mode) const;
 
-  // The byteCount bytes at the file's current position.
+  // The ByteCount() bytes at the file's current position.
   bool Write(std::FILE* file) const;
   bool Read(std::FILE* file);
   // Persistent areas, the file standing at the area's count word (packed bits after it).
@@ -49,12 +49,11 @@ class CFlagStore {
 
  private:
   // Flag byte k, 0 beyond the store.
-  uint8_t ByteAt(int64_t k) const { return k >= 0 && k < byteCount ? bits[k] : 0; }
+  uint8_t ByteAt(int64_t k) const { return k >= 0 && k < ByteCount() ? bits[k] : 0; }
   // How many flags of a .. b an area of N entries covers (a and b lowered to count - 1 first).
   int64_t AreaSpan(int32_t n, int32_t& a, int32_t& b) const;
 
   std::vector<uint8_t> bits;
   int32_t count = 0;
-  int32_t byteCount = 0;
   std::array<std::optional<std::vector<uint8_t>>, kConditionCount> conditions;
 };

@@ -14,17 +14,15 @@ class CGlobalBitArray {
 
   // Adds n zeroed bytes; false when the memory cannot be had (the array stays as it was).
   bool Grow(uint32_t n);
-  // 0 for an index at or above bitCount.
+  // 0 for an index at or above BitCount().
   int GetBit(uint32_t i) const;
   // Grows the array to cover bit i (rounded up to whole 32-bit words) when needed.
   void SetBit(uint32_t i, bool on);
   void Free();
 
-  uint32_t ByteCount() const { return byteCount; }
-  uint32_t BitCount() const { return bitCount; }
+  uint32_t ByteCount() const { return static_cast<uint32_t>(block.size()); }
+  uint32_t BitCount() const { return ByteCount() * 8; }
 
  private:
   std::vector<uint8_t> block;
-  uint32_t byteCount = 0;
-  uint32_t bitCount = 0;
 };

@@ -1,12 +1,11 @@
 // veltharn-tool asm: scenario text into a scenario file.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/cli/Command.h"
+#include "tools/lib/ArchivePacker.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -52,19 +51,17 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: veltharn-tool asm [options] <source.txt> <output>\n");
     return 2;
   }
-  std::ifstream in(files[0], std::ios::binary);
-  if (!in) {
+  std::vector<uint8_t> text;
+  if (!tool::ReadFile(files[0], &text)) {
     std::fprintf(stderr, "asm: cannot read %s\n", files[0].c_str());
     return 1;
   }
-  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string source(text.begin(), text.end());
   const tool::scn::AsmResult result = tool::scn::Assemble(source, options);
   for (const std::string& w : result.warnings) std::fprintf(stderr, "%s: warning: %s\n", files[0].c_str(), w.c_str());
   for (const std::string& e : result.errors) std::fprintf(stderr, "%s: error: %s\n", files[0].c_str(), e.c_str());
   if (!result.ok) return 1;
-  std::ofstream out(files[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(result.file.data()), static_cast<std::streamsize>(result.file.size()));
-  if (!out) {
+  if (!tool::WriteFile(files[1], result.file)) {
     std::fprintf(stderr, "asm: cannot write %s\n", files[1].c_str());
     return 1;
   }

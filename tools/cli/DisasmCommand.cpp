@@ -1,13 +1,12 @@
 // veltharn-tool disasm: a scenario file, loaded as the engine loads it, printed as text.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "resource/ArchiveSet.h"
 #include "scenario/ScenarioEngine.h"
 #include "tools/cli/Command.h"
+#include "tools/lib/ArchivePacker.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -71,12 +70,11 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: veltharn-tool disasm <scenario file> | --archive <folder> <base name> <scenario>\n");
     return 2;
   }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
+  std::vector<uint8_t> bytes;
+  if (!tool::ReadFile(args[0], &bytes)) {
     std::fprintf(stderr, "disasm: cannot read %s\n", args[0].c_str());
     return 1;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return Print(bytes, args[0]);
 }
 

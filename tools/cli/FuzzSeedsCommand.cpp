@@ -1,10 +1,10 @@
 // veltharn-tool fuzz-seeds <target> <dir>: writes a seed corpus for a fuzz target.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/cli/Command.h"
+#include "tools/lib/ArchivePacker.h"
 #include "tools/lib/ResourceSeeds.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 #include "tools/lib/sound/SoundFixtures.h"
@@ -96,9 +96,7 @@ int Run(const std::vector<std::string>& args) {
   for (const auto& t : kTargets) {
     if (args[0] != t.target) continue;
     for (const auto& [name, bytes] : t.make()) {
-      std::ofstream out(args[1] + "/" + name, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      if (!out) {
+      if (!tool::WriteFile(args[1] + "/" + name, bytes)) {
         std::fprintf(stderr, "fuzz-seeds: cannot write %s/%s\n", args[1].c_str(), name.c_str());
         return 1;
       }
