@@ -80,7 +80,7 @@ int CScenarioEngine::CmdStretchCopy() {
   for (int32_t& value : v) value = ReadValue();
   EndCommand();
   if (operandFault || !Stage() || mode > 1) return 1;
-  Stage()->StretchCopyRect(mode, v[0], plat::Rect{v[1], v[2], v[1] + v[3], v[2] + v[4]}, v[5],
-                           plat::Rect{v[6], v[7], v[6] + v[8], v[7] + v[9]});
+  Stage()->StretchCopyRect(mode, v[0], CStage::CommandRect(v[1], v[2], v[3], v[4]), v[5],
+                           CStage::CommandRect(v[6], v[7], v[8], v[9]));
   return 1;
 }

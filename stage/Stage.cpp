@@ -27,7 +27,7 @@ CStage::~CStage() {
   // overlay and the rule-image buffers.
   workSurface.reset();
   for (auto& p : pages) p.reset();
-  delete overlaySurface.exchange(nullptr);
+  overlaySurface = nullptr;  // the frame of a fade belongs to the fade
   maskState.mask.clear();
   maskState.newPicture.reset();
   maskState.oldPicture.reset();
@@ -40,6 +40,17 @@ bool CStage::Init() {
   }
   workSurface = MakeBlackSurface(640, 480);
   return workSurface != nullptr;
+}
+
+namespace {
+int Saturate(int64_t v) {
+  constexpr int64_t kLimit = int64_t{1} << 30;
+  return static_cast<int>(std::clamp<int64_t>(v, -kLimit, kLimit));
+}
+}  // namespace
+
+plat::Rect CStage::RectOf(int x, int y, int w, int h) {
+  return plat::Rect{Saturate(x), Saturate(y), Saturate(int64_t{x} + w), Saturate(int64_t{y} + h)};
 }
 
 CSurface* CStage::GetCurrentPageSurface() const { return GetPage(displayedPage); }
@@ -115,9 +126,11 @@ void CStage::Paint(const plat::Rect* update) {
     return;
   }
   if (update) {
-    Present(plat::Rect{update->left + offsetX, update->top + offsetY, update->right + offsetX,
-                       update->bottom + offsetY},
-            plat::Point{update->left, update->top});
+    // Only the window's own area is ever painted.
+    const plat::Rect u = plat::Intersect(*update, ScreenRect);
+    if (u.IsEmpty()) return;
+    Present(plat::Rect{u.left + offsetX, u.top + offsetY, u.right + offsetX, u.bottom + offsetY},
+            plat::Point{u.left, u.top});
   } else {
     Present(plat::Rect{offsetX, offsetY, offsetX + 640, offsetY + 480}, plat::Point{0, 0});
   }
@@ -125,7 +138,8 @@ void CStage::Paint(const plat::Rect* update) {
 
 void CStage::PaintRect(const plat::Rect& rect, CSurface* target, int dx, int dy) {
   if (!target) return;
-  const plat::Rect pageRect{rect.left + offsetX, rect.top + offsetY, rect.right + offsetX, rect.bottom + offsetY};
+  const plat::Rect pageRect{Saturate(int64_t{rect.left} + offsetX), Saturate(int64_t{rect.top} + offsetY),
+                            Saturate(int64_t{rect.right} + offsetX), Saturate(int64_t{rect.bottom} + offsetY)};
   CSurface* page = GetCurrentPageSurface();
   std::lock_guard<std::mutex> lock(overlayLock_);
   if (!displayOn || !page) {
@@ -194,8 +208,8 @@ void CStage::Repaint(const plat::Rect& windowRect) {
 }
 
 void CStage::RepaintPageRect(const plat::Rect& pageRect) {
-  Repaint(plat::Rect{pageRect.left - offsetX, pageRect.top - offsetY, pageRect.right - offsetX,
-                     pageRect.bottom - offsetY});
+  Repaint(plat::Rect{Saturate(int64_t{pageRect.left} - offsetX), Saturate(int64_t{pageRect.top} - offsetY),
+                     Saturate(int64_t{pageRect.right} - offsetX), Saturate(int64_t{pageRect.bottom} - offsetY)});
 }
 
 void CStage::EndScenarioCommand() {
@@ -238,13 +252,14 @@ bool CStage::CreatePage(int page, int width, int height) {
 
 void CStage::ShowPage(int page, int x, int y) {
   if (!IsStrictPage(page)) return;
-  if (displayOn && displayedPage == page && offsetX == x && offsetY == y) return;
+  if (displayOn && displayedPage == page && offsetX == Saturate(x) && offsetY == Saturate(y)) return;
   CSurface* s = pages[page].get();
   if (!s || s->bitDepth != 32) return;
   displayOn = 1;
   displayedPage = page;
-  offsetX = x;
-  offsetY = y;
+  // Offsets far beyond any page show nothing either way; held at +-2^30 they stay safe to add to.
+  offsetX = Saturate(x);
+  offsetY = Saturate(y);
   Repaint(ScreenRect);
 }
 
@@ -264,7 +279,9 @@ void CStage::FillRect(int page, uint8_t red, uint8_t green, uint8_t blue, int x,
                       bool inverting) {
   CSurface* s = GetPage(page);
   if (!s) return;
-  plat::Rect r{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)};
+  const plat::Rect raw = RectOf(x, y, width, height);
+  plat::Rect r{std::min(raw.left, raw.right), std::min(raw.top, raw.bottom), std::max(raw.left, raw.right),
+               std::max(raw.top, raw.bottom)};
   if (inverting) s->XorFillRect(r, red, green, blue);
   else s->FillRectRGB(r, red, green, blue);
   if (IsDisplayed(page)) RepaintPageRect(r);
@@ -275,7 +292,7 @@ void CStage::CopyRect(int sourcePage, int x, int y, int width, int height, int d
   CSurface* dst = GetPage(destPage);
   if (!src || !dst) return;
   plat::Point p{dx, dy};
-  plat::Rect r{x, y, x + width, y + height};
+  plat::Rect r = RectOf(x, y, width, height);
   const plat::Rect written = dst->Blt(p, src, r);
   if (IsDisplayed(destPage)) RepaintPageRect(written);
 }
@@ -286,7 +303,7 @@ void CStage::CopyRectTransparent(int sourcePage, int x, int y, int width, int he
   CSurface* dst = GetPage(destPage);
   if (!src || !dst) return;
   plat::Point p{dx, dy};
-  plat::Rect r{x, y, x + width, y + height};
+  plat::Rect r = RectOf(x, y, width, height);
   const plat::Rect written = dst->BltTransparent(p, src, r);
   if (IsDisplayed(destPage)) RepaintPageRect(written);
 }

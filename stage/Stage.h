@@ -88,6 +88,8 @@ class CStage {
   void CopyRectTransparent(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy);
   // Mode 0 scales opaquely, mode 1 through the scaled picture's mask; other modes fail.
   bool StretchCopyRect(int mode, int sourcePage, const plat::Rect& source, int destPage, const plat::Rect& dest);
+  // The rectangle (x, y, x + w, y + h) of a command's values, saturating instead of overflowing.
+  static plat::Rect CommandRect(int x, int y, int w, int h) { return RectOf(x, y, w, h); }
   bool LoadPictureToPage(int page, const std::string& name);
   // Overlay animations are not part of this stage yet: the page is freed and nothing comes back.
   bool LoadAnimatedPage(int page, const std::string& name);
@@ -145,8 +147,8 @@ class CStage {
   uint8_t shaking = 0;
   uint8_t viewActive = 0;
   plat::Rect overlayRect{};
-  // Set while a fade or a rule-image transition shows its frame; read by painting on the
-  // user-interface thread while the colour-fade worker writes it.
+  // Set while a fade or a rule-image transition shows its frame (owned by that routine); read
+  // by painting on the user-interface thread while the colour-fade worker writes it.
   std::atomic<CSurface*> overlaySurface{nullptr};
   std::atomic<uint8_t> effectRunning{0};
   MaskTransitionState maskState;
@@ -157,6 +159,8 @@ class CStage {
   uint8_t textFlag = 0;
 
  private:
+  // (x, y, x + w, y + h) for any int values: the sums saturate at +-2^30, far beyond any page.
+  static plat::Rect RectOf(int x, int y, int w, int h);
   // Page numbers of CreatePage, ShowPage and FillPage: 0-127 only.
   static bool IsStrictPage(int page) { return page >= 0 && page < kPageCount; }
   static int ReducePage(int page) { return page & (kPageCount - 1); }

@@ -22,7 +22,7 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
   CSurface* dst = GetPage(destPage);
   if (!src || !dst || src->bitDepth != 32 || dst->bitDepth != 32) return;
   plat::Point point{dx, dy};
-  plat::Rect rect{x, y, x + width, y + height};
+  plat::Rect rect = RectOf(x, y, width, height);
   dst->ClipRects(point, *src, rect);
   const int w = rect.Width(), h = rect.Height();
   if (w <= 0 || h <= 0) return;

@@ -99,10 +99,8 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   else if (duration < 0) duration = 0;
   if (levelDelay < 0) levelDelay = 0;
 
-  {
-    std::lock_guard<std::mutex> lock(overlayLock_);
-    delete overlaySurface.exchange(nullptr);
-  }
+  // Every fade owns its frame and clears the overlay before the frame goes: nothing is left
+  // over here to delete.
   maskState.newPicture.reset();
   maskState.oldPicture.reset();
   auto frame = std::make_unique<CSurface>();

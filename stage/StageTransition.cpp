@@ -75,7 +75,7 @@ void CStage::Transition(int sourcePage, int x, int y, int width, int height, int
   }
   transition.sourcePage = ReducePage(sourcePage);
   plat::Point point{dx, dy};
-  plat::Rect rect{x, y, x + width, y + height};
+  plat::Rect rect = RectOf(x, y, width, height);
   effectRunning = 1;
   if (p8 == 0) p8 = 1;
   if (p9 == 0) p9 = 1;

@@ -2,6 +2,8 @@
 // stories on the test back end.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "StageFixture.h"
 #include "app/MainWnd.h"
 #include "scenario/ScenarioEngine.h"
@@ -154,9 +156,10 @@ TEST(StageCommandTest, ColourFadeWithMusicRunsOnItsThreadAndTheFrameUpdateEndsIt
                   "Halt\n");
   ASSERT_TRUE(h.Start());
   h.app->musicOn = 1;
-  for (int i = 0; i < 20000 && g_mainWnd->engine->Variables().GetAt(1) != 5; ++i) {
+  // The frames go on while the worker draws; the worker's own waits move the clock.
+  for (int i = 0; i < 2000000 && g_mainWnd->engine->Variables().GetAt(1) != 5; ++i) {
     h.Pump(1);
-    h.platform.clock.Advance(1);
+    std::this_thread::yield();
   }
   EXPECT_EQ(g_mainWnd->engine->Variables().GetAt(1), 5) << "the command ended after the thread";
   EXPECT_EQ(g_mainWnd->colourFadeBusy.load(), 0);

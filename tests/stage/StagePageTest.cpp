@@ -211,3 +211,31 @@ TEST_F(StageTest, PaintRectCopiesThePictureWithoutMessageWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace stagetest;
+
+// Values from script variables can be any 32-bit number: nothing overflows or draws outside.
+TEST_F(StageTest, ExtremeValuesNeitherOverflowNorDraw) {
+  SetUpOldAndNew();
+  constexpr int kMax = INT32_MAX, kMin = INT32_MIN;
+  stage->FillRect(0, 1, 2, 3, kMax, kMax, kMax, kMax, false);
+  stage->FillRect(0, 1, 2, 3, kMin, kMin, kMin, kMin, true);
+  stage->CopyRect(2, kMax, kMin, kMax, kMax, 0, kMin, kMax);
+  stage->CopyRectTransparent(2, kMin, kMin, kMax, kMax, 0, kMax, kMin);
+  stage->BlendCopy(2, kMax, kMax, kMax, kMax, 0, kMin, kMin, 100);
+  stage->BlendCopyTransparent(2, kMin, kMax, kMin, kMax, 0, kMax, kMax, 100);
+  for (int effect : {0, 5, 9, 13, 17, 26})
+    stage->Transition(2, kMax, kMax, kMax, kMax, kMin, kMin, 100, kMax, kMax, kMax, kMax, effect);
+  stage->StretchCopyRect(0, 2, CStage::CommandRect(kMax, kMax, kMax, kMax), 0, CStage::CommandRect(kMin, kMin, kMax, kMax));
+  const plat::Rect huge{kMin, kMin, kMax, kMax};
+  stage->Paint(&huge);
+  EXPECT_EQ(PixelOf(*stage->GetPage(0), 320, 240), OldColour(320, 240));
+  stage->ShowPage(2, kMax, kMin);
+  stage->Paint(nullptr);
+  stage->CopyRect(0, 0, 0, 10, 10, 2, 0, 0);
+  EXPECT_EQ(platform.window.PixelAt(0, 0), 0u) << "an offset beyond the page shows black";
+}
+
+}  // namespace
