@@ -200,7 +200,8 @@ class CStage {
   void EffectComb(int duration, int p8, int p9, int flag);
   void EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p11, int flag);
   void EffectCrossfade(int duration);
-  // The level-driven frame loop of the crossfades over `frame` (w x h) from two packed pictures.
+  // The level-driven frame loop of the crossfades over `frame` (w x h) from two pictures of
+  // w x h 4-byte pixels.
   void RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& oldPicture,
                           const std::vector<uint8_t>& newPicture, uint32_t duration, bool skippable);
   void FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue, bool worker);
@@ -210,6 +211,10 @@ class CStage {
   void DrawMaskSoftFrame();
   void DrawMaskThresholdFrame();
   void DrawMaskDelayedFrame();
+  // The weights of the delay ramp's last frame, per mask value: pixels whose value keeps its
+  // weight are not drawn again. Not valid before the first frame of a transition.
+  int16_t delayedWeight_[256] = {};
+  bool delayedFrameValid_ = false;
 
   void BlendCommon(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy, int alpha,
                    bool transparent);

@@ -4,6 +4,7 @@
 
 #include "resource/Surface.h"
 #include "stage/PagePixels.h"
+#include "stage/PixelLoops.h"
 #include "stage/Stage.h"
 
 void CStage::BlendCopy(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy,
@@ -56,8 +57,7 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
     if (!transparent) {
       // (s x a) >> 8 + (d x (255 - a)) >> 8 never exceeds 254. The fourth byte of a pixel has
       // no meaning; it is mixed along so that the whole row runs as one loop.
-      const uint32_t b = 255 - a;
-      for (int i = 0; i < w * 4; ++i) d[i] = static_cast<uint8_t>(((s[i] * a) >> 8) + ((d[i] * b) >> 8));
+      stagepx::BlendBytes(d, s, static_cast<size_t>(w) * 4, a);
       continue;
     }
     for (int col = 0; col < w; ++col, s += 4, d += 4) {

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "resource/Surface.h"
 #include "stage/PagePixels.h"
+#include "stage/PixelLoops.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -22,31 +23,37 @@ void FrameworkBox(const std::string& text, unsigned flags) {
   if (box) box->Show(text, App() ? App()->title : std::string(), flags);
 }
 
-// A block of w x h packed blue, green, red pixels; false when it cannot be had.
+// A block of w x h 4-byte pixels (blue, green, red, unused); false when it cannot be had.
 bool AllocPicture(std::vector<uint8_t>& block, size_t pixels) {
   try {
-    block.assign(pixels * 3, 0);
+    block.assign(pixels * 4, 0);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-// Packs a w x h area of a 32-bit surface, from its top-left, into 3-byte pixels.
+// Copies a w x h area of a 32-bit surface, from its top-left, into 4-byte pixels.
 void PackSurface(const CSurface& s, int w, int h, uint8_t* out) {
   const int stride = stagepx::StrideOf(s);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
-    for (int x = 0; x < w; ++x, out += 3) std::memcpy(out, row + x * 4, 3);
-  }
+  for (int y = 0; y < h; ++y, out += static_cast<size_t>(w) * 4)
+    std::memcpy(out, s.colourBits + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
 }
 
+// Writes the blue, green and red bytes of 4-byte pixels back; the fourth byte of the surface stays.
 void UnpackSurface(CSurface& s, int w, int h, const uint8_t* in) {
   const int stride = stagepx::StrideOf(s);
   for (int y = 0; y < h; ++y) {
     uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
-    for (int x = 0; x < w; ++x, in += 3) std::memcpy(row + x * 4, in, 3);
+    for (int x = 0; x < w; ++x, in += 4) std::memcpy(row + x * 4, in, 3);
   }
+}
+
+// Per half (0: even x, 1: odd x) 0xFF on the blue, green and red bytes of that half's pixels.
+std::vector<uint8_t> HalfSelect(int width, int half) {
+  std::vector<uint8_t> select(static_cast<size_t>(width) * 4, 0);
+  for (int x = half; x < width; x += 2) std::memset(&select[static_cast<size_t>(x) * 4], 0xFF, 3);
+  return select;
 }
 
 // Elapsed x 255 / duration, at most 255.
@@ -61,7 +68,8 @@ void CStage::RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& old
   const stagepx::Size size = stagepx::SizeOf(frame);
   const int stride = stagepx::StrideOf(frame);
   const plat::Rect windowRect = overlayRect;
-  uint8_t gain[256], keep[256];
+  const size_t rowBytes = static_cast<size_t>(size.width) * 4;
+  const std::vector<uint8_t> select[2] = {HalfSelect(size.width, 0), HalfSelect(size.width, 1)};
   uint32_t lastLevel = 0;
   int half = 0;
   plat::IClock* clock = plat::Sys().clock;
@@ -75,25 +83,14 @@ void CStage::RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& old
       clock->Relax();
     }
     lastLevel = level;
-    for (int i = 0; i < 256; ++i) {
-      gain[i] = static_cast<uint8_t>(i * level / 255);
-      keep[i] = static_cast<uint8_t>(i - gain[i]);
-    }
     {
       std::lock_guard<std::mutex> lock(overlayLock_);
       for (int y = 0; y < size.height; ++y) {
-        uint8_t* row = frame.colourBits + static_cast<ptrdiff_t>(y) * stride;
-        const size_t base = static_cast<size_t>(y) * size.width;
         // Half 0 takes the pixels where x + y is odd, half 1 those where it is even.
         const int x0 = ((y & 1) ^ 1) ^ half;
-        const uint8_t* o = oldPicture.data() + (base + x0) * 3;
-        const uint8_t* n = newPicture.data() + (base + x0) * 3;
-        uint8_t* p = row + x0 * 4;
-        for (int x = x0; x < size.width; x += 2, o += 6, n += 6, p += 8) {
-          p[0] = static_cast<uint8_t>(keep[o[0]] + gain[n[0]]);
-          p[1] = static_cast<uint8_t>(keep[o[1]] + gain[n[1]]);
-          p[2] = static_cast<uint8_t>(keep[o[2]] + gain[n[2]]);
-        }
+        const size_t base = static_cast<size_t>(y) * rowBytes;
+        stagepx::CrossfadeBytes(frame.colourBits + static_cast<ptrdiff_t>(y) * stride, oldPicture.data() + base,
+                                newPicture.data() + base, select[x0].data(), rowBytes, level);
       }
     }
     Present(plat::Rect{windowRect.left + offsetX, windowRect.top + offsetY, windowRect.right + offsetX,
@@ -124,12 +121,10 @@ void CStage::EffectCrossfade(int duration) {
   for (int y = 0; y < t.height; ++y) {
     const uint8_t* srow = t.sourceRow + static_cast<ptrdiff_t>(y) * t.sourceStride;
     const uint8_t* drow = t.destRow + static_cast<ptrdiff_t>(y) * t.destStride;
-    for (int x = 0; x < t.width; ++x, n += 3, o += 3) {
-      uint8_t px[4];
-      stagepx::CopyPixel(px, srow + x * t.sourceBytesPerPixel, t.sourceBytesPerPixel, t.sourcePalette);
-      std::memcpy(n, px, 3);
-      std::memcpy(o, drow + x * 4, 3);
-    }
+    stagepx::CopyRun(n, srow, t.width, t.sourceBytesPerPixel, t.sourcePalette);
+    std::memcpy(o, drow, static_cast<size_t>(t.width) * 4);
+    n += static_cast<size_t>(t.width) * 4;
+    o += static_cast<size_t>(t.width) * 4;
   }
   UnpackSurface(*frame, t.width, t.height, oldPicture.data());
   overlayRect = plat::Rect{t.destPoint.x - offsetX, t.destPoint.y - offsetY, t.destPoint.x - offsetX + t.width,
@@ -213,7 +208,8 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
   const uint32_t start = clock->Now();
   if (duration != 0) {
     const uint8_t colour[3] = {blue, green, red};
-    uint8_t table[3][256];
+    const std::vector<uint8_t> select[2] = {HalfSelect(640, 0), HalfSelect(640, 1)};
+    std::vector<uint16_t> base(640 * 4, 0);
     uint32_t lastWeight = 0;
     int half = 0;
     const uint32_t endWeight = fadeIn ? 255 : 0;
@@ -233,20 +229,15 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
       // A closing window ends a worker's fade instead of drawing the same frame again.
       if (closing) break;
       lastWeight = weight;
-      for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 256; ++i) table[c][i] = static_cast<uint8_t>((colour[c] * (255 - weight) + i * weight) / 255);
+      // Each byte becomes (colour x (255 - weight) + byte x weight) / 255 of its channel.
+      for (int x = 0; x < 640; ++x)
+        for (int c = 0; c < 3; ++c) base[x * 4 + c] = static_cast<uint16_t>(colour[c] * (255 - weight));
       {
         std::lock_guard<std::mutex> lock(overlayLock_);
         for (int y = 0; y < 480; ++y) {
-          uint8_t* row = frame->colourBits + static_cast<ptrdiff_t>(y) * 640 * 4;
-          const uint8_t* in = &picture[static_cast<size_t>(y) * 640 * 3];
-          for (int x = ((y & 1) ^ 1) ^ half; x < 640; x += 2) {
-            uint8_t* p = row + x * 4;
-            const uint8_t* q = in + x * 3;
-            p[0] = table[0][q[0]];
-            p[1] = table[1][q[1]];
-            p[2] = table[2][q[2]];
-          }
+          const size_t offset = static_cast<size_t>(y) * 640 * 4;
+          stagepx::ColourFadeBytes(frame->colourBits + offset, &picture[offset], select[((y & 1) ^ 1) ^ half].data(),
+                                   base.data(), 640 * 4, weight);
         }
       }
       if (window) window->Present(ScreenRect, frame->colourBits, 640 * 4);

@@ -1,6 +1,7 @@
 // Rule-image transitions: the screen changes pixel by pixel in the order of a grey-level mask
 // read from the data archive, as a soft edge, a hard threshold or a delay ramp.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "app/GameApp.h"
@@ -10,6 +11,7 @@
 #include "resource/ArchiveSet.h"
 #include "resource/Surface.h"
 #include "stage/PagePixels.h"
+#include "stage/PixelLoops.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -128,6 +130,7 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   }
   overlayRect = ScreenRect;
   overlaySurface = frame.get();
+  delayedFrameValid_ = false;
   if (!LoadRuleMask(maskName)) {
     std::lock_guard<std::mutex> lock(overlayLock_);
     overlaySurface = nullptr;
@@ -188,25 +191,10 @@ void CStage::DrawMaskSoftFrame() {
   const uint8_t* n = maskState.newPicture->colourBits;
   uint8_t* f = frame->colourBits;
   const uint8_t* m = maskState.mask.data();
-  // The weight of every mask value for this frame's level.
-  uint8_t weight[256];
-  for (int v = 0; v < 256; ++v)
-    weight[v] = v == 0 ? 0 : static_cast<uint8_t>(std::clamp((maskState.reverse ? 256 - v : v) + maskState.level, 0, 255));
-  // Row by row: the weight of each byte first (whole pixels at a time), then one loop over the
-  // row's bytes. The fourth byte of a pixel has no meaning and is mixed like the others.
-  uint8_t wrow[640 * 4];
-  for (int y = 0; y < 480; ++y, o += 640 * 4, n += 640 * 4, f += 640 * 4, m += 640) {
-    for (int x = 0; x < 640; ++x) {
-      const uint32_t w = weight[m[x]];
-      const uint32_t packed = w * 0x01010101u;
-      std::memcpy(wrow + x * 4, &packed, 4);
-    }
-    // n x w + o x (255 - w) never exceeds 65025: 16-bit lanes hold it.
-    for (int j = 0; j < 640 * 4; ++j) {
-      const uint16_t v = static_cast<uint16_t>(n[j] * wrow[j] + o[j] * (255 - wrow[j]));
-      f[j] = static_cast<uint8_t>(v >> 8);
-    }
-  }
+  // The fourth byte of a pixel has no meaning and is mixed like the others.
+  uint32_t weights[640];
+  for (int y = 0; y < 480; ++y, o += 640 * 4, n += 640 * 4, f += 640 * 4, m += 640)
+    stagepx::RuleSoftRow(f, o, n, m, 640, maskState.level, maskState.reverse != 0, weights);
 }
 
 void CStage::DrawMaskThresholdFrame() {
@@ -215,40 +203,47 @@ void CStage::DrawMaskThresholdFrame() {
   const uint32_t* n = reinterpret_cast<const uint32_t*>(maskState.newPicture->colourBits);
   uint32_t* f = reinterpret_cast<uint32_t*>(frame->colourBits);
   const uint8_t* m = maskState.mask.data();
-  // All ones where a mask value shows the new picture at this level.
-  uint32_t take[256];
+  // The mask values that show the new picture at this level: t = (reverse ? v : 256 - v) with
+  // 0 < t < level, never value 0. They form one run of values, so each pixel needs only a
+  // range check.
+  bool take[256];
   for (int v = 0; v < 256; ++v) {
     const int32_t t = v == 0 ? 0 : (maskState.reverse ? v : 256 - v);
-    take[v] = (t > 0 && t < maskState.level) ? 0xFFFFFFFFu : 0u;
+    take[v] = t > 0 && t < maskState.level;
   }
-  for (int i = 0; i < 640 * 480; ++i) f[i] = (n[i] & take[m[i]]) | (o[i] & ~take[m[i]]);
+  const int first = static_cast<int>(std::find(take, take + 256, true) - take);
+  const int end = first + static_cast<int>(std::find(take + first, take + 256, false) - (take + first));
+  assert(std::find(take + end, take + 256, true) == take + 256);
+  stagepx::RuleSelectPixels(f, o, n, m, 640 * 480, static_cast<uint32_t>(first), static_cast<uint32_t>(end - first));
 }
 
 void CStage::DrawMaskDelayedFrame() {
   CSurface* frame = overlaySurface.load();
-  const uint8_t* o = maskState.oldPicture->colourBits;
-  const uint8_t* n = maskState.newPicture->colourBits;
-  uint8_t* f = frame->colourBits;
-  const uint8_t* m = maskState.mask.data();
   const int64_t elapsed = maskState.level;
   const int64_t fade = maskState.fadeTime;
   const int64_t delay = maskState.levelDelay;
   // Per mask value: -1 the old pixel, 256 the new one, otherwise the weight of the new one.
+  // As lane weights (old, new): (256, 0), (0, 256) and (255 - w, w), so that every pixel is
+  // (old x a + new x b) >> 8.
   int16_t weight[256];
+  uint32_t lanes[256];
+  uint32_t changedFirst = 256, changedLast = 0;
   for (int v = 0; v < 256; ++v) {
     const int64_t value = maskState.reverse ? 255 - v : v;
     const int64_t d = elapsed - value * delay;
     weight[v] = d < 0 ? -1 : d >= fade ? 256 : static_cast<int16_t>(std::min<int64_t>(255, d * 255 / fade));
-  }
-  for (int i = 0; i < 640 * 480; ++i, o += 4, n += 4, f += 4) {
-    const int w = weight[m[i]];
-    if (w < 0) {
-      std::memcpy(f, o, 4);
-    } else if (w > 255) {
-      std::memcpy(f, n, 4);
-    } else {
-      const uint32_t k = 255 - static_cast<uint32_t>(w);
-      for (int c = 0; c < 4; ++c) f[c] = static_cast<uint8_t>((o[c] * k + n[c] * static_cast<uint32_t>(w)) >> 8);
+    const uint32_t a = weight[v] < 0 ? 256 : weight[v] > 255 ? 0 : 255 - static_cast<uint32_t>(weight[v]);
+    const uint32_t b = weight[v] < 0 ? 0 : weight[v] > 255 ? 256 : static_cast<uint32_t>(weight[v]);
+    lanes[v] = a | b << 16;
+    // Only pixels whose value changed its weight since the last frame need drawing again.
+    if (!delayedFrameValid_ || weight[v] != delayedWeight_[v]) {
+      changedFirst = std::min<uint32_t>(changedFirst, static_cast<uint32_t>(v));
+      changedLast = static_cast<uint32_t>(v);
     }
   }
+  std::memcpy(delayedWeight_, weight, sizeof weight);
+  delayedFrameValid_ = true;
+  if (changedFirst > changedLast) return;
+  stagepx::RuleWeightedPixels(frame->colourBits, maskState.oldPicture->colourBits, maskState.newPicture->colourBits,
+                              maskState.mask.data(), 640 * 480, lanes, changedFirst, changedLast);
 }

@@ -1,0 +1,343 @@
+// The stage's per-frame pixel loops. Each loop has a plain form, which also finishes the bytes
+// the vector forms leave; on x86-64 the vector forms do the bulk with SSE2, or with AVX2 where
+// the processor has it. All forms compute the same integers, so their results are identical.
+#include "stage/PixelLoops.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define STAGEPX_AVX2 1
+#define STAGEPX_TARGET_AVX2 __attribute__((target("avx2")))
+#else
+#define STAGEPX_AVX2 0
+#endif
+
+namespace stagepx {
+
+namespace {
+
+inline uint8_t Pick(uint8_t value, uint8_t keep, uint8_t select) {
+  return static_cast<uint8_t>((value & select) | (keep & static_cast<uint8_t>(~select)));
+}
+
+#if STAGEPX_AVX2
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// --- crossfade ---------------------------------------------------------------------------
+
+// For i <= 255 and level <= 254, (i x (257 x level + 1)) >> 16 equals i x level / 255.
+inline uint16_t CrossfadeFactor(uint32_t level) { return static_cast<uint16_t>(257 * level + 1); }
+
+#if defined(__SSE2__)
+size_t CrossfadeSse2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* sel, size_t count,
+                     uint32_t level) {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i k = _mm_set1_epi16(static_cast<short>(CrossfadeFactor(level)));
+  size_t j = 0;
+  for (; j + 16 <= count; j += 16) {
+    const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + j));
+    const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + j));
+    const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + j));
+    __m128i p;
+    if (level >= 255) {
+      p = nv;
+    } else {
+      const __m128i ol = _mm_unpacklo_epi8(ov, z), oh = _mm_unpackhi_epi8(ov, z);
+      const __m128i nl = _mm_unpacklo_epi8(nv, z), nh = _mm_unpackhi_epi8(nv, z);
+      const __m128i pl = _mm_add_epi16(_mm_sub_epi16(ol, _mm_mulhi_epu16(ol, k)), _mm_mulhi_epu16(nl, k));
+      const __m128i ph = _mm_add_epi16(_mm_sub_epi16(oh, _mm_mulhi_epu16(oh, k)), _mm_mulhi_epu16(nh, k));
+      p = _mm_packus_epi16(pl, ph);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(f + j), _mm_or_si128(_mm_and_si128(sv, p), _mm_andnot_si128(sv, fv)));
+  }
+  return j;
+}
+#endif
+
+#if STAGEPX_AVX2
+STAGEPX_TARGET_AVX2
+size_t CrossfadeAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* sel, size_t count,
+                     uint32_t level) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i k = _mm256_set1_epi16(static_cast<short>(CrossfadeFactor(level)));
+  size_t j = 0;
+  for (; j + 32 <= count; j += 32) {
+    const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + j));
+    const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + j));
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sel + j));
+    const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + j));
+    __m256i p;
+    if (level >= 255) {
+      p = nv;
+    } else {
+      const __m256i ol = _mm256_unpacklo_epi8(ov, z), oh = _mm256_unpackhi_epi8(ov, z);
+      const __m256i nl = _mm256_unpacklo_epi8(nv, z), nh = _mm256_unpackhi_epi8(nv, z);
+      const __m256i pl =
+          _mm256_add_epi16(_mm256_sub_epi16(ol, _mm256_mulhi_epu16(ol, k)), _mm256_mulhi_epu16(nl, k));
+      const __m256i ph =
+          _mm256_add_epi16(_mm256_sub_epi16(oh, _mm256_mulhi_epu16(oh, k)), _mm256_mulhi_epu16(nh, k));
+      p = _mm256_packus_epi16(pl, ph);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + j),
+                        _mm256_or_si256(_mm256_and_si256(sv, p), _mm256_andnot_si256(sv, fv)));
+  }
+  return j;
+}
+#endif
+
+// --- colour fade -----------------------------------------------------------------------------
+
+// v / 255 for v <= 65025.
+inline uint8_t Div255(uint16_t v) { return static_cast<uint8_t>(static_cast<uint16_t>(v + 1 + (v >> 8)) >> 8); }
+
+#if defined(__SSE2__)
+size_t ColourFadeSse2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const uint16_t* base, size_t count,
+                      uint32_t weight) {
+  const __m128i z = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+  size_t j = 0;
+  for (; j + 16 <= count; j += 16) {
+    const __m128i qv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j));
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + j));
+    const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + j));
+    __m128i vl = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + j)),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(qv, z), w));
+    __m128i vh = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + j + 8)),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(qv, z), w));
+    vl = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(vl, one), _mm_srli_epi16(vl, 8)), 8);
+    vh = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(vh, one), _mm_srli_epi16(vh, 8)), 8);
+    const __m128i p = _mm_packus_epi16(vl, vh);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(f + j), _mm_or_si128(_mm_and_si128(sv, p), _mm_andnot_si128(sv, fv)));
+  }
+  return j;
+}
+#endif
+
+#if STAGEPX_AVX2
+STAGEPX_TARGET_AVX2
+size_t ColourFadeAvx2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const uint16_t* base, size_t count,
+                      uint32_t weight) {
+  const __m256i one = _mm256_set1_epi16(1);
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(weight));
+  size_t j = 0;
+  // 16 bytes at a time, widened to 16 lanes of 16 bits so that the base row is read in order.
+  for (; j + 32 <= count; j += 32) {
+    const __m256i ql = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j)));
+    const __m256i qh = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j + 16)));
+    __m256i vl = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + j)), _mm256_mullo_epi16(ql, w));
+    __m256i vh =
+        _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + j + 16)), _mm256_mullo_epi16(qh, w));
+    vl = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(vl, one), _mm256_srli_epi16(vl, 8)), 8);
+    vh = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(vh, one), _mm256_srli_epi16(vh, 8)), 8);
+    // packus works within 128-bit lanes: put the quarters back in order.
+    const __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(vl, vh), 0xD8);
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sel + j));
+    const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + j));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + j),
+                        _mm256_or_si256(_mm256_and_si256(sv, p), _mm256_andnot_si256(sv, fv)));
+  }
+  return j;
+}
+#endif
+
+// --- constant blend ----------------------------------------------------------------------------
+
+#if defined(__SSE2__)
+// (s x a) >> 8 = ((s << 8) x a) >> 16: the byte moved into the high half of a lane.
+size_t BlendSse2(uint8_t* d, const uint8_t* s, size_t count, uint32_t alpha) {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i a = _mm_set1_epi16(static_cast<short>(alpha)), b = _mm_set1_epi16(static_cast<short>(255 - alpha));
+  size_t j = 0;
+  for (; j + 16 <= count; j += 16) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+    const __m128i lo = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(z, sv), a), _mm_mulhi_epu16(_mm_unpacklo_epi8(z, dv), b));
+    const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(z, sv), a), _mm_mulhi_epu16(_mm_unpackhi_epi8(z, dv), b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(lo, hi));
+  }
+  return j;
+}
+#endif
+
+#if STAGEPX_AVX2
+STAGEPX_TARGET_AVX2
+size_t BlendAvx2(uint8_t* d, const uint8_t* s, size_t count, uint32_t alpha) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)), b = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+  size_t j = 0;
+  for (; j + 32 <= count; j += 32) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+    const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(z, sv), a),
+                                        _mm256_mulhi_epu16(_mm256_unpacklo_epi8(z, dv), b));
+    const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(z, sv), a),
+                                        _mm256_mulhi_epu16(_mm256_unpackhi_epi8(z, dv), b));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_packus_epi16(lo, hi));
+  }
+  return j;
+}
+#endif
+
+// --- weighted pixels: (old x a + new x b) >> 8 with a 16-bit (a, b) per byte ---------------------
+// `ab` holds per pixel the 32-bit value a | b << 16; a + b is at most 256.
+
+#if defined(__SSE2__)
+size_t WeightedSse2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint32_t* ab, size_t pixels) {
+  const __m128i z = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 4 <= pixels; i += 4) {
+    const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i * 4));
+    const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i * 4));
+    const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ab + i));
+    // a of each pixel in all 16-bit lanes of its four bytes, and b likewise.
+    // Pixels 0, 1 go with the low unpack, 2, 3 with the high one: (a0 b0 a0 b0 a1 b1 a1 b1) and so on.
+    const __m128i pair = _mm_unpacklo_epi32(wv, wv), pair2 = _mm_unpackhi_epi32(wv, wv);
+    const __m128i a01 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pair, 0x00), 0x00);
+    const __m128i b01 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pair, 0x55), 0x55);
+    const __m128i a23 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pair2, 0x00), 0x00);
+    const __m128i b23 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pair2, 0x55), 0x55);
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(ov, z), a01), _mm_mullo_epi16(_mm_unpacklo_epi8(nv, z), b01)), 8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(ov, z), a23), _mm_mullo_epi16(_mm_unpackhi_epi8(nv, z), b23)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(f + i * 4), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
+#if STAGEPX_AVX2
+STAGEPX_TARGET_AVX2
+size_t WeightedAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint32_t* ab, size_t pixels) {
+  const __m256i z = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 8 <= pixels; i += 8) {
+    const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + i * 4));
+    const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i * 4));
+    const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ab + i));
+    // Within each 128-bit lane: pixels 0, 1 go with the low unpack, 2, 3 with the high one.
+    const __m256i pair = _mm256_unpacklo_epi32(wv, wv), pair2 = _mm256_unpackhi_epi32(wv, wv);
+    const __m256i a01 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pair, 0x00), 0x00);
+    const __m256i b01 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pair, 0x55), 0x55);
+    const __m256i a23 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pair2, 0x00), 0x00);
+    const __m256i b23 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pair2, 0x55), 0x55);
+    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(ov, z), a01),
+                                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(nv, z), b01)),
+                                         8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(ov, z), a23),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(nv, z), b23)),
+                                         8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + i * 4), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
+// Vector forms first, then the plain loop for what is left.
+void Weighted(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint32_t* ab, size_t pixels) {
+  size_t i = 0;
+#if STAGEPX_AVX2
+  if (HasAvx2()) i = WeightedAvx2(f, o, n, ab, pixels);
+#endif
+#if defined(__SSE2__)
+  i += WeightedSse2(f + i * 4, o + i * 4, n + i * 4, ab + i, pixels - i);
+#endif
+  for (; i < pixels; ++i) {
+    const uint16_t a = static_cast<uint16_t>(ab[i] & 0xFFFF), b = static_cast<uint16_t>(ab[i] >> 16);
+    for (size_t c = i * 4; c < i * 4 + 4; ++c) f[c] = static_cast<uint8_t>(static_cast<uint16_t>(o[c] * a + n[c] * b) >> 8);
+  }
+}
+
+}  // namespace
+
+void CrossfadeBytes(uint8_t* frame, const uint8_t* oldBytes, const uint8_t* newBytes, const uint8_t* select,
+                    size_t count, uint32_t level) {
+  size_t j = 0;
+#if STAGEPX_AVX2
+  if (HasAvx2()) j = CrossfadeAvx2(frame, oldBytes, newBytes, select, count, level);
+#endif
+#if defined(__SSE2__)
+  j += CrossfadeSse2(frame + j, oldBytes + j, newBytes + j, select + j, count - j, level);
+#endif
+  const uint32_t k = CrossfadeFactor(level);
+  for (; j < count; ++j) {
+    const uint32_t o = oldBytes[j], n = newBytes[j];
+    const uint8_t p = level >= 255 ? static_cast<uint8_t>(n) : static_cast<uint8_t>(o - ((o * k) >> 16) + ((n * k) >> 16));
+    frame[j] = Pick(p, frame[j], select[j]);
+  }
+}
+
+void ColourFadeBytes(uint8_t* frame, const uint8_t* picture, const uint8_t* select, const uint16_t* base,
+                     size_t count, uint32_t weight) {
+  size_t j = 0;
+#if STAGEPX_AVX2
+  if (HasAvx2()) j = ColourFadeAvx2(frame, picture, select, base, count, weight);
+#endif
+#if defined(__SSE2__)
+  j += ColourFadeSse2(frame + j, picture + j, select + j, base + j, count - j, weight);
+#endif
+  for (; j < count; ++j)
+    frame[j] = Pick(Div255(static_cast<uint16_t>(base[j] + picture[j] * weight)), frame[j], select[j]);
+}
+
+void BlendBytes(uint8_t* dest, const uint8_t* source, size_t count, uint32_t alpha) {
+  size_t j = 0;
+#if STAGEPX_AVX2
+  if (HasAvx2()) j = BlendAvx2(dest, source, count, alpha);
+#endif
+#if defined(__SSE2__)
+  j += BlendSse2(dest + j, source + j, count - j, alpha);
+#endif
+  for (; j < count; ++j) dest[j] = static_cast<uint8_t>(((source[j] * alpha) >> 8) + ((dest[j] * (255 - alpha)) >> 8));
+}
+
+void RuleSoftRow(uint8_t* frame, const uint8_t* oldRow, const uint8_t* newRow, const uint8_t* mask, int width,
+                 int32_t level, bool reverse, uint32_t* scratch) {
+  // Beyond -256 and 255 every weight is already held at 0 or 255; inside, 16 bits hold the sums.
+  const int16_t l = static_cast<int16_t>(std::clamp(level, -256, 255));
+  const int16_t sign = reverse ? -1 : 1, offset = reverse ? 256 : 0;
+  for (int x = 0; x < width; ++x) {
+    const int16_t v = mask[x];
+    int16_t w = static_cast<int16_t>(offset + sign * v + l);
+    w = std::clamp<int16_t>(w, 0, 255);
+    if (v == 0) w = 0;
+    // (old, new) weights (255 - w, w).
+    scratch[x] = static_cast<uint32_t>(255 - w) | static_cast<uint32_t>(w) << 16;
+  }
+  Weighted(frame, oldRow, newRow, scratch, static_cast<size_t>(width));
+}
+
+void RuleSelectPixels(uint32_t* frame, const uint32_t* oldPixels, const uint32_t* newPixels, const uint8_t* mask,
+                      size_t pixels, uint32_t first, uint32_t count) {
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t take = static_cast<uint32_t>(mask[i]) - first < count ? 0xFFFFFFFFu : 0u;
+    frame[i] = (newPixels[i] & take) | (oldPixels[i] & ~take);
+  }
+}
+
+void RuleWeightedPixels(uint8_t* frame, const uint8_t* oldPixels, const uint8_t* newPixels, const uint8_t* mask,
+                        size_t pixels, const uint32_t* weights, uint32_t changedFirst, uint32_t changedLast) {
+  constexpr size_t kBlock = 16;
+  uint32_t ab[kBlock];
+  for (size_t start = 0; start < pixels; start += kBlock) {
+    const size_t n = std::min(kBlock, pixels - start);
+    const uint8_t* m = mask + start;
+    uint8_t low = 255, high = 0;
+    for (size_t i = 0; i < n; ++i) low = std::min(low, m[i]), high = std::max(high, m[i]);
+    if (high < changedFirst || low > changedLast) continue;
+    for (size_t i = 0; i < n; ++i) ab[i] = weights[m[i]];
+    Weighted(frame + start * 4, oldPixels + start * 4, newPixels + start * 4, ab, n);
+  }
+}
+
+}  // namespace stagepx

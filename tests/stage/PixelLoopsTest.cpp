@@ -1,0 +1,178 @@
+// The stage's vectorized pixel loops against plain per-byte forms of the same formulas, on
+// random bytes and on lengths that leave every kind of remainder after the vector steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "stage/PixelLoops.h"
+
+namespace {
+
+// Pixel counts: single pixels, odd widths, a vector length either side, a whole screen row.
+constexpr size_t kPixelCounts[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 63, 65, 641};
+
+std::vector<uint8_t> RandomBytes(std::mt19937& rng, size_t count) {
+  std::vector<uint8_t> bytes(count);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+  return bytes;
+}
+
+// Select patterns: alternate pixels' first three bytes, or random bytes of 0 / 0xFF.
+std::vector<uint8_t> SelectBytes(std::mt19937& rng, size_t pixels, int kind) {
+  std::vector<uint8_t> select(pixels * 4, 0);
+  for (size_t i = 0; i < pixels * 4; ++i) {
+    if (kind < 2) select[i] = (i / 4 % 2 == static_cast<size_t>(kind) && i % 4 != 3) ? 0xFF : 0;
+    else select[i] = rng() & 1 ? 0xFF : 0;
+  }
+  return select;
+}
+
+TEST(PixelLoopsTest, CrossfadeMatchesTheGainAndKeepTables) {
+  std::mt19937 rng(17);
+  for (size_t pixels : kPixelCounts)
+    for (uint32_t level = 0; level <= 255; ++level) {
+      const size_t count = pixels * 4;
+      const auto o = RandomBytes(rng, count), n = RandomBytes(rng, count);
+      const auto select = SelectBytes(rng, pixels, static_cast<int>(level % 3));
+      auto frame = RandomBytes(rng, count);
+      auto expected = frame;
+      uint8_t gain[256], keep[256];
+      for (int i = 0; i < 256; ++i) {
+        gain[i] = static_cast<uint8_t>(i * level / 255);
+        keep[i] = static_cast<uint8_t>(i - gain[i]);
+      }
+      for (size_t j = 0; j < count; ++j)
+        if (select[j]) expected[j] = static_cast<uint8_t>(keep[o[j]] + gain[n[j]]);
+      stagepx::CrossfadeBytes(frame.data(), o.data(), n.data(), select.data(), count, level);
+      ASSERT_EQ(frame, expected) << pixels << " pixels at level " << level;
+    }
+}
+
+TEST(PixelLoopsTest, ColourFadeMatchesTheChannelTables) {
+  std::mt19937 rng(23);
+  for (size_t pixels : kPixelCounts)
+    for (uint32_t weight = 0; weight <= 255; ++weight) {
+      const size_t count = pixels * 4;
+      const uint8_t colour[4] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                 weight % 2 ? uint8_t{255} : uint8_t{0}};
+      const auto picture = RandomBytes(rng, count);
+      const auto select = SelectBytes(rng, pixels, static_cast<int>(weight % 3));
+      std::vector<uint16_t> base(count);
+      for (size_t j = 0; j < count; ++j) base[j] = static_cast<uint16_t>(colour[j % 4] * (255 - weight));
+      auto frame = RandomBytes(rng, count);
+      auto expected = frame;
+      for (size_t j = 0; j < count; ++j)
+        if (select[j]) expected[j] = static_cast<uint8_t>((colour[j % 4] * (255 - weight) + picture[j] * weight) / 255);
+      stagepx::ColourFadeBytes(frame.data(), picture.data(), select.data(), base.data(), count, weight);
+      ASSERT_EQ(frame, expected) << pixels << " pixels at weight " << weight;
+    }
+}
+
+TEST(PixelLoopsTest, BlendMatchesTheShiftedProducts) {
+  std::mt19937 rng(29);
+  for (size_t pixels : kPixelCounts)
+    for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
+      const size_t count = pixels * 4;
+      const auto source = RandomBytes(rng, count);
+      auto dest = RandomBytes(rng, count);
+      auto expected = dest;
+      for (size_t j = 0; j < count; ++j)
+        expected[j] = static_cast<uint8_t>(((source[j] * alpha) >> 8) + ((expected[j] * (255 - alpha)) >> 8));
+      stagepx::BlendBytes(dest.data(), source.data(), count, alpha);
+      ASSERT_EQ(dest, expected) << pixels << " pixels at alpha " << alpha;
+    }
+}
+
+TEST(PixelLoopsTest, SoftEdgeMatchesTheWeightTable) {
+  std::mt19937 rng(31);
+  const int32_t levels[] = {INT32_MIN, -1000, -512, -300, -256, -255, -200, -1, 0, 1, 77, 128, 254, 255, 256, 600, INT32_MAX};
+  for (size_t pixels : kPixelCounts)
+    for (int32_t level : levels)
+      for (bool reverse : {false, true}) {
+        const int width = static_cast<int>(pixels);
+        const auto o = RandomBytes(rng, pixels * 4), n = RandomBytes(rng, pixels * 4);
+        auto mask = RandomBytes(rng, pixels);
+        mask[0] = 0;  // value 0 always keeps weight 0
+        if (pixels > 1) mask[1] = 255;
+        std::vector<uint8_t> frame(pixels * 4), expected(pixels * 4);
+        for (size_t i = 0; i < pixels; ++i) {
+          const int v = mask[i];
+          const int64_t t = static_cast<int64_t>(reverse ? 256 - v : v) + level;
+          const uint32_t w = v == 0 ? 0 : static_cast<uint32_t>(std::clamp<int64_t>(t, 0, 255));
+          for (size_t j = i * 4; j < i * 4 + 4; ++j) expected[j] = static_cast<uint8_t>((n[j] * w + o[j] * (255 - w)) >> 8);
+        }
+        std::vector<uint32_t> scratch(pixels);
+        stagepx::RuleSoftRow(frame.data(), o.data(), n.data(), mask.data(), width, level, reverse, scratch.data());
+        ASSERT_EQ(frame, expected) << pixels << " pixels at level " << level << (reverse ? " reversed" : "");
+      }
+}
+
+TEST(PixelLoopsTest, ThresholdTakesTheNewPixelInsideTheRun) {
+  std::mt19937 rng(37);
+  const std::pair<uint32_t, uint32_t> runs[] = {{0, 0}, {1, 0}, {0, 256}, {1, 255}, {2, 254}, {200, 56}, {255, 1}, {17, 3}};
+  for (size_t pixels : kPixelCounts)
+    for (auto [first, count] : runs) {
+      std::vector<uint32_t> o(pixels), n(pixels), frame(pixels), expected(pixels);
+      for (size_t i = 0; i < pixels; ++i) o[i] = static_cast<uint32_t>(rng()), n[i] = static_cast<uint32_t>(rng());
+      const auto mask = RandomBytes(rng, pixels);
+      for (size_t i = 0; i < pixels; ++i) expected[i] = (mask[i] >= first && mask[i] < first + count) ? n[i] : o[i];
+      stagepx::RuleSelectPixels(frame.data(), o.data(), n.data(), mask.data(), pixels, first, count);
+      ASSERT_EQ(frame, expected) << pixels << " pixels, run " << first << " + " << count;
+    }
+}
+
+// Random (a, b) lanes: old only, new only or a mix summing to 255, as the delay ramp makes them.
+std::vector<uint32_t> RandomLanes(std::mt19937& rng) {
+  std::vector<uint32_t> lanes(256);
+  for (uint32_t& l : lanes) {
+    const uint32_t kind = rng() % 3, w = rng() & 0xFF;
+    l = kind == 0 ? 256u : kind == 1 ? 256u << 16 : (255 - w) | w << 16;
+  }
+  return lanes;
+}
+
+std::vector<uint8_t> WeightedReference(const std::vector<uint8_t>& o, const std::vector<uint8_t>& n,
+                                       const std::vector<uint8_t>& mask, const std::vector<uint32_t>& lanes) {
+  std::vector<uint8_t> out(o.size());
+  for (size_t i = 0; i < mask.size(); ++i) {
+    const uint32_t a = lanes[mask[i]] & 0xFFFF, b = lanes[mask[i]] >> 16;
+    for (size_t j = i * 4; j < i * 4 + 4; ++j) out[j] = static_cast<uint8_t>((o[j] * a + n[j] * b) >> 8);
+  }
+  return out;
+}
+
+TEST(PixelLoopsTest, DelayRampMatchesTheLaneWeights) {
+  std::mt19937 rng(41);
+  for (size_t pixels : kPixelCounts)
+    for (int round = 0; round < 8; ++round) {
+      const auto o = RandomBytes(rng, pixels * 4), n = RandomBytes(rng, pixels * 4), mask = RandomBytes(rng, pixels);
+      const auto lanes = RandomLanes(rng);
+      std::vector<uint8_t> frame = RandomBytes(rng, pixels * 4);
+      stagepx::RuleWeightedPixels(frame.data(), o.data(), n.data(), mask.data(), pixels, lanes.data(), 0, 255);
+      ASSERT_EQ(frame, WeightedReference(o, n, mask, lanes)) << pixels << " pixels, round " << round;
+    }
+}
+
+TEST(PixelLoopsTest, DelayRampRedrawsEveryPixelWhoseValueChanged) {
+  // A frame drawn with one set of weights, then redrawn with weights that differ only in a run
+  // of values, must equal a frame drawn from scratch with the second set.
+  std::mt19937 rng(43);
+  for (size_t pixels : {size_t{1}, size_t{17}, size_t{640 * 3 + 5}})
+    for (auto [first, last] : {std::pair{0u, 0u}, std::pair{255u, 255u}, std::pair{40u, 90u}, std::pair{7u, 8u}}) {
+      const auto o = RandomBytes(rng, pixels * 4), n = RandomBytes(rng, pixels * 4);
+      std::vector<uint8_t> mask(pixels);
+      for (size_t i = 0; i < pixels; ++i) mask[i] = static_cast<uint8_t>((i / 3 + rng() % 4) & 0xFF);  // a smooth rule image
+      const auto before = RandomLanes(rng);
+      auto after = before;
+      const auto changed = RandomLanes(rng);
+      for (uint32_t v = first; v <= last; ++v) after[v] = changed[v];
+      std::vector<uint8_t> frame = WeightedReference(o, n, mask, before);
+      stagepx::RuleWeightedPixels(frame.data(), o.data(), n.data(), mask.data(), pixels, after.data(), first, last);
+      ASSERT_EQ(frame, WeightedReference(o, n, mask, after)) << pixels << " pixels, values " << first << "-" << last;
+    }
+}
+
+}  // namespace
