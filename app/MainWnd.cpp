@@ -65,6 +65,11 @@ int CMainWnd::CreateGameWindow() {
 
 int CMainWnd::OnCreate() {
   created = 1;
+  // The engine objects in their fixed order: movie player, CD player, mixer, sound system (with
+  // its warnings), the stage with pages 0 and 1 and the work surface, the picture archive (its
+  // absence refuses the window), the MIDI, Ogg music, effect, voice and data archive sets, the
+  // Ogg music probe, the save file, the scenario engine, the cursor manager, the popup menu and
+  // the screen manager. Those of later subsystems take their places below as they come to exist.
   // The movie player, the CD player and the mixer come first here.
   // The sound system, and the player's answer when part of it is missing.
   soundSystem = new CSoundSystem;
@@ -88,10 +93,7 @@ int CMainWnd::OnCreate() {
     if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo) == plat::IdNo) return -1;
   }
   if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
-  // In order: movie player, CD player, mixer, sound system (with its warnings), the stage with
-  // pages 0 and 1 and the work surface, the picture archive (its absence refuses the window),
-  // the MIDI, Ogg music, effect, voice and data archive sets, the Ogg music probe, the save
-  // file, the scenario engine, the cursor manager, the popup menu and the screen manager.
+  // The mixer's wave line goes to level 255 here.
   CGameApp* app = App();
   stage = new CStage;
   if (!stage->Init()) return -1;
@@ -122,8 +124,10 @@ int CMainWnd::OnCreate() {
   }
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
+  // The system save file opens here.
   engine = new CScenarioEngine;
   if (!engine->IsValid()) return -1;
+  // The cursor manager, the popup menu and the screen manager follow.
   return 0;
 }
 

@@ -143,7 +143,7 @@ bool CArchiveVolume::ReadDirectory(const std::string& filePath) {
   }
   kind = kArchiveOld;
   if (got < 2) return false;
-  const uint32_t tableSize = static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8;
+  const uint32_t tableSize = LoadU16(head);
   const int count = static_cast<int>(tableSize / kOldRecordSize) - 1;
   if (count <= 0) return false;
   std::vector<uint8_t> dir(tableSize);

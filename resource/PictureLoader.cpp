@@ -19,18 +19,22 @@ constexpr int kLzssStart = 4078;
 constexpr size_t k256GHeaderSize = 40 + 1024 + 4;  // information header, palette, unused
 constexpr char kWrappedMagic[8] = {'Q', 'G', 'P', 'F', 'A', 'I', 'K', 'E'};
 
-// The rest of the entry from the current position.
-bool ReadRest(CArchiveFile& file, std::vector<uint8_t>& out) {
-  const int64_t n = file.Remaining();
+bool ReadExact(CArchiveFile& file, void* buffer, size_t n) { return file.Read(buffer, n) == n; }
+
+// The next n bytes of the entry; false when memory for them cannot be had or the read is short.
+bool ReadBlock(CArchiveFile& file, size_t n, std::vector<uint8_t>& out) {
   try {
-    out.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
+    out.resize(n);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return file.Read(out.data(), out.size()) == out.size();
+  return ReadExact(file, out.data(), out.size());
 }
 
-bool ReadExact(CArchiveFile& file, void* buffer, size_t n) { return file.Read(buffer, n) == n; }
+// The rest of the entry from the current position.
+bool ReadRest(CArchiveFile& file, std::vector<uint8_t>& out) {
+  return ReadBlock(file, static_cast<size_t>(std::max<int64_t>(file.Remaining(), 0)), out);
+}
 
 // Moves the fourth byte of every pixel into the alpha plane (or drops it) and clears it.
 void SplitFourthBytes(uint8_t* __restrict pixels, uint8_t* __restrict alpha, size_t count) {
@@ -423,12 +427,7 @@ std::unique_ptr<CSurface> CPictureLoader::LoadPackedPicture(CArchiveFile& file) 
   file.SeekTo(start);
   if (total > static_cast<uint64_t>(file.Remaining())) return nullptr;
   std::vector<uint8_t> block;
-  try {
-    block.resize(static_cast<size_t>(total));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  if (!ReadExact(file, block.data(), block.size())) return nullptr;
+  if (!ReadBlock(file, static_cast<size_t>(total), block)) return nullptr;
   return BuildPackedPicture(block.data(), block.size(), (head[15] & 1) != 0);
 }
 
@@ -535,12 +534,7 @@ std::unique_ptr<CSurface> CPictureLoader::LoadWrappedPng(CArchiveFile& file) {
   if (!file.SeekTo(start + streamOffset)) return nullptr;
   if (streamSize > static_cast<uint64_t>(file.Remaining())) return nullptr;
   std::vector<uint8_t> stream;
-  try {
-    stream.resize(streamSize);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  if (!ReadExact(file, stream.data(), stream.size())) return nullptr;
+  if (!ReadBlock(file, streamSize, stream)) return nullptr;
   // The key comes from the file's own header: key material XOR the magic.
   uint8_t key[8];
   for (int i = 0; i < 8; ++i) key[i] = static_cast<uint8_t>(head[12 + i] ^ head[i]);

@@ -28,11 +28,18 @@ void PutPicture(AppHarness& h, const std::string& name, uint8_t r, uint8_t g, ui
   h.folder.Write("QGD/" + name + ".QGP", std::string(file.begin(), file.end()));
 }
 
-// Plays the story to its end; the stage afterwards.
+// Plays the story to its end; the stage afterwards. While the colour-fade worker runs, the
+// loop gives it the processor: the bound counts passes, and a busy machine may hold the
+// worker back for many of them.
 CStage* Play(AppHarness& h, const std::string& story) {
   h.WriteScenario("START", story + "\nEnd\n");
   EXPECT_TRUE(h.Start());
-  EXPECT_TRUE(h.RunUntilEnd());
+  bool ended = false;
+  for (int i = 0; i < 2000000 && !ended; ++i) {
+    ended = !h.app->PumpOnce();
+    if (g_mainWnd && g_mainWnd->colourFadeBusy.load()) std::this_thread::yield();
+  }
+  EXPECT_TRUE(ended);
   return g_mainWnd ? g_mainWnd->stage : nullptr;
 }
 
@@ -133,8 +140,8 @@ TEST(StageCommandTest, ColourFades) {
       {"FadeColour 300, 2, #FFFFFF", 0xFF0000},    // in to page 2
       {"FadeColour 0, 2, #FFFFFF", 0xFF0000},
       {"FadeColour -400, 2, #FFFFFF", 0xFF0000},   // a negative time is instant
-      {"FadeColourMusic 300, #00FF00, 1", 0x00FF00},  // music is off: on this thread
-      {"FadeColourMusic 0, #00FF00, 0", 0x00FF00},
+      {"FadeColourMusic 300, #00FF00, 1", 0x00FF00},  // music on: the fade runs on its worker thread
+      {"FadeColourMusic 0, #00FF00, 0", 0x00FF00},    // instant: on this thread
   };
   for (const Case& c : cases) {
     AppHarness h;

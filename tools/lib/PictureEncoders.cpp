@@ -81,6 +81,20 @@ void KeyedRgb(const uint8_t* p, uint8_t out[3]) {
   out[2] = clear ? 0 : p[2];
 }
 
+// Writes the pending literal units (indices into `data`) as runs of at most maxRun units, each
+// behind its code byte (run length + codeBase), and forgets them.
+void FlushLiterals(const uint8_t* data, size_t unit, std::vector<size_t>& literals, size_t maxRun, size_t codeBase,
+                   std::vector<uint8_t>& out) {
+  size_t k = 0;
+  while (k < literals.size()) {
+    const size_t n = std::min(maxRun, literals.size() - k);
+    out.push_back(static_cast<uint8_t>(n + codeBase));
+    for (size_t j = 0; j < n; ++j) out.insert(out.end(), data + literals[k + j] * unit, data + literals[k + j] * unit + unit);
+    k += n;
+  }
+  literals.clear();
+}
+
 }  // namespace
 
 // --- PNG files --------------------------------------------------------------------------------
@@ -239,16 +253,7 @@ std::vector<uint8_t> FullColourCodes(const std::vector<uint8_t>& bytesIn) {
   std::vector<uint8_t> out;
   MatchFinder finder(bytes.data(), units, 3, 0xFFFF, 64);
   std::vector<size_t> literals;
-  auto flush = [&]() {
-    size_t k = 0;
-    while (k < literals.size()) {
-      const size_t n = std::min<size_t>(251, literals.size() - k);
-      out.push_back(static_cast<uint8_t>(n + 4));
-      for (size_t j = 0; j < n; ++j) out.insert(out.end(), &bytes[literals[k + j] * 3], &bytes[literals[k + j] * 3] + 3);
-      k += n;
-    }
-    literals.clear();
-  };
+  auto flush = [&]() { FlushLiterals(bytes.data(), 3, literals, 251, 4, out); };
   size_t i = 0;
   while (i < units) {
     size_t distance = 0;
@@ -324,16 +329,7 @@ std::vector<uint8_t> PackedPixelCodes(const std::vector<uint8_t>& pixels, int wi
   std::vector<uint8_t> out;
   MatchFinder finder(pixels.data(), count, 4, 0xFFFF, 64);
   std::vector<size_t> literals;
-  auto flush = [&]() {
-    size_t k = 0;
-    while (k < literals.size()) {
-      const size_t n = std::min<size_t>(244, literals.size() - k);
-      out.push_back(static_cast<uint8_t>(n + 11));
-      for (size_t j = 0; j < n; ++j) out.insert(out.end(), &pixels[literals[k + j] * 4], &pixels[literals[k + j] * 4] + 4);
-      k += n;
-    }
-    literals.clear();
-  };
+  auto flush = [&]() { FlushLiterals(pixels.data(), 4, literals, 244, 11, out); };
   auto same = [&](size_t a, size_t b) { return std::memcmp(&pixels[a * 4], &pixels[b * 4], 4) == 0; };
   size_t i = 0;
   while (i < count) {
