@@ -4,6 +4,7 @@
 #include "stage/PixelLoops.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -25,10 +26,12 @@ inline uint8_t Pick(uint8_t value, uint8_t keep, uint8_t select) {
   return static_cast<uint8_t>((value & select) | (keep & static_cast<uint8_t>(~select)));
 }
 
+std::atomic<bool> avx2Allowed{true};
+
 #if STAGEPX_AVX2
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && avx2Allowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -97,13 +100,14 @@ size_t CrossfadeAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8
 
 // --- colour fade -----------------------------------------------------------------------------
 
-// v / 255 for v <= 65025.
-inline uint8_t Div255(uint16_t v) { return static_cast<uint8_t>(static_cast<uint16_t>(v + 1 + (v >> 8)) >> 8); }
+// v / 255 = (v x 0x8081) >> 23 for every 16-bit v.
+constexpr uint32_t kDiv255 = 0x8081;
+inline uint8_t Div255(uint16_t v) { return static_cast<uint8_t>((v * kDiv255) >> 23); }
 
 #if defined(__SSE2__)
 size_t ColourFadeSse2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const uint16_t* base, size_t count,
                       uint32_t weight) {
-  const __m128i z = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i z = _mm_setzero_si128(), d = _mm_set1_epi16(static_cast<short>(kDiv255));
   const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
   size_t j = 0;
   for (; j + 16 <= count; j += 16) {
@@ -114,8 +118,8 @@ size_t ColourFadeSse2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const ui
                                _mm_mullo_epi16(_mm_unpacklo_epi8(qv, z), w));
     __m128i vh = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + j + 8)),
                                _mm_mullo_epi16(_mm_unpackhi_epi8(qv, z), w));
-    vl = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(vl, one), _mm_srli_epi16(vl, 8)), 8);
-    vh = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(vh, one), _mm_srli_epi16(vh, 8)), 8);
+    vl = _mm_srli_epi16(_mm_mulhi_epu16(vl, d), 7);
+    vh = _mm_srli_epi16(_mm_mulhi_epu16(vh, d), 7);
     const __m128i p = _mm_packus_epi16(vl, vh);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(f + j), _mm_or_si128(_mm_and_si128(sv, p), _mm_andnot_si128(sv, fv)));
   }
@@ -127,7 +131,7 @@ size_t ColourFadeSse2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const ui
 STAGEPX_TARGET_AVX2
 size_t ColourFadeAvx2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const uint16_t* base, size_t count,
                       uint32_t weight) {
-  const __m256i one = _mm256_set1_epi16(1);
+  const __m256i d = _mm256_set1_epi16(static_cast<short>(kDiv255));
   const __m256i w = _mm256_set1_epi16(static_cast<short>(weight));
   size_t j = 0;
   // 16 bytes at a time, widened to 16 lanes of 16 bits so that the base row is read in order.
@@ -137,8 +141,8 @@ size_t ColourFadeAvx2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const ui
     __m256i vl = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + j)), _mm256_mullo_epi16(ql, w));
     __m256i vh =
         _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + j + 16)), _mm256_mullo_epi16(qh, w));
-    vl = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(vl, one), _mm256_srli_epi16(vl, 8)), 8);
-    vh = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(vh, one), _mm256_srli_epi16(vh, 8)), 8);
+    vl = _mm256_srli_epi16(_mm256_mulhi_epu16(vl, d), 7);
+    vh = _mm256_srli_epi16(_mm256_mulhi_epu16(vh, d), 7);
     // packus works within 128-bit lanes: put the quarters back in order.
     const __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(vl, vh), 0xD8);
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sel + j));
@@ -243,6 +247,172 @@ size_t WeightedAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint32
 }
 #endif
 
+// --- soft edge -------------------------------------------------------------------------------
+
+#if STAGEPX_AVX2
+// 16 pixels at a time; returns the pixels done. Groups without a mask value in [first, last]
+// are left. Each byte is ((255 - w) x (old - 128) + w x (new - 128) + 32640) >> 8, which is
+// (old x (255 - w) + new x w) >> 8: the signed byte products fit 16 bits without saturating.
+STAGEPX_TARGET_AVX2
+int RuleSoftAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* mask, int width, int16_t level,
+                 bool reverse, uint32_t first, uint32_t last) {
+  const __m128i z = _mm_setzero_si128(), ones = _mm_set1_epi8(-1);
+  const __m128i offset = _mm_set1_epi16(static_cast<short>(reverse ? 256 + level : level));
+  const __m128i start = _mm_set1_epi8(static_cast<char>(first)), span = _mm_set1_epi8(static_cast<char>(last - first));
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80)), bias = _mm256_set1_epi16(32640);
+  // The (255 - w, w) pair of each pixel for every byte of it: pixels 0, 1 | 4, 5 go with the low
+  // unpack of a 128-bit lane, 2, 3 | 6, 7 with the high one.
+  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8, 9, 8, 9,
+                                             10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i spreadHigh = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13, 12, 13,
+                                              12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x));
+    const __m128i rel = _mm_sub_epi8(m, start);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(rel, span), rel)) == 0) continue;
+    __m128i tl = _mm_unpacklo_epi8(m, z), th = _mm_unpackhi_epi8(m, z);
+    if (reverse) {
+      tl = _mm_sub_epi16(offset, tl);
+      th = _mm_sub_epi16(offset, th);
+    } else {
+      tl = _mm_add_epi16(tl, offset);
+      th = _mm_add_epi16(th, offset);
+    }
+    // Held to 0-255 by the packing; value 0 has weight 0.
+    const __m128i w = _mm_andnot_si128(_mm_cmpeq_epi8(m, z), _mm_packus_epi16(tl, th));
+    const __m128i iw = _mm_xor_si128(w, ones);
+    const __m128i pairs[2] = {_mm_unpacklo_epi8(iw, w), _mm_unpackhi_epi8(iw, w)};
+    for (int part = 0; part < 2; ++part) {
+      const size_t b = static_cast<size_t>(x + part * 8) * 4;
+      const __m256i p = _mm256_broadcastsi128_si256(pairs[part]);
+      const __m256i ov = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + b)), flip);
+      const __m256i nv = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + b)), flip);
+      const __m256i sl = _mm256_maddubs_epi16(_mm256_shuffle_epi8(p, spreadLow), _mm256_unpacklo_epi8(ov, nv));
+      const __m256i sh = _mm256_maddubs_epi16(_mm256_shuffle_epi8(p, spreadHigh), _mm256_unpackhi_epi8(ov, nv));
+      const __m256i rl = _mm256_srli_epi16(_mm256_add_epi16(sl, bias), 8);
+      const __m256i rh = _mm256_srli_epi16(_mm256_add_epi16(sh, bias), 8);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + b), _mm256_packus_epi16(rl, rh));
+    }
+  }
+  return x;
+}
+#endif
+
+// --- delay ramp --------------------------------------------------------------------------------
+
+// The delay ramp's weights in the shape its vector form needs: the values taking the old
+// pixel, those taking the new one (each one run of values, possibly empty) and the new
+// picture's weight byte of the others.
+struct RampShape {
+  uint32_t oldFirst = 0, oldCount = 0, newFirst = 0, newCount = 0;
+  uint8_t weight[256] = {};
+  bool chunk[16] = {};  // 16-value chunks that hold a mixed value
+};
+
+// False when the lanes do not have that shape; then the plain form draws.
+bool ShapeOf(const uint32_t* lanes, RampShape& shape) {
+  int oldLo = 256, oldHi = -1, newLo = 256, newHi = -1, olds = 0, news = 0;
+  for (int v = 0; v < 256; ++v) {
+    const uint32_t a = lanes[v] & 0xFFFF, b = lanes[v] >> 16;
+    if (a == 256 && b == 0) {
+      oldLo = std::min(oldLo, v), oldHi = v, ++olds;
+    } else if (a == 0 && b == 256) {
+      newLo = std::min(newLo, v), newHi = v, ++news;
+    } else if (a + b == 255) {
+      shape.weight[v] = static_cast<uint8_t>(b);
+      shape.chunk[v / 16] = true;
+    } else {
+      return false;
+    }
+  }
+  if ((olds && oldHi - oldLo + 1 != olds) || (news && newHi - newLo + 1 != news)) return false;
+  shape.oldFirst = olds ? static_cast<uint32_t>(oldLo) : 0, shape.oldCount = static_cast<uint32_t>(olds);
+  shape.newFirst = news ? static_cast<uint32_t>(newLo) : 0, shape.newCount = static_cast<uint32_t>(news);
+  return true;
+}
+
+#if STAGEPX_AVX2
+// 0xFF where first <= v < first + count (count 0-256).
+STAGEPX_TARGET_AVX2
+inline __m128i InRun(__m128i m, uint32_t first, uint32_t count) {
+  if (count == 0) return _mm_setzero_si128();
+  const __m128i rel = _mm_sub_epi8(m, _mm_set1_epi8(static_cast<char>(first)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(rel, _mm_set1_epi8(static_cast<char>(count - 1))), rel);
+}
+
+// 16 pixels at a time, as the soft edge, with each weight looked up 16 values at a time and
+// the old and new runs taken as they are; returns the pixels done.
+STAGEPX_TARGET_AVX2
+size_t RuleRampAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* mask, size_t pixels,
+                    const RampShape& shape, uint32_t first, uint32_t last) {
+  const __m128i low4 = _mm_set1_epi8(0x0F), ones = _mm_set1_epi8(-1);
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80)), bias = _mm256_set1_epi16(32640);
+  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8, 9, 8, 9,
+                                             10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i spreadHigh = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13, 12, 13,
+                                              12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  int chunks[16], chunkCount = 0;
+  for (int c = 0; c < 16; ++c)
+    if (shape.chunk[c]) chunks[chunkCount++] = c;
+  __m128i tables[16];
+  for (int c = 0; c < 16; ++c) tables[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape.weight + c * 16));
+  size_t i = 0;
+  for (; i + 16 <= pixels; i += 16) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+    if (_mm_movemask_epi8(InRun(m, first, last - first + 1)) == 0) continue;
+    const __m128i index = _mm_and_si128(m, low4), chunkOf = _mm_and_si128(_mm_srli_epi16(m, 4), low4);
+    __m128i w = _mm_setzero_si128();
+    for (int k = 0; k < chunkCount; ++k) {
+      const int c = chunks[k];
+      w = _mm_or_si128(w, _mm_and_si128(_mm_shuffle_epi8(tables[c], index), _mm_cmpeq_epi8(chunkOf, _mm_set1_epi8(static_cast<char>(c)))));
+    }
+    const __m128i takeOld = InRun(m, shape.oldFirst, shape.oldCount);
+    const __m128i takeNew = InRun(m, shape.newFirst, shape.newCount);
+    const __m128i iw = _mm_xor_si128(w, ones);
+    const __m128i pairs[2] = {_mm_unpacklo_epi8(iw, w), _mm_unpackhi_epi8(iw, w)};
+    for (int part = 0; part < 2; ++part) {
+      const size_t b = (i + static_cast<size_t>(part) * 8) * 4;
+      const __m256i p = _mm256_broadcastsi128_si256(pairs[part]);
+      const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + b));
+      const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + b));
+      const __m256i os = _mm256_xor_si256(ov, flip), ns = _mm256_xor_si256(nv, flip);
+      const __m256i sl = _mm256_maddubs_epi16(_mm256_shuffle_epi8(p, spreadLow), _mm256_unpacklo_epi8(os, ns));
+      const __m256i sh = _mm256_maddubs_epi16(_mm256_shuffle_epi8(p, spreadHigh), _mm256_unpackhi_epi8(os, ns));
+      __m256i r = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(sl, bias), 8),
+                                      _mm256_srli_epi16(_mm256_add_epi16(sh, bias), 8));
+      const __m256i pickOld = _mm256_cvtepi8_epi32(part ? _mm_srli_si128(takeOld, 8) : takeOld);
+      const __m256i pickNew = _mm256_cvtepi8_epi32(part ? _mm_srli_si128(takeNew, 8) : takeNew);
+      r = _mm256_blendv_epi8(_mm256_blendv_epi8(r, ov, pickOld), nv, pickNew);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + b), r);
+    }
+  }
+  return i;
+}
+#endif
+
+#if STAGEPX_AVX2
+// 16 pixels at a time; groups without a value in [changedFirst, changedLast] are left.
+STAGEPX_TARGET_AVX2
+size_t RuleSelectAvx2(uint32_t* f, const uint32_t* o, const uint32_t* n, const uint8_t* mask, size_t pixels,
+                      uint32_t first, uint32_t count, uint32_t changedFirst, uint32_t changedLast) {
+  size_t i = 0;
+  for (; i + 16 <= pixels; i += 16) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+    if (_mm_movemask_epi8(InRun(m, changedFirst, changedLast - changedFirst + 1)) == 0) continue;
+    const __m128i take = InRun(m, first, count);
+    for (int part = 0; part < 2; ++part) {
+      const size_t p = i + static_cast<size_t>(part) * 8;
+      const __m256i pick = _mm256_cvtepi8_epi32(part ? _mm_srli_si128(take, 8) : take);
+      const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + p));
+      const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + p));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + p), _mm256_blendv_epi8(ov, nv, pick));
+    }
+  }
+  return i;
+}
+#endif
+
 // Vector forms first, then the plain loop for what is left.
 void Weighted(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint32_t* ab, size_t pixels) {
   size_t i = 0;
@@ -259,6 +429,8 @@ void Weighted(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint32_t* ab
 }
 
 }  // namespace
+
+void AllowAvx2(bool allowed) { avx2Allowed = allowed; }
 
 void CrossfadeBytes(uint8_t* frame, const uint8_t* oldBytes, const uint8_t* newBytes, const uint8_t* select,
                     size_t count, uint32_t level) {
@@ -302,24 +474,35 @@ void BlendBytes(uint8_t* dest, const uint8_t* source, size_t count, uint32_t alp
 }
 
 void RuleSoftRow(uint8_t* frame, const uint8_t* oldRow, const uint8_t* newRow, const uint8_t* mask, int width,
-                 int32_t level, bool reverse, uint32_t* scratch) {
+                 int32_t level, bool reverse, uint32_t* scratch, uint32_t changedFirst, uint32_t changedLast) {
+  if (changedFirst > changedLast) return;
   // Beyond -256 and 255 every weight is already held at 0 or 255; inside, 16 bits hold the sums.
   const int16_t l = static_cast<int16_t>(std::clamp(level, -256, 255));
+  int x = 0;
+#if STAGEPX_AVX2
+  if (HasAvx2()) x = RuleSoftAvx2(frame, oldRow, newRow, mask, width, l, reverse, changedFirst, changedLast);
+#endif
   const int16_t sign = reverse ? -1 : 1, offset = reverse ? 256 : 0;
-  for (int x = 0; x < width; ++x) {
-    const int16_t v = mask[x];
+  for (int i = x; i < width; ++i) {
+    const int16_t v = mask[i];
     int16_t w = static_cast<int16_t>(offset + sign * v + l);
     w = std::clamp<int16_t>(w, 0, 255);
     if (v == 0) w = 0;
     // (old, new) weights (255 - w, w).
-    scratch[x] = static_cast<uint32_t>(255 - w) | static_cast<uint32_t>(w) << 16;
+    scratch[i] = static_cast<uint32_t>(255 - w) | static_cast<uint32_t>(w) << 16;
   }
-  Weighted(frame, oldRow, newRow, scratch, static_cast<size_t>(width));
+  const size_t done = static_cast<size_t>(x) * 4;
+  Weighted(frame + done, oldRow + done, newRow + done, scratch + x, static_cast<size_t>(width - x));
 }
 
 void RuleSelectPixels(uint32_t* frame, const uint32_t* oldPixels, const uint32_t* newPixels, const uint8_t* mask,
-                      size_t pixels, uint32_t first, uint32_t count) {
-  for (size_t i = 0; i < pixels; ++i) {
+                      size_t pixels, uint32_t first, uint32_t count, uint32_t changedFirst, uint32_t changedLast) {
+  if (changedFirst > changedLast) return;
+  size_t i = 0;
+#if STAGEPX_AVX2
+  if (HasAvx2()) i = RuleSelectAvx2(frame, oldPixels, newPixels, mask, pixels, first, count, changedFirst, changedLast);
+#endif
+  for (; i < pixels; ++i) {
     const uint32_t take = static_cast<uint32_t>(mask[i]) - first < count ? 0xFFFFFFFFu : 0u;
     frame[i] = (newPixels[i] & take) | (oldPixels[i] & ~take);
   }
@@ -327,9 +510,18 @@ void RuleSelectPixels(uint32_t* frame, const uint32_t* oldPixels, const uint32_t
 
 void RuleWeightedPixels(uint8_t* frame, const uint8_t* oldPixels, const uint8_t* newPixels, const uint8_t* mask,
                         size_t pixels, const uint32_t* weights, uint32_t changedFirst, uint32_t changedLast) {
+  if (changedFirst > changedLast) return;
+  size_t done = 0;
+#if STAGEPX_AVX2
+  if (HasAvx2()) {
+    RampShape shape;
+    if (ShapeOf(weights, shape))
+      done = RuleRampAvx2(frame, oldPixels, newPixels, mask, pixels, shape, changedFirst, changedLast);
+  }
+#endif
   constexpr size_t kBlock = 16;
   uint32_t ab[kBlock];
-  for (size_t start = 0; start < pixels; start += kBlock) {
+  for (size_t start = done; start < pixels; start += kBlock) {
     const size_t n = std::min(kBlock, pixels - start);
     const uint8_t* m = mask + start;
     uint8_t low = 255, high = 0;

@@ -211,10 +211,10 @@ class CStage {
   void DrawMaskSoftFrame();
   void DrawMaskThresholdFrame();
   void DrawMaskDelayedFrame();
-  // The weights of the delay ramp's last frame, per mask value: pixels whose value keeps its
-  // weight are not drawn again. Not valid before the first frame of a transition.
-  int16_t delayedWeight_[256] = {};
-  bool delayedFrameValid_ = false;
+  // The weights of a rule-image transition's last frame, per mask value: pixels whose value
+  // keeps its weight are not drawn again. Not valid before the first frame of a transition.
+  int16_t ruleFrameWeights_[256] = {};
+  bool ruleFrameValid_ = false;
 
   void BlendCommon(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy, int alpha,
                    bool transparent);

@@ -130,7 +130,7 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   }
   overlayRect = ScreenRect;
   overlaySurface = frame.get();
-  delayedFrameValid_ = false;
+  ruleFrameValid_ = false;
   if (!LoadRuleMask(maskName)) {
     std::lock_guard<std::mutex> lock(overlayLock_);
     overlaySurface = nullptr;
@@ -185,16 +185,34 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   maskState.oldPicture.reset();
 }
 
+// The first and last mask value whose weight differs from the last frame's (first > last when
+// none does), and the weights kept for the next frame.
+static void ChangedValues(const int16_t (&weight)[256], int16_t (&last)[256], bool& valid, uint32_t& first,
+                          uint32_t& lastChanged) {
+  first = 256, lastChanged = 0;
+  for (uint32_t v = 0; v < 256; ++v)
+    if (!valid || weight[v] != last[v]) first = std::min(first, v), lastChanged = v;
+  std::memcpy(last, weight, sizeof weight);
+  valid = true;
+}
+
 void CStage::DrawMaskSoftFrame() {
   CSurface* frame = overlaySurface.load();
   const uint8_t* o = maskState.oldPicture->colourBits;
   const uint8_t* n = maskState.newPicture->colourBits;
   uint8_t* f = frame->colourBits;
   const uint8_t* m = maskState.mask.data();
+  // Only pixels whose mask value changed its weight since the last frame need drawing again.
+  int16_t weight[256];
+  for (int v = 0; v < 256; ++v)
+    weight[v] = v == 0 ? 0 : static_cast<int16_t>(std::clamp((maskState.reverse ? 256 - v : v) + maskState.level, 0, 255));
+  uint32_t first, last;
+  ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, first, last);
+  if (first > last) return;
   // The fourth byte of a pixel has no meaning and is mixed like the others.
-  uint32_t weights[640];
+  uint32_t scratch[640];
   for (int y = 0; y < 480; ++y, o += 640 * 4, n += 640 * 4, f += 640 * 4, m += 640)
-    stagepx::RuleSoftRow(f, o, n, m, 640, maskState.level, maskState.reverse != 0, weights);
+    stagepx::RuleSoftRow(f, o, n, m, 640, maskState.level, maskState.reverse != 0, scratch, first, last);
 }
 
 void CStage::DrawMaskThresholdFrame() {
@@ -207,14 +225,20 @@ void CStage::DrawMaskThresholdFrame() {
   // 0 < t < level, never value 0. They form one run of values, so each pixel needs only a
   // range check.
   bool take[256];
+  int16_t weight[256];
   for (int v = 0; v < 256; ++v) {
     const int32_t t = v == 0 ? 0 : (maskState.reverse ? v : 256 - v);
     take[v] = t > 0 && t < maskState.level;
+    weight[v] = take[v];
   }
+  // Only pixels whose mask value switched since the last frame need drawing again.
+  uint32_t changedFirst, changedLast;
+  ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, changedFirst, changedLast);
   const int first = static_cast<int>(std::find(take, take + 256, true) - take);
   const int end = first + static_cast<int>(std::find(take + first, take + 256, false) - (take + first));
   assert(std::find(take + end, take + 256, true) == take + 256);
-  stagepx::RuleSelectPixels(f, o, n, m, 640 * 480, static_cast<uint32_t>(first), static_cast<uint32_t>(end - first));
+  stagepx::RuleSelectPixels(f, o, n, m, 640 * 480, static_cast<uint32_t>(first), static_cast<uint32_t>(end - first),
+                            changedFirst, changedLast);
 }
 
 void CStage::DrawMaskDelayedFrame() {
@@ -227,7 +251,6 @@ void CStage::DrawMaskDelayedFrame() {
   // (old x a + new x b) >> 8.
   int16_t weight[256];
   uint32_t lanes[256];
-  uint32_t changedFirst = 256, changedLast = 0;
   for (int v = 0; v < 256; ++v) {
     const int64_t value = maskState.reverse ? 255 - v : v;
     const int64_t d = elapsed - value * delay;
@@ -235,14 +258,10 @@ void CStage::DrawMaskDelayedFrame() {
     const uint32_t a = weight[v] < 0 ? 256 : weight[v] > 255 ? 0 : 255 - static_cast<uint32_t>(weight[v]);
     const uint32_t b = weight[v] < 0 ? 0 : weight[v] > 255 ? 256 : static_cast<uint32_t>(weight[v]);
     lanes[v] = a | b << 16;
-    // Only pixels whose value changed its weight since the last frame need drawing again.
-    if (!delayedFrameValid_ || weight[v] != delayedWeight_[v]) {
-      changedFirst = std::min<uint32_t>(changedFirst, static_cast<uint32_t>(v));
-      changedLast = static_cast<uint32_t>(v);
-    }
   }
-  std::memcpy(delayedWeight_, weight, sizeof weight);
-  delayedFrameValid_ = true;
+  // Only pixels whose value changed its weight since the last frame need drawing again.
+  uint32_t changedFirst, changedLast;
+  ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, changedFirst, changedLast);
   if (changedFirst > changedLast) return;
   stagepx::RuleWeightedPixels(frame->colourBits, maskState.oldPicture->colourBits, maskState.newPicture->colourBits,
                               maskState.mask.data(), 640 * 480, lanes, changedFirst, changedLast);
