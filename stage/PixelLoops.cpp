@@ -40,61 +40,125 @@ bool HasAvx2() {
 // For i <= 255 and level <= 254, (i x (257 x level + 1)) >> 16 equals i x level / 255.
 inline uint16_t CrossfadeFactor(uint32_t level) { return static_cast<uint16_t>(257 * level + 1); }
 
+// --- one half of a row --------------------------------------------------------------------------
+// The crossfades and colour fades draw every other pixel of a row per frame. Their pictures are
+// kept split (a row's even pixels, then its odd ones), so a frame reads only the pixels it
+// draws; the vector forms compute 8 or 16 of them at a time and spread them into the frame
+// row, keeping the other pixels and every fourth byte.
+
 #if defined(__SSE2__)
-size_t CrossfadeSse2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* sel, size_t count,
-                     uint32_t level) {
+// 0x00FFFFFF on the pixels of 8 or 16 (AVX2) frame pixels with the parity `first`.
+inline __m128i HalfSelect128(int first) {
+  return first ? _mm_setr_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF) : _mm_setr_epi32(0x00FFFFFF, 0, 0x00FFFFFF, 0);
+}
+
+// Spreads 4 computed pixels over 8 frame pixels starting at f.
+inline void SpreadStore(uint8_t* f, __m128i p, __m128i sel) {
+  const __m128i lo = _mm_shuffle_epi32(p, 0x50), hi = _mm_shuffle_epi32(p, 0xFA);
+  const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f));
+  const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(f), _mm_or_si128(_mm_and_si128(sel, lo), _mm_andnot_si128(sel, f0)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(f + 16), _mm_or_si128(_mm_and_si128(sel, hi), _mm_andnot_si128(sel, f1)));
+}
+
+inline __m128i CrossfadeVector(__m128i ov, __m128i nv, __m128i k, uint32_t level) {
+  if (level >= 255) return nv;
   const __m128i z = _mm_setzero_si128();
-  const __m128i k = _mm_set1_epi16(static_cast<short>(CrossfadeFactor(level)));
-  size_t j = 0;
-  for (; j + 16 <= count; j += 16) {
-    const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + j));
-    const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + j));
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + j));
-    const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + j));
-    __m128i p;
-    if (level >= 255) {
-      p = nv;
-    } else {
-      const __m128i ol = _mm_unpacklo_epi8(ov, z), oh = _mm_unpackhi_epi8(ov, z);
-      const __m128i nl = _mm_unpacklo_epi8(nv, z), nh = _mm_unpackhi_epi8(nv, z);
-      const __m128i pl = _mm_add_epi16(_mm_sub_epi16(ol, _mm_mulhi_epu16(ol, k)), _mm_mulhi_epu16(nl, k));
-      const __m128i ph = _mm_add_epi16(_mm_sub_epi16(oh, _mm_mulhi_epu16(oh, k)), _mm_mulhi_epu16(nh, k));
-      p = _mm_packus_epi16(pl, ph);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(f + j), _mm_or_si128(_mm_and_si128(sv, p), _mm_andnot_si128(sv, fv)));
+  const __m128i ol = _mm_unpacklo_epi8(ov, z), oh = _mm_unpackhi_epi8(ov, z);
+  const __m128i nl = _mm_unpacklo_epi8(nv, z), nh = _mm_unpackhi_epi8(nv, z);
+  const __m128i pl = _mm_add_epi16(_mm_sub_epi16(ol, _mm_mulhi_epu16(ol, k)), _mm_mulhi_epu16(nl, k));
+  const __m128i ph = _mm_add_epi16(_mm_sub_epi16(oh, _mm_mulhi_epu16(oh, k)), _mm_mulhi_epu16(nh, k));
+  return _mm_packus_epi16(pl, ph);
+}
+
+// Returns the half pixels done.
+int CrossfadeHalfSse2(uint8_t* f, const uint8_t* o, const uint8_t* n, int width, int first, uint32_t level) {
+  const __m128i k = _mm_set1_epi16(static_cast<short>(257 * level + 1)), sel = HalfSelect128(first);
+  int h = 0;
+  for (; 2 * h + 8 <= width; h += 4) {
+    const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + h * 4));
+    const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + h * 4));
+    SpreadStore(f + h * 8, CrossfadeVector(ov, nv, k, level), sel);
   }
-  return j;
+  return h;
+}
+
+inline __m128i FadeVector(__m128i qv, __m128i base, __m128i w) {
+  const __m128i z = _mm_setzero_si128(), d = _mm_set1_epi16(static_cast<short>(0x8081));
+  const __m128i vl = _mm_add_epi16(base, _mm_mullo_epi16(_mm_unpacklo_epi8(qv, z), w));
+  const __m128i vh = _mm_add_epi16(base, _mm_mullo_epi16(_mm_unpackhi_epi8(qv, z), w));
+  return _mm_packus_epi16(_mm_srli_epi16(_mm_mulhi_epu16(vl, d), 7), _mm_srli_epi16(_mm_mulhi_epu16(vh, d), 7));
+}
+
+int ColourFadeHalfSse2(uint8_t* f, const uint8_t* q, int width, int first, const uint16_t* base, uint32_t weight) {
+  const __m128i sel = HalfSelect128(first), w = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i b = _mm_setr_epi16(static_cast<short>(base[0]), static_cast<short>(base[1]), static_cast<short>(base[2]),
+                                   static_cast<short>(base[3]), static_cast<short>(base[0]), static_cast<short>(base[1]),
+                                   static_cast<short>(base[2]), static_cast<short>(base[3]));
+  int h = 0;
+  for (; 2 * h + 8 <= width; h += 4)
+    SpreadStore(f + h * 8, FadeVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + h * 4)), b, w), sel);
+  return h;
 }
 #endif
 
 #if STAGEPX_AVX2
 STAGEPX_TARGET_AVX2
-size_t CrossfadeAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* sel, size_t count,
-                     uint32_t level) {
-  const __m256i z = _mm256_setzero_si256();
-  const __m256i k = _mm256_set1_epi16(static_cast<short>(CrossfadeFactor(level)));
-  size_t j = 0;
-  for (; j + 32 <= count; j += 32) {
-    const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + j));
-    const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + j));
-    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sel + j));
-    const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + j));
-    __m256i p;
-    if (level >= 255) {
-      p = nv;
-    } else {
+inline void SpreadStore256(uint8_t* f, __m256i p, __m256i sel) {
+  const __m256i lo = _mm256_permutevar8x32_epi32(p, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+  const __m256i hi = _mm256_permutevar8x32_epi32(p, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+  const __m256i f0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f));
+  const __m256i f1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(f), _mm256_blendv_epi8(f0, lo, sel));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + 32), _mm256_blendv_epi8(f1, hi, sel));
+}
+
+STAGEPX_TARGET_AVX2
+inline __m256i HalfSelect256(int first) {
+  return first ? _mm256_setr_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF, 0, 0x00FFFFFF, 0, 0x00FFFFFF)
+               : _mm256_setr_epi32(0x00FFFFFF, 0, 0x00FFFFFF, 0, 0x00FFFFFF, 0, 0x00FFFFFF, 0);
+}
+
+STAGEPX_TARGET_AVX2
+int CrossfadeHalfAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, int width, int first, uint32_t level) {
+  const __m256i z = _mm256_setzero_si256(), sel = HalfSelect256(first);
+  const __m256i k = _mm256_set1_epi16(static_cast<short>(257 * level + 1));
+  int h = 0;
+  for (; 2 * h + 16 <= width; h += 8) {
+    const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + h * 4));
+    const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + h * 4));
+    __m256i p = nv;
+    if (level < 255) {
       const __m256i ol = _mm256_unpacklo_epi8(ov, z), oh = _mm256_unpackhi_epi8(ov, z);
       const __m256i nl = _mm256_unpacklo_epi8(nv, z), nh = _mm256_unpackhi_epi8(nv, z);
-      const __m256i pl =
-          _mm256_add_epi16(_mm256_sub_epi16(ol, _mm256_mulhi_epu16(ol, k)), _mm256_mulhi_epu16(nl, k));
-      const __m256i ph =
-          _mm256_add_epi16(_mm256_sub_epi16(oh, _mm256_mulhi_epu16(oh, k)), _mm256_mulhi_epu16(nh, k));
+      const __m256i pl = _mm256_add_epi16(_mm256_sub_epi16(ol, _mm256_mulhi_epu16(ol, k)), _mm256_mulhi_epu16(nl, k));
+      const __m256i ph = _mm256_add_epi16(_mm256_sub_epi16(oh, _mm256_mulhi_epu16(oh, k)), _mm256_mulhi_epu16(nh, k));
       p = _mm256_packus_epi16(pl, ph);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + j),
-                        _mm256_or_si256(_mm256_and_si256(sv, p), _mm256_andnot_si256(sv, fv)));
+    SpreadStore256(f + h * 8, p, sel);
   }
-  return j;
+  return h;
+}
+
+STAGEPX_TARGET_AVX2
+int ColourFadeHalfAvx2(uint8_t* f, const uint8_t* q, int width, int first, const uint16_t* base, uint32_t weight) {
+  const __m256i z = _mm256_setzero_si256(), sel = HalfSelect256(first);
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(weight)), d = _mm256_set1_epi16(static_cast<short>(0x8081));
+  const __m256i b = _mm256_setr_epi16(
+      static_cast<short>(base[0]), static_cast<short>(base[1]), static_cast<short>(base[2]), static_cast<short>(base[3]),
+      static_cast<short>(base[0]), static_cast<short>(base[1]), static_cast<short>(base[2]), static_cast<short>(base[3]),
+      static_cast<short>(base[0]), static_cast<short>(base[1]), static_cast<short>(base[2]), static_cast<short>(base[3]),
+      static_cast<short>(base[0]), static_cast<short>(base[1]), static_cast<short>(base[2]), static_cast<short>(base[3]));
+  int h = 0;
+  for (; 2 * h + 16 <= width; h += 8) {
+    const __m256i qv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + h * 4));
+    const __m256i vl = _mm256_add_epi16(b, _mm256_mullo_epi16(_mm256_unpacklo_epi8(qv, z), w));
+    const __m256i vh = _mm256_add_epi16(b, _mm256_mullo_epi16(_mm256_unpackhi_epi8(qv, z), w));
+    const __m256i p = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(vl, d), 7),
+                                          _mm256_srli_epi16(_mm256_mulhi_epu16(vh, d), 7));
+    SpreadStore256(f + h * 8, p, sel);
+  }
+  return h;
 }
 #endif
 
@@ -103,56 +167,6 @@ size_t CrossfadeAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8
 // v / 255 = (v x 0x8081) >> 23 for every 16-bit v.
 constexpr uint32_t kDiv255 = 0x8081;
 inline uint8_t Div255(uint16_t v) { return static_cast<uint8_t>((v * kDiv255) >> 23); }
-
-#if defined(__SSE2__)
-size_t ColourFadeSse2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const uint16_t* base, size_t count,
-                      uint32_t weight) {
-  const __m128i z = _mm_setzero_si128(), d = _mm_set1_epi16(static_cast<short>(kDiv255));
-  const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
-  size_t j = 0;
-  for (; j + 16 <= count; j += 16) {
-    const __m128i qv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j));
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + j));
-    const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + j));
-    __m128i vl = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + j)),
-                               _mm_mullo_epi16(_mm_unpacklo_epi8(qv, z), w));
-    __m128i vh = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + j + 8)),
-                               _mm_mullo_epi16(_mm_unpackhi_epi8(qv, z), w));
-    vl = _mm_srli_epi16(_mm_mulhi_epu16(vl, d), 7);
-    vh = _mm_srli_epi16(_mm_mulhi_epu16(vh, d), 7);
-    const __m128i p = _mm_packus_epi16(vl, vh);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(f + j), _mm_or_si128(_mm_and_si128(sv, p), _mm_andnot_si128(sv, fv)));
-  }
-  return j;
-}
-#endif
-
-#if STAGEPX_AVX2
-STAGEPX_TARGET_AVX2
-size_t ColourFadeAvx2(uint8_t* f, const uint8_t* q, const uint8_t* sel, const uint16_t* base, size_t count,
-                      uint32_t weight) {
-  const __m256i d = _mm256_set1_epi16(static_cast<short>(kDiv255));
-  const __m256i w = _mm256_set1_epi16(static_cast<short>(weight));
-  size_t j = 0;
-  // 16 bytes at a time, widened to 16 lanes of 16 bits so that the base row is read in order.
-  for (; j + 32 <= count; j += 32) {
-    const __m256i ql = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j)));
-    const __m256i qh = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j + 16)));
-    __m256i vl = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + j)), _mm256_mullo_epi16(ql, w));
-    __m256i vh =
-        _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + j + 16)), _mm256_mullo_epi16(qh, w));
-    vl = _mm256_srli_epi16(_mm256_mulhi_epu16(vl, d), 7);
-    vh = _mm256_srli_epi16(_mm256_mulhi_epu16(vh, d), 7);
-    // packus works within 128-bit lanes: put the quarters back in order.
-    const __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(vl, vh), 0xD8);
-    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sel + j));
-    const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + j));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + j),
-                        _mm256_or_si256(_mm256_and_si256(sv, p), _mm256_andnot_si256(sv, fv)));
-  }
-  return j;
-}
-#endif
 
 // --- constant blend ----------------------------------------------------------------------------
 
@@ -432,34 +446,40 @@ void Weighted(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint32_t* ab
 
 void AllowAvx2(bool allowed) { avx2Allowed = allowed; }
 
-void CrossfadeBytes(uint8_t* frame, const uint8_t* oldBytes, const uint8_t* newBytes, const uint8_t* select,
-                    size_t count, uint32_t level) {
-  size_t j = 0;
-#if STAGEPX_AVX2
-  if (HasAvx2()) j = CrossfadeAvx2(frame, oldBytes, newBytes, select, count, level);
-#endif
-#if defined(__SSE2__)
-  j += CrossfadeSse2(frame + j, oldBytes + j, newBytes + j, select + j, count - j, level);
-#endif
-  const uint32_t k = CrossfadeFactor(level);
-  for (; j < count; ++j) {
-    const uint32_t o = oldBytes[j], n = newBytes[j];
-    const uint8_t p = level >= 255 ? static_cast<uint8_t>(n) : static_cast<uint8_t>(o - ((o * k) >> 16) + ((n * k) >> 16));
-    frame[j] = Pick(p, frame[j], select[j]);
-  }
+void SplitHalves(uint8_t* out, const uint8_t* row, int width) {
+  uint8_t* odd = out + static_cast<size_t>((width + 1) / 2) * 4;
+  for (int x = 0; x < width; ++x) std::memcpy((x & 1 ? odd : out) + (x / 2) * 4, row + x * 4, 4);
 }
 
-void ColourFadeBytes(uint8_t* frame, const uint8_t* picture, const uint8_t* select, const uint16_t* base,
-                     size_t count, uint32_t weight) {
-  size_t j = 0;
+void CrossfadeHalf(uint8_t* frame, const uint8_t* oldHalf, const uint8_t* newHalf, int width, int first,
+                   uint32_t level) {
+  int h = 0;
 #if STAGEPX_AVX2
-  if (HasAvx2()) j = ColourFadeAvx2(frame, picture, select, base, count, weight);
+  if (HasAvx2()) h = CrossfadeHalfAvx2(frame, oldHalf, newHalf, width, first, level);
 #endif
 #if defined(__SSE2__)
-  j += ColourFadeSse2(frame + j, picture + j, select + j, base + j, count - j, weight);
+  h += CrossfadeHalfSse2(frame + h * 8, oldHalf + h * 4, newHalf + h * 4, width - 2 * h, first, level);
 #endif
-  for (; j < count; ++j)
-    frame[j] = Pick(Div255(static_cast<uint16_t>(base[j] + picture[j] * weight)), frame[j], select[j]);
+  const uint32_t k = CrossfadeFactor(level);
+  for (int x = first + 2 * h; x < width; x += 2, ++h)
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t o = oldHalf[h * 4 + c], n = newHalf[h * 4 + c];
+      frame[x * 4 + c] = level >= 255 ? static_cast<uint8_t>(n) : static_cast<uint8_t>(o - ((o * k) >> 16) + ((n * k) >> 16));
+    }
+}
+
+void ColourFadeHalf(uint8_t* frame, const uint8_t* pictureHalf, int width, int first, const uint16_t* base,
+                    uint32_t weight) {
+  int h = 0;
+#if STAGEPX_AVX2
+  if (HasAvx2()) h = ColourFadeHalfAvx2(frame, pictureHalf, width, first, base, weight);
+#endif
+#if defined(__SSE2__)
+  h += ColourFadeHalfSse2(frame + h * 8, pictureHalf + h * 4, width - 2 * h, first, base, weight);
+#endif
+  for (int x = first + 2 * h; x < width; x += 2, ++h)
+    for (int c = 0; c < 3; ++c)
+      frame[x * 4 + c] = Div255(static_cast<uint16_t>(base[c] + pictureHalf[h * 4 + c] * weight));
 }
 
 void BlendBytes(uint8_t* dest, const uint8_t* source, size_t count, uint32_t alpha) {

@@ -11,15 +11,20 @@ namespace stagepx {
 // they use the SSE2 and plain forms, which give the same bytes. For tests of those forms.
 void AllowAvx2(bool allowed);
 
-// Where `select` is 0xFF: frame = keep[old] + gain[new] with gain[i] = i x level / 255 and
-// keep[i] = i - gain[i]; elsewhere the frame byte stays. level 0-255.
-void CrossfadeBytes(uint8_t* frame, const uint8_t* oldBytes, const uint8_t* newBytes, const uint8_t* select,
-                    size_t count, uint32_t level);
+// The crossfades and colour fades draw every other pixel of a row per frame, from pictures
+// whose rows are split: a row's even pixels, then its odd ones.
+void SplitHalves(uint8_t* out, const uint8_t* row, int width);
 
-// Where `select` is 0xFF: frame = (base + picture x weight) / 255, base being colour x (255 - weight)
-// of the byte's channel; elsewhere the frame byte stays. weight 0-255, base + 255 x weight <= 65025.
-void ColourFadeBytes(uint8_t* frame, const uint8_t* picture, const uint8_t* select, const uint16_t* base,
-                     size_t count, uint32_t weight);
+// Pixels first, first + 2, ... of a frame row of `width` pixels get keep[old] + gain[new] in
+// their blue, green and red bytes, with gain[i] = i x level / 255 and keep[i] = i - gain[i];
+// oldHalf and newHalf hold just those pixels. level 0-255; the other bytes stay.
+void CrossfadeHalf(uint8_t* frame, const uint8_t* oldHalf, const uint8_t* newHalf, int width, int first,
+                   uint32_t level);
+
+// Pixels first, first + 2, ... get (base[c] + picture x weight) / 255 in channel c (0-2), base[c]
+// being colour[c] x (255 - weight); pictureHalf holds just those pixels. weight 0-255.
+void ColourFadeHalf(uint8_t* frame, const uint8_t* pictureHalf, int width, int first, const uint16_t* base,
+                    uint32_t weight);
 
 // dest = ((source x alpha) >> 8) + ((dest x (255 - alpha)) >> 8); alpha 0-255.
 void BlendBytes(uint8_t* dest, const uint8_t* source, size_t count, uint32_t alpha);

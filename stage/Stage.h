@@ -202,8 +202,8 @@ class CStage {
   void EffectCrossfade(int duration);
   // The level-driven frame loop of the crossfades over `frame` (w x h) from two pictures of
   // w x h 4-byte pixels.
-  void RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& oldPicture,
-                          const std::vector<uint8_t>& newPicture, uint32_t duration, bool skippable);
+  void RunCrossfadeFrames(CSurface& frame, std::vector<uint8_t> oldPicture, std::vector<uint8_t> newPicture,
+                          uint32_t duration, bool skippable);
   void FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue, bool worker);
 
   void MaskTransitionRun(int kind, int duration, int reverse, int levelDelay, const std::string& maskName);

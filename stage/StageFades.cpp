@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
@@ -49,12 +50,29 @@ void UnpackSurface(CSurface& s, int w, int h, const uint8_t* in) {
   }
 }
 
-// Per half (0: even x, 1: odd x) 0xFF on the blue, green and red bytes of that half's pixels.
-std::vector<uint8_t> HalfSelect(int width, int half) {
-  std::vector<uint8_t> select(static_cast<size_t>(width) * 4, 0);
-  for (int x = half; x < width; x += 2) std::memset(&select[static_cast<size_t>(x) * 4], 0xFF, 3);
-  return select;
+// Splits every row of a w x h picture, in place, into its even pixels, then its odd ones.
+void SplitRows(std::vector<uint8_t>& picture, int w, int h) {
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> row(rowBytes);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* at = picture.data() + y * rowBytes;
+    std::memcpy(row.data(), at, rowBytes);
+    stagepx::SplitHalves(at, row.data(), w);
+  }
 }
+
+// UnpackSurface for a picture whose rows are split.
+void UnpackSplitSurface(CSurface& s, int w, int h, const uint8_t* in) {
+  const int stride = stagepx::StrideOf(s);
+  const size_t odd = static_cast<size_t>((w + 1) / 2) * 4;
+  for (int y = 0; y < h; ++y, in += static_cast<size_t>(w) * 4) {
+    uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x) std::memcpy(row + x * 4, in + (x & 1 ? odd : 0) + (x / 2) * 4, 3);
+  }
+}
+
+// Where the pixels x0, x0 + 2, ... of a split row start.
+size_t HalfOffset(int w, int x0) { return x0 ? static_cast<size_t>((w + 1) / 2) * 4 : 0; }
 
 // Elapsed x 255 / duration, at most 255.
 uint32_t LevelAt(uint32_t elapsed, uint32_t duration) {
@@ -63,13 +81,17 @@ uint32_t LevelAt(uint32_t elapsed, uint32_t duration) {
 }
 }  // namespace
 
-void CStage::RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& oldPicture,
-                                const std::vector<uint8_t>& newPicture, uint32_t duration, bool skippable) {
+void CStage::RunCrossfadeFrames(CSurface& frame, std::vector<uint8_t> oldPicture, std::vector<uint8_t> newPicture,
+                                uint32_t duration, bool skippable) {
   const stagepx::Size size = stagepx::SizeOf(frame);
   const int stride = stagepx::StrideOf(frame);
   const plat::Rect windowRect = overlayRect;
   const size_t rowBytes = static_cast<size_t>(size.width) * 4;
-  const std::vector<uint8_t> select[2] = {HalfSelect(size.width, 0), HalfSelect(size.width, 1)};
+  // Each frame draws every other pixel of a row: split rows let it read just those pixels.
+  std::vector<uint8_t>& oldHalves = oldPicture;
+  std::vector<uint8_t>& newHalves = newPicture;
+  SplitRows(oldHalves, size.width, size.height);
+  SplitRows(newHalves, size.width, size.height);
   uint32_t lastLevel = 0;
   int half = 0;
   plat::IClock* clock = plat::Sys().clock;
@@ -88,9 +110,9 @@ void CStage::RunCrossfadeFrames(CSurface& frame, const std::vector<uint8_t>& old
       for (int y = 0; y < size.height; ++y) {
         // Half 0 takes the pixels where x + y is odd, half 1 those where it is even.
         const int x0 = ((y & 1) ^ 1) ^ half;
-        const size_t base = static_cast<size_t>(y) * rowBytes;
-        stagepx::CrossfadeBytes(frame.colourBits + static_cast<ptrdiff_t>(y) * stride, oldPicture.data() + base,
-                                newPicture.data() + base, select[x0].data(), rowBytes, level);
+        const size_t base = static_cast<size_t>(y) * rowBytes + HalfOffset(size.width, x0);
+        stagepx::CrossfadeHalf(frame.colourBits + static_cast<ptrdiff_t>(y) * stride, oldHalves.data() + base,
+                               newHalves.data() + base, size.width, x0, level);
       }
     }
     Present(plat::Rect{windowRect.left + offsetX, windowRect.top + offsetY, windowRect.right + offsetX,
@@ -130,7 +152,7 @@ void CStage::EffectCrossfade(int duration) {
   overlayRect = plat::Rect{t.destPoint.x - offsetX, t.destPoint.y - offsetY, t.destPoint.x - offsetX + t.width,
                            t.destPoint.y - offsetY + t.height};
   overlaySurface = frame.get();
-  RunCrossfadeFrames(*frame, oldPicture, newPicture, static_cast<uint32_t>(duration), true);
+  RunCrossfadeFrames(*frame, std::move(oldPicture), std::move(newPicture), static_cast<uint32_t>(duration), true);
   {
     std::lock_guard<std::mutex> lock(overlayLock_);
     overlaySurface = nullptr;
@@ -208,8 +230,10 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
   const uint32_t start = clock->Now();
   if (duration != 0) {
     const uint8_t colour[3] = {blue, green, red};
-    const std::vector<uint8_t> select[2] = {HalfSelect(640, 0), HalfSelect(640, 1)};
-    std::vector<uint16_t> base(640 * 4, 0);
+    // Each frame draws every other pixel of a row: split rows let it read just those pixels.
+    SplitRows(picture, 640, 480);
+    const std::vector<uint8_t>& halves = picture;
+    uint16_t base[4] = {};
     uint32_t lastWeight = 0;
     int half = 0;
     const uint32_t endWeight = fadeIn ? 255 : 0;
@@ -230,14 +254,14 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
       if (closing) break;
       lastWeight = weight;
       // Each byte becomes (colour x (255 - weight) + byte x weight) / 255 of its channel.
-      for (int x = 0; x < 640; ++x)
-        for (int c = 0; c < 3; ++c) base[x * 4 + c] = static_cast<uint16_t>(colour[c] * (255 - weight));
+      for (int c = 0; c < 3; ++c) base[c] = static_cast<uint16_t>(colour[c] * (255 - weight));
       {
         std::lock_guard<std::mutex> lock(overlayLock_);
         for (int y = 0; y < 480; ++y) {
+          const int x0 = ((y & 1) ^ 1) ^ half;
           const size_t offset = static_cast<size_t>(y) * 640 * 4;
-          stagepx::ColourFadeBytes(frame->colourBits + offset, &picture[offset], select[((y & 1) ^ 1) ^ half].data(),
-                                   base.data(), 640 * 4, weight);
+          stagepx::ColourFadeHalf(frame->colourBits + offset, halves.data() + offset + HalfOffset(640, x0), 640, x0, base,
+                                  weight);
         }
       }
       if (window) window->Present(ScreenRect, frame->colourBits, 640 * 4);
@@ -252,7 +276,8 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
     overlaySurface = nullptr;
     if (shown) {
       if (fadeIn) {
-        UnpackSurface(*frame, 640, 480, picture.data());
+        if (duration != 0) UnpackSplitSurface(*frame, 640, 480, picture.data());
+        else UnpackSurface(*frame, 640, 480, picture.data());
         plat::Point p{offsetX, offsetY};
         plat::Rect r{0, 0, 640, 480};
         shown->Blt(p, frame.get(), r);

@@ -28,23 +28,31 @@ std::vector<uint8_t> RandomBytes(std::mt19937& rng, size_t count) {
   return bytes;
 }
 
-// Select patterns: alternate pixels' first three bytes, or random bytes of 0 / 0xFF.
-std::vector<uint8_t> SelectBytes(std::mt19937& rng, size_t pixels, int kind) {
-  std::vector<uint8_t> select(pixels * 4, 0);
-  for (size_t i = 0; i < pixels * 4; ++i) {
-    if (kind < 2) select[i] = (i / 4 % 2 == static_cast<size_t>(kind) && i % 4 != 3) ? 0xFF : 0;
-    else select[i] = rng() & 1 ? 0xFF : 0;
+// Frame rows of these widths with one half drawn from a split picture row.
+std::vector<uint8_t> SplitRow(const std::vector<uint8_t>& row, int width) {
+  std::vector<uint8_t> split(row.size());
+  stagepx::SplitHalves(split.data(), row.data(), width);
+  // Even pixels first, then odd ones.
+  for (int x = 0; x < width; ++x) {
+    const size_t at = static_cast<size_t>(x % 2 ? (width + 1) / 2 + x / 2 : x / 2) * 4;
+    EXPECT_TRUE(std::equal(row.begin() + x * 4, row.begin() + x * 4 + 4, split.begin() + static_cast<ptrdiff_t>(at)))
+        << "pixel " << x << " of " << width;
   }
-  return select;
+  return split;
+}
+
+const uint8_t* HalfOf(const std::vector<uint8_t>& split, int width, int first) {
+  return split.data() + (first ? static_cast<size_t>((width + 1) / 2) * 4 : 0);
 }
 
 TEST_P(PixelLoopsTest, CrossfadeMatchesTheGainAndKeepTables) {
   std::mt19937 rng(17);
   for (size_t pixels : kPixelCounts)
     for (uint32_t level = 0; level <= 255; ++level) {
+      const int width = static_cast<int>(pixels), first = static_cast<int>(level % 2);
       const size_t count = pixels * 4;
       const auto o = RandomBytes(rng, count), n = RandomBytes(rng, count);
-      const auto select = SelectBytes(rng, pixels, static_cast<int>(level % 3));
+      const auto oSplit = SplitRow(o, width), nSplit = SplitRow(n, width);
       auto frame = RandomBytes(rng, count);
       auto expected = frame;
       uint8_t gain[256], keep[256];
@@ -52,10 +60,11 @@ TEST_P(PixelLoopsTest, CrossfadeMatchesTheGainAndKeepTables) {
         gain[i] = static_cast<uint8_t>(i * level / 255);
         keep[i] = static_cast<uint8_t>(i - gain[i]);
       }
-      for (size_t j = 0; j < count; ++j)
-        if (select[j]) expected[j] = static_cast<uint8_t>(keep[o[j]] + gain[n[j]]);
-      stagepx::CrossfadeBytes(frame.data(), o.data(), n.data(), select.data(), count, level);
-      ASSERT_EQ(frame, expected) << pixels << " pixels at level " << level;
+      for (int x = first; x < width; x += 2)
+        for (int c = 0; c < 3; ++c) expected[x * 4 + c] = static_cast<uint8_t>(keep[o[x * 4 + c]] + gain[n[x * 4 + c]]);
+      stagepx::CrossfadeHalf(frame.data(), HalfOf(oSplit, width, first), HalfOf(nSplit, width, first), width, first,
+                             level);
+      ASSERT_EQ(frame, expected) << pixels << " pixels, half " << first << " at level " << level;
     }
 }
 
@@ -63,19 +72,20 @@ TEST_P(PixelLoopsTest, ColourFadeMatchesTheChannelTables) {
   std::mt19937 rng(23);
   for (size_t pixels : kPixelCounts)
     for (uint32_t weight = 0; weight <= 255; ++weight) {
+      const int width = static_cast<int>(pixels), first = static_cast<int>(weight % 2);
       const size_t count = pixels * 4;
-      const uint8_t colour[4] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
-                                 weight % 2 ? uint8_t{255} : uint8_t{0}};
+      const uint8_t colour[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
       const auto picture = RandomBytes(rng, count);
-      const auto select = SelectBytes(rng, pixels, static_cast<int>(weight % 3));
-      std::vector<uint16_t> base(count);
-      for (size_t j = 0; j < count; ++j) base[j] = static_cast<uint16_t>(colour[j % 4] * (255 - weight));
+      const auto split = SplitRow(picture, width);
+      uint16_t base[4] = {};
+      for (int c = 0; c < 3; ++c) base[c] = static_cast<uint16_t>(colour[c] * (255 - weight));
       auto frame = RandomBytes(rng, count);
       auto expected = frame;
-      for (size_t j = 0; j < count; ++j)
-        if (select[j]) expected[j] = static_cast<uint8_t>((colour[j % 4] * (255 - weight) + picture[j] * weight) / 255);
-      stagepx::ColourFadeBytes(frame.data(), picture.data(), select.data(), base.data(), count, weight);
-      ASSERT_EQ(frame, expected) << pixels << " pixels at weight " << weight;
+      for (int x = first; x < width; x += 2)
+        for (int c = 0; c < 3; ++c)
+          expected[x * 4 + c] = static_cast<uint8_t>((colour[c] * (255 - weight) + picture[x * 4 + c] * weight) / 255);
+      stagepx::ColourFadeHalf(frame.data(), HalfOf(split, width, first), width, first, base, weight);
+      ASSERT_EQ(frame, expected) << pixels << " pixels, half " << first << " at weight " << weight;
     }
 }
 
