@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
 #define STAGEPX_AVX2 1
 #define STAGEPX_TARGET_AVX2 __attribute__((target("avx2")))
 #else
@@ -21,10 +21,6 @@
 namespace stagepx {
 
 namespace {
-
-inline uint8_t Pick(uint8_t value, uint8_t keep, uint8_t select) {
-  return static_cast<uint8_t>((value & select) | (keep & static_cast<uint8_t>(~select)));
-}
 
 std::atomic<bool> avx2Allowed{true};
 
@@ -315,6 +311,7 @@ int RuleSoftAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* 
 
 // --- delay ramp --------------------------------------------------------------------------------
 
+#if STAGEPX_AVX2
 // The delay ramp's weights in the shape its vector form needs: the values taking the old
 // pixel, those taking the new one (each one run of values, possibly empty) and the new
 // picture's weight byte of the others.
@@ -346,7 +343,6 @@ bool ShapeOf(const uint32_t* lanes, RampShape& shape) {
   return true;
 }
 
-#if STAGEPX_AVX2
 // 0xFF where first <= v < first + count (count 0-256).
 STAGEPX_TARGET_AVX2
 inline __m128i InRun(__m128i m, uint32_t first, uint32_t count) {
