@@ -109,4 +109,33 @@ TEST_F(StageTest, BlendWithinOnePageReadsTheUnchangedSource) {
     }
 }
 
+TEST_F(StageTest, BlendOfRandomPixelsMatchesTheFormulaForEveryRectangleShape) {
+  // Rectangles of one pixel, odd widths and whole rows, at odd positions, on random pixels.
+  struct Case {
+    int x, y, w, h, dx, dy;
+  } cases[] = {{0, 0, 1, 1, 0, 0}, {5, 3, 1, 1, 9, 2}, {1, 1, 3, 1, 0, 4}, {2, 0, 17, 5, 7, 1},
+               {0, 2, 33, 2, 1, 0}, {3, 1, 63, 3, 0, 5}, {0, 0, 70, 1, 0, 7}};
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+  for (const Case& c : cases)
+    for (int alpha : {0, 1, 77, 128, 254, 255}) {
+      MakePage(2, 72, 8, [&](int, int) { return next(); });
+      MakePage(3, 72, 8, [&](int, int) { return next(); });
+      std::vector<uint32_t> before(72 * 8);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 72; ++x) before[y * 72 + x] = PixelOf(*stage->GetPage(3), x, y);
+      stage->BlendCopy(2, c.x, c.y, c.w, c.h, 3, c.dx, c.dy, alpha);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 72; ++x) {
+          const bool in = x >= c.dx && x < c.dx + c.w && y >= c.dy && y < c.dy + c.h;
+          const uint32_t want =
+              in ? Blend(PixelOf(*stage->GetPage(2), x - c.dx + c.x, y - c.dy + c.y), before[y * 72 + x],
+                         static_cast<uint32_t>(alpha))
+                 : before[y * 72 + x];
+          ASSERT_EQ(PixelOf(*stage->GetPage(3), x, y), want)
+              << c.w << "x" << c.h << " at " << c.dx << "," << c.dy << ", alpha " << alpha << ", pixel " << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
