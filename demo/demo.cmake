@@ -9,6 +9,40 @@ add_custom_command(
   COMMENT "Demo: setup file")
 set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_DIR}/PELIDRAV.SUF)
 
+# demo_build_each(<subcommand> <source folder> <output folder> <extension> <variable>): runs
+# `veltharn-tool <subcommand> <source> <output>` for every <source folder>/*.txt; the outputs'
+# list goes into <variable>.
+function(demo_build_each subcommand sourceDir outDir extension outVar)
+  file(GLOB sources CONFIGURE_DEPENDS ${sourceDir}/*.txt)
+  set(outputs)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    set(output ${outDir}/${name}.${extension})
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${outDir}
+      COMMAND veltharn-tool ${subcommand} ${source} ${output}
+      DEPENDS ${source} veltharn-tool
+      COMMENT "Demo: ${subcommand} ${name}")
+    list(APPEND outputs ${output})
+  endforeach()
+  set(${outVar} ${outputs} PARENT_SCOPE)
+endfunction()
+
+# demo_archive(<name> <folder> <files...>): packs <folder> into the VH2MPX10 archive
+# ${DEMO_DIR}/<name> once the files it is made of exist.
+function(demo_archive name folder)
+  add_custom_command(
+    OUTPUT ${DEMO_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}
+    # Earlier builds may have left a folder of that name.
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${DEMO_DIR}/${name}
+    COMMAND veltharn-tool pack ${folder} ${DEMO_DIR}/${name}
+    DEPENDS ${ARGN} veltharn-tool
+    COMMENT "Demo: archive ${name}")
+  set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_DIR}/${name})
+endfunction()
+
 file(GLOB DEMO_PARTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/parts/*.cmake)
 foreach(part ${DEMO_PARTS})
   include(${part})

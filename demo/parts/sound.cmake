@@ -32,13 +32,5 @@ foreach(line ${DEMO_SOUNDS})
   list(APPEND DEMO_SOUND_MEMBERS_${archive} ${output})
 endforeach()
 foreach(archive ${DEMO_SOUND_ARCHIVES})
-  add_custom_command(
-    OUTPUT ${DEMO_DIR}/${archive}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}
-    # An earlier build kept these archives as folders.
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${DEMO_DIR}/${archive}
-    COMMAND veltharn-tool pack ${DEMO_SOUND_SOURCE}/${archive} ${DEMO_DIR}/${archive}
-    DEPENDS veltharn-tool ${DEMO_SOUND_MEMBERS_${archive}}
-    COMMENT "Demo: sound archive ${archive}")
-  set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_DIR}/${archive})
+  demo_archive(${archive} ${DEMO_SOUND_SOURCE}/${archive} ${DEMO_SOUND_MEMBERS_${archive}})
 endforeach()

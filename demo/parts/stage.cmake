@@ -9,16 +9,5 @@ add_custom_command(
   COMMAND veltharn-tool stage-scenes ${DEMO_STAGE_PICTURES} ${DEMO_STAGE_DATA}
   DEPENDS veltharn-tool
   COMMENT "Demo: stage scenes")
-add_custom_command(
-  OUTPUT ${DEMO_DIR}/QGD1
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}
-  COMMAND veltharn-tool pack ${DEMO_STAGE_PICTURES} ${DEMO_DIR}/QGD1
-  DEPENDS ${DEMO_STAGE_PICTURES}/CARD.QGP veltharn-tool
-  COMMENT "Demo: picture volume QGD1")
-add_custom_command(
-  OUTPUT ${DEMO_DIR}/DATA1
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}
-  COMMAND veltharn-tool pack ${DEMO_STAGE_DATA} ${DEMO_DIR}/DATA1
-  DEPENDS ${DEMO_STAGE_DATA}/RULE.BMP veltharn-tool
-  COMMENT "Demo: data volume DATA1")
-set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_DIR}/QGD1 ${DEMO_DIR}/DATA1)
+demo_archive(QGD1 ${DEMO_STAGE_PICTURES} ${DEMO_STAGE_PICTURES}/CARD.QGP)
+demo_archive(DATA1 ${DEMO_STAGE_DATA} ${DEMO_STAGE_DATA}/RULE.BMP)
