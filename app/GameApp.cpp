@@ -111,21 +111,20 @@ std::string CGameApp::GetProgramFolder() const {
 
 std::string CGameApp::GetSetupFilePath(size_t size) const {
   if (size > 260) size = 260;
-  std::string path = programFolder;
-  const auto resolved = plat::ResolveForWriting(programFolder.empty() ? "." : programFolder, kSetupFileName);
-  path = resolved ? *resolved : programFolder + kSetupFileName;
+  const auto resolved = plat::ResolveForWriting(programFolder, kSetupFileName);
+  std::string path = resolved ? *resolved : programFolder + kSetupFileName;
   if (size == 0) return std::string();
   if (path.size() > size - 1) path.resize(size - 1);
   return path;
 }
 
 bool CGameApp::HasVoiceArchive() const {
-  return plat::EntryExists(programFolder.empty() ? "." : programFolder, dataFolder + voiceArchiveName);
+  return plat::EntryExists(programFolder, dataFolder + voiceArchiveName);
 }
 
 bool CGameApp::HasOggMusicArchive() {
   if (!oggMusicChecked) {
-    oggMusicFound = plat::EntryExists(programFolder.empty() ? "." : programFolder, dataFolder + oggMusicArchiveName);
+    oggMusicFound = plat::EntryExists(programFolder, dataFolder + oggMusicArchiveName);
     oggMusicChecked = 1;
   }
   return oggMusicFound != 0;

@@ -151,11 +151,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
   if (!hasWindow_ && e.type != EventType::Task) return;
   switch (e.type) {
     case EventType::KeyDown:
-      // Accelerators come first: Alt+Return switches the window mode, F1 asks for help.
-      if (e.key == plat::vk::Return && plat::Sys().events->IsPhysicallyDown(plat::vk::Menu)) {
-        OnCommand(kCmdWindowMode);
-        break;
-      }
+      // Accelerators come first: F1 asks for help (Alt+Return arrives as a system key).
       if (e.key == plat::vk::Fn(1)) {
         OnCommand(kCmdHelp);
         break;
@@ -524,16 +520,22 @@ std::string CMainWnd::SoundEntryName(const std::string& name) {
   return name;
 }
 
+namespace {
+CArchiveFile* OpenSoundEntry(CArchiveSet* archive, const std::string& name, bool silent) {
+  return archive ? archive->OpenEntry(CMainWnd::SoundEntryName(name), silent) : nullptr;
+}
+}  // namespace
+
 CArchiveFile* CMainWnd::OpenSoundEffectEntry(const std::string& name, bool silent) {
-  return effectArchive ? effectArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+  return OpenSoundEntry(effectArchive, name, silent);
 }
 
 CArchiveFile* CMainWnd::OpenVoiceEntry(const std::string& name, bool silent) {
-  return voiceArchive ? voiceArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+  return OpenSoundEntry(voiceArchive, name, silent);
 }
 
 CArchiveFile* CMainWnd::OpenMusicEntry(const std::string& name, bool silent) {
-  return oggMusicArchive ? oggMusicArchive->OpenEntry(SoundEntryName(name), silent) : nullptr;
+  return OpenSoundEntry(oggMusicArchive, name, silent);
 }
 
 std::unique_ptr<CArchiveFile> CMainWnd::FindMusicEntry(const std::string& name) {

@@ -196,13 +196,16 @@ std::string CArchiveVolume::FindLooseFile(const std::string& name) const {
   return dir + best;
 }
 
-int CArchiveVolume::Find(const std::string& name, ArchiveEntry* out) {
+int CArchiveVolume::Find(const std::string& name, ArchiveEntry* out) { return Locate(name, out, nullptr); }
+
+int CArchiveVolume::Locate(const std::string& name, ArchiveEntry* out, std::string* loosePath) {
   if (out) *out = ArchiveEntry{};
   if (entryCount < 0) return -1;
   const char* req = name.c_str();
   if (kind == kArchiveFolder) {
     const std::string p = FindLooseFile(name);
     if (p.empty()) return -1;
+    if (loosePath) *loosePath = p;
     if (out) {
       CopyName(*out, name);
       std::error_code ec;
@@ -252,13 +255,19 @@ int CArchiveVolume::Find(const std::string& name, ArchiveEntry* out) {
   return -1;
 }
 
+std::unique_ptr<CArchiveFile> CArchiveVolume::OpenFound(const std::string& name, int& index, ArchiveEntry& rec) {
+  std::string loose;
+  index = Locate(name, &rec, &loose);
+  if (index < 0) return nullptr;
+  if (kind == kArchiveFolder) return CArchiveFile::Open(loose, 0, rec.size);
+  return CArchiveFile::Open(realPath_, rec.offset, rec.size);
+}
+
 CArchiveFile* CArchiveVolume::OpenEntry(const std::string& name) {
   CloseEntry();
   ArchiveEntry rec;
-  const int index = Find(name, &rec);
-  if (index < 0) return nullptr;
-  if (kind == kArchiveFolder) file = CArchiveFile::Open(FindLooseFile(name), 0, rec.size);
-  else file = CArchiveFile::Open(realPath_, rec.offset, rec.size);
+  int index = -1;
+  file = OpenFound(name, index, rec);
   if (!file) return nullptr;
   openEntry = index;
   return file.get();
@@ -278,10 +287,8 @@ int64_t CArchiveVolume::GetEntrySize() const { return file ? file->EntrySize() :
 std::unique_ptr<CArchiveFile> CArchiveVolume::OpenEntryHandle(const std::string& name) {
   foundEntry = ArchiveEntry{};
   ArchiveEntry rec;
-  if (Find(name, &rec) < 0) return nullptr;
-  std::unique_ptr<CArchiveFile> handle;
-  if (kind == kArchiveFolder) handle = CArchiveFile::Open(FindLooseFile(name), 0, rec.size);
-  else handle = CArchiveFile::Open(realPath_, rec.offset, rec.size);
+  int index = -1;
+  std::unique_ptr<CArchiveFile> handle = OpenFound(name, index, rec);
   if (!handle) return nullptr;
   foundEntry = rec;
   return handle;

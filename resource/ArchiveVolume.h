@@ -69,5 +69,9 @@ class CArchiveVolume {
   bool ReadDirectory(const std::string& filePath);
   // A loose file of a folder volume; empty when absent.
   std::string FindLooseFile(const std::string& name) const;
+  // Find, also giving a folder volume's loose file path so that opening scans the folder once.
+  int Locate(const std::string& name, ArchiveEntry* out, std::string* loosePath);
+  // Looks the entry up and opens a file on it; index and record of the entry found.
+  std::unique_ptr<CArchiveFile> OpenFound(const std::string& name, int& index, ArchiveEntry& rec);
   std::string realPath_;
 };

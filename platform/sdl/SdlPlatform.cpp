@@ -254,7 +254,11 @@ class SdlWindow : public IWindow {
 
 class SdlEvents : public IEvents {
  public:
-  explicit SdlEvents(SdlWindow* window) : window_(window) {}
+  explicit SdlEvents(SdlWindow* window) : window_(window) {
+    // The scancodes behind each key code, looked up once: the live key state is asked often.
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+      if (const int v = ScancodeToVk(static_cast<SDL_Scancode>(sc))) scancodesOf_[v].push_back(static_cast<SDL_Scancode>(sc));
+  }
   friend void PumpFromBusyLoop();
 
   bool Poll(Event& out) override {
@@ -292,8 +296,8 @@ class SdlEvents : public IEvents {
       case vk::Control: down = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]; break;
       case vk::Menu: down = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]; break;
       default:
-        for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
-          if (keys[sc] && ScancodeToVk(static_cast<SDL_Scancode>(sc)) == k) down = true;
+        for (SDL_Scancode sc : scancodesOf_[k])
+          if (keys[sc]) down = true;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     int16_t v = down ? static_cast<int16_t>(0x8000) : 0;
@@ -425,6 +429,7 @@ class SdlEvents : public IEvents {
   }
 
   SdlWindow* window_;
+  std::array<std::vector<SDL_Scancode>, 256> scancodesOf_;
   std::mutex mutex_;
   std::deque<Event> queue_;
   std::array<bool, 256> pressedSinceQuery_{};

@@ -90,8 +90,7 @@ bool TestEvents::Poll(Event& out) {
     queue_.push_back(std::move(raise));
   }
   const uint32_t now = clock_->Now();
-  // Timed events that are due join the queue in time order.
-  std::stable_sort(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) { return a.time < b.time; });
+  // Timed events are kept in time order: those that are due join the queue.
   while (!timed_.empty() && static_cast<int32_t>(now - timed_.front().time) >= 0) {
     queue_.push_back(std::move(timed_.front().event));
     timed_.erase(timed_.begin());
@@ -108,9 +107,7 @@ bool TestEvents::Wait(Event& out) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (timed_.empty()) return false;
-    uint32_t next = timed_.front().time;
-    for (const Timed& t : timed_)
-      if (static_cast<int32_t>(t.time - next) < 0) next = t.time;
+    const uint32_t next = timed_.front().time;
     auto* vc = dynamic_cast<VirtualClock*>(clock_);
     if (vc && static_cast<int32_t>(next - vc->Now()) > 0) vc->Set(next);
   }
@@ -130,7 +127,10 @@ void TestEvents::Post(Event event) {
 
 void TestEvents::PushAt(uint32_t time, Event event) {
   std::lock_guard<std::mutex> lock(mutex_);
-  timed_.push_back({time, std::move(event)});
+  // After the events of the same time already waiting, so that equal times keep their order.
+  const auto at = std::upper_bound(timed_.begin(), timed_.end(), time,
+                                   [](uint32_t t, const Timed& other) { return t < other.time; });
+  timed_.insert(at, {time, std::move(event)});
 }
 
 int16_t TestEvents::GetAsyncKeyState(int virtualKey) {
