@@ -134,11 +134,8 @@ int CScenarioEngine::CmdTransition() {
   const uint8_t m = c.mode;
   if (m == 1) {
     stage->CopyRectTransparent(c.page, c.x, c.y, c.w, c.h, c.sixth, c.dx, c.dy);
-  } else if ((m >= 2 && m <= 14) || m == 19 || (m >= 24 && m <= 27)) {
-    stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, 0, 0, 0, 0, m - 2);
-  } else if (m >= 15 && m <= 18) {
-    stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, p[0], p[1], 0, 0, m - 2);
-  } else if (m == 28 || m == 29) {
+  } else if ((m >= 2 && m <= 19) || (m >= 24 && m <= 29)) {
+    // Values a mode does not carry stay 0.
     stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, p[0], p[1], p[2], p[3], m - 2);
   } else if (m == 20 || m == 21) {
     const int32_t a = p[0];
