@@ -287,25 +287,24 @@ void CStage::FillRect(int page, uint8_t red, uint8_t green, uint8_t blue, int x,
   if (IsDisplayed(page)) RepaintPageRect(r);
 }
 
-void CStage::CopyRect(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy) {
+void CStage::CopyRectWith(SurfaceCopy copy, int sourcePage, int x, int y, int width, int height, int destPage,
+                          int dx, int dy) {
   CSurface* src = GetPage(sourcePage);
   CSurface* dst = GetPage(destPage);
   if (!src || !dst) return;
   plat::Point p{dx, dy};
   plat::Rect r = RectOf(x, y, width, height);
-  const plat::Rect written = dst->Blt(p, src, r);
+  const plat::Rect written = (dst->*copy)(p, src, r);
   if (IsDisplayed(destPage)) RepaintPageRect(written);
+}
+
+void CStage::CopyRect(int sourcePage, int x, int y, int width, int height, int destPage, int dx, int dy) {
+  CopyRectWith(&CSurface::Blt, sourcePage, x, y, width, height, destPage, dx, dy);
 }
 
 void CStage::CopyRectTransparent(int sourcePage, int x, int y, int width, int height, int destPage, int dx,
                                  int dy) {
-  CSurface* src = GetPage(sourcePage);
-  CSurface* dst = GetPage(destPage);
-  if (!src || !dst) return;
-  plat::Point p{dx, dy};
-  plat::Rect r = RectOf(x, y, width, height);
-  const plat::Rect written = dst->BltTransparent(p, src, r);
-  if (IsDisplayed(destPage)) RepaintPageRect(written);
+  CopyRectWith(&CSurface::BltTransparent, sourcePage, x, y, width, height, destPage, dx, dy);
 }
 
 bool CStage::StretchCopyRect(int mode, int sourcePage, const plat::Rect& source, int destPage,

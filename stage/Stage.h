@@ -170,6 +170,10 @@ class CStage {
   // Repaints a page rectangle of the displayed page, moved into window coordinates.
   void RepaintPageRect(const plat::Rect& pageRect);
   void EndScenarioCommand();
+  // CopyRect and CopyRectTransparent: `copy` is the surface's plain or transparent block copy.
+  using SurfaceCopy = plat::Rect (CSurface::*)(plat::Point&, const CSurface*, plat::Rect&);
+  void CopyRectWith(SurfaceCopy copy, int sourcePage, int x, int y, int width, int height, int destPage, int dx,
+                    int dy);
   static bool WindowClosing();
   static bool AdvanceHeld();
   // Waits until `offset` ms have passed since `start` (nothing for offset <= 0); wrap-safe.

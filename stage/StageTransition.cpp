@@ -181,10 +181,13 @@ void CStage::EffectWipeColumns(int duration, int flag) { EffectWipe(duration, fl
 void CStage::EffectWipeRows(int duration, int flag) { EffectWipe(duration, flag, false); }
 
 namespace {
-// Lines the wipe may have reached after `elapsed` ms: elapsed x size / duration.
-int64_t WipeTarget(uint32_t elapsed, int size, int duration) {
-  return static_cast<int64_t>(static_cast<uint64_t>(elapsed) * static_cast<uint64_t>(size) /
-                              static_cast<uint64_t>(duration));
+// Where a wipe over `size` lines that started at `start` goes next from `position`: at most
+// 8 lines further, and no further than elapsed x size / duration; at most `size`.
+int64_t NextWipeLine(int position, uint32_t start, int size, int duration) {
+  const uint32_t elapsed = plat::Elapsed(plat::Sys().clock->Now(), start);
+  const int64_t target = static_cast<int64_t>(static_cast<uint64_t>(elapsed) * static_cast<uint64_t>(size) /
+                                              static_cast<uint64_t>(duration));
+  return std::min<int64_t>({position + 8, target, size});
 }
 }  // namespace
 
@@ -195,10 +198,7 @@ void CStage::EffectWipe(int duration, int flag, bool columns) {
   const uint32_t start = Now();
   int position = 0;
   while (position < size) {
-    int64_t next = position + 8;
-    if (!(next < WipeTarget(plat::Elapsed(Now(), start), size, duration)))
-      next = WipeTarget(plat::Elapsed(Now(), start), size, duration);
-    if (next >= size) next = size;
+    const int64_t next = NextWipeLine(position, start, size, duration);
     if (next <= position) {
       plat::Sys().clock->Relax();
       continue;
@@ -276,10 +276,7 @@ void CStage::EffectSplitWipe(int duration, int kind) {
   const uint32_t start = Now();
   int position = 0;
   while (position < half) {
-    int64_t next = position + 8;
-    if (!(next < WipeTarget(plat::Elapsed(Now(), start), half, duration)))
-      next = WipeTarget(plat::Elapsed(Now(), start), half, duration);
-    if (next >= half) next = half;
+    const int64_t next = NextWipeLine(position, start, half, duration);
     if (next <= position) {
       plat::Sys().clock->Relax();
       continue;
