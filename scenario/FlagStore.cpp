@@ -117,15 +117,26 @@ bool CFlagStore::ReadArea(std::FILE* file, int32_t a, int32_t b) {
   return ok;
 }
 
-bool CFlagStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const {
+bool CFlagStore::SeekAreaBits(std::FILE* file, int32_t& a, int32_t& b, int32_t position, int64_t& span,
+                              std::vector<uint8_t>& area) const {
+  span = 0;
   int32_t n = 0;
   if (!ReadStoreWord(file, n)) return false;
   const int64_t m = AreaSpan(n, a, b);
   if (m <= 0 || position < 0) return true;
   const int64_t first = position / 8;
   const int64_t bytes = (int64_t{position} + m + 7) / 8 - first;
-  std::vector<uint8_t> area(static_cast<size_t>(bytes), 0);
+  area.assign(static_cast<size_t>(bytes), 0);
   if (std::fseek(file, static_cast<long>(first), SEEK_CUR) != 0) return false;
+  span = m;
+  return true;
+}
+
+bool CFlagStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const {
+  int64_t m = 0;
+  std::vector<uint8_t> area;
+  if (!SeekAreaBits(file, a, b, position, m, area)) return false;
+  if (m <= 0) return true;
   const size_t got = std::fread(area.data(), 1, area.size(), file);
   for (int64_t k = 0; k < m; ++k) {
     const int64_t bit = position % 8 + k;
@@ -138,14 +149,10 @@ bool CFlagStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t posit
 }
 
 bool CFlagStore::LoadFromArea(std::FILE* file, int32_t a, int32_t b, int32_t position) {
-  int32_t n = 0;
-  if (!ReadStoreWord(file, n)) return false;
-  const int64_t m = AreaSpan(n, a, b);
-  if (m <= 0 || position < 0) return true;
-  const int64_t first = position / 8;
-  const int64_t bytes = (int64_t{position} + m + 7) / 8 - first;
-  std::vector<uint8_t> area(static_cast<size_t>(bytes), 0);
-  if (std::fseek(file, static_cast<long>(first), SEEK_CUR) != 0) return false;
+  int64_t m = 0;
+  std::vector<uint8_t> area;
+  if (!SeekAreaBits(file, a, b, position, m, area)) return false;
+  if (m <= 0) return true;
   const bool ok = std::fread(area.data(), 1, area.size(), file) == area.size();
   for (int64_t k = 0; k < m; ++k) {
     const int64_t bit = position % 8 + k;

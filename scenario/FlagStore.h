@@ -52,6 +52,11 @@ class CFlagStore {
   uint8_t ByteAt(int64_t k) const { return k >= 0 && k < ByteCount() ? bits[k] : 0; }
   // How many flags of a .. b an area of N entries covers (a and b lowered to count - 1 first).
   int64_t AreaSpan(int32_t n, int32_t& a, int32_t& b) const;
+  // Reads an area's count word and moves to the byte holding bit `position`: `span` flags to
+  // move (0: none, and the file left after the count word), `area` a zeroed buffer for the
+  // bytes they cover. False when the count word or the move fails.
+  bool SeekAreaBits(std::FILE* file, int32_t& a, int32_t& b, int32_t position, int64_t& span,
+                    std::vector<uint8_t>& area) const;
 
   std::vector<uint8_t> bits;
   int32_t count = 0;
