@@ -10,6 +10,7 @@
 #include "stage/TransitionEffect.h"
 #include "tools/cli/Command.h"
 #include "tools/lib/ArchivePacker.h"
+#include "tools/lib/ByteWriter.h"
 #include "tools/lib/PictureEncoders.h"
 
 namespace {
@@ -134,20 +135,17 @@ tool::Image NamedCard(const std::string& line1, const std::string& line2, uint8_
 std::vector<uint8_t> RuleImage() {
   const int w = 320, h = 240;
   std::vector<uint8_t> b(1078, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
   b[0] = 'B';
   b[1] = 'M';
-  put32(2, 1078 + w * h);
-  put32(10, 1078);
-  put32(14, 40);
-  put32(18, w);
-  put32(22, h);
+  tool::PutU32(b, 2, 1078 + w * h);
+  tool::PutU32(b, 10, 1078);
+  tool::PutU32(b, 14, 40);
+  tool::PutU32(b, 18, w);
+  tool::PutU32(b, 22, h);
   b[26] = 1;
   b[28] = 8;
-  put32(34, w * h);
-  put32(46, 256);
+  tool::PutU32(b, 34, w * h);
+  tool::PutU32(b, 46, 256);
   for (int i = 0; i < 256; ++i) b[54 + i * 4] = b[55 + i * 4] = b[56 + i * 4] = static_cast<uint8_t>(i);
   for (int y = h - 1; y >= 0; --y)
     for (int x = 0; x < w; ++x) {
