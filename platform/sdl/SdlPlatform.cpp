@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FrameScroll.h"
 #include "platform/InstanceLock.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -188,6 +189,14 @@ class SdlWindow : public IWindow {
       std::memcpy(&frame_[(static_cast<size_t>(y) * kScreenWidth + rect.left) * 4],
                   pixels + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(rect.left) * 4, rowBytes);
     dirty_ = true;
+  }
+
+  Region ScrollPicture(int dx, int dy) override {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    if (frame_.empty()) return Region{};
+    Region uncovered = ScrollFrame(frame_.data(), dx, dy);
+    dirty_ = true;
+    return uncovered;
   }
 
   // Uploads the frame buffer and shows it; runs on the user-interface thread.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/FrameScroll.h"
 #include "platform/InstanceLock.h"
 
 namespace plat::test {
@@ -54,6 +55,18 @@ void TestWindow::Present(const Rect& rectIn, const uint8_t* pixels, int pitch) {
     if (keepPresentPixels) std::memcpy(&rec.pixels[(y - rect.top) * rowBytes], src, rowBytes);
   }
   presents_.push_back(std::move(rec));
+}
+
+Region TestWindow::ScrollPicture(int dx, int dy) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ScrollRecord rec{clock ? clock->Now() : 0, dx, dy, ScrollFrame(screen_.data(), dx, dy)};
+  scrolls_.push_back(rec);
+  return rec.uncovered;
+}
+
+std::vector<ScrollRecord> TestWindow::Scrolls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return scrolls_;
 }
 
 std::vector<uint8_t> TestWindow::Screen() const {

@@ -36,6 +36,13 @@ struct PresentRecord {
   std::vector<uint8_t> pixels;  // the rectangle's rows, 4 bytes a pixel, tightly packed
 };
 
+struct ScrollRecord {
+  uint32_t time = 0;
+  int dx = 0;
+  int dy = 0;
+  Region uncovered;
+};
+
 class TestWindow : public IWindow {
  public:
   TestWindow();
@@ -55,6 +62,7 @@ class TestWindow : public IWindow {
   bool IsVisible() override { return exists_ && visible_; }
   bool IsMinimized() override { return minimized_; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  Region ScrollPicture(int dx, int dy) override;
   Point CursorPos() override { return cursor; }
   void SetCursorPos(Point p) override { cursor = p; }
   void ClipCursor(const Rect* r) override;
@@ -66,6 +74,7 @@ class TestWindow : public IWindow {
   std::vector<PresentRecord> Presents() const;
   size_t PresentCount() const;
   void ClearPresents();
+  std::vector<ScrollRecord> Scrolls() const;
 
   // Settings a test may change before start-up.
   DisplayInfo desktop{1920, 1080, 32};
@@ -88,6 +97,7 @@ class TestWindow : public IWindow {
   mutable std::mutex mutex_;
   std::vector<uint8_t> screen_;
   std::vector<PresentRecord> presents_;
+  std::vector<ScrollRecord> scrolls_;
   bool exists_ = false;
   bool visible_ = false;
   bool minimized_ = false;

@@ -1,0 +1,79 @@
+// Frames, durations, reports and drawing of one overlay animation layer.
+#include "stage/AnimationLayer.h"
+
+#include <cstring>
+
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "platform/Random.h"
+#include "resource/Surface.h"
+#include "scenario/ScenarioEngine.h"
+#include "stage/Stage.h"
+
+namespace {
+// Copies the colour plane of a rectangle between two 32-bit surfaces, clipped to both; the
+// masks are left alone.
+void CopyColour(CSurface& dst, plat::Point p, const CSurface& src, plat::Rect r) {
+  if (dst.bitDepth != 32 || src.bitDepth != 32) return;
+  dst.ClipRects(p, src, r);
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  for (int row = 0; row < r.Height(); ++row)
+    std::memcpy(dst.ColourRow(p.y + row) + static_cast<ptrdiff_t>(p.x) * 4,
+                src.ColourRow(r.top + row) + static_cast<ptrdiff_t>(r.left) * 4, static_cast<size_t>(r.Width()) * 4);
+}
+}  // namespace
+
+void CAnimationLayer::Reset() {
+  valid = playing = loop = startFrame = frame = saveBackground = frameCount = 0;
+  variable = elapsed = duration = x = y = width = height = 0;
+  frames = {};
+  sourcePage = 0;
+  background.reset();
+}
+
+void CAnimationLayer::TakeTemplate(const AnimationTemplate& t) {
+  valid = t.valid;
+  saveBackground = t.saveBackground;
+  frameCount = t.frameCount;
+  x = t.x;
+  y = t.y;
+  width = t.width;
+  height = t.height;
+  frames = t.frames;
+  sourcePage = t.sourcePage;
+}
+
+void CAnimationLayer::NextDuration() {
+  const AnimationFrame& f = frames[frame];
+  duration = f.duration;
+  if (f.random && f.duration != 0) duration = static_cast<uint16_t>(1 + plat::Random() % f.duration);
+}
+
+void CAnimationLayer::ReportFrame() const {
+  if (g_mainWnd && g_mainWnd->engine) g_mainWnd->engine->SetVariable(variable, frame);
+}
+
+void CAnimationLayer::DrawFrame(CStage& stage) {
+  const AnimationFrame& f = frames[frame];
+  const plat::Rect cell{f.cellX, f.cellY, f.cellX + width, f.cellY + height};
+  if (!saveBackground) {
+    stage.CopyRect(sourcePage, cell.left, cell.top, width, height, stage.displayedPage, x, y);
+    return;
+  }
+  CSurface* target = stage.GetCurrentPageSurface();
+  if (!target) return;
+  if (background) CopyColour(*target, plat::Point{x, y}, *background, plat::Rect{0, 0, width, height});
+  if (const CSurface* sheet = stage.GetPage(sourcePage)) sheet->MaskBltToDC(target, cell, plat::Point{x, y});
+  stage.RepaintPageRect(plat::Rect{x, y, x + width, y + height});
+}
+
+void CAnimationLayer::CaptureBackground(CStage& stage) {
+  if (width == 0 || height == 0) return;
+  if (!background) {
+    auto made = std::make_unique<CSurface>();
+    if (!made->Create32(width, height, 0)) return;
+    background = std::move(made);
+  }
+  if (const CSurface* shown = stage.GetCurrentPageSurface())
+    CopyColour(*background, plat::Point{0, 0}, *shown, plat::Rect{x, y, x + width, y + height});
+}
