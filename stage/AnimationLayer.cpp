@@ -29,6 +29,7 @@ void CAnimationLayer::Reset() {
   frames = {};
   sourcePage = 0;
   background.reset();
+  backgroundAt = {};
 }
 
 void CAnimationLayer::TakeTemplate(const AnimationTemplate& t) {
@@ -62,18 +63,29 @@ void CAnimationLayer::DrawFrame(CStage& stage) {
   }
   CSurface* target = stage.GetCurrentPageSurface();
   if (!target) return;
-  if (background) CopyColour(*target, plat::Point{x, y}, *background, plat::Rect{0, 0, width, height});
+  if (background)
+    CopyColour(*target, backgroundAt, *background, plat::Rect{0, 0, background->Width(), background->Height()});
   if (const CSurface* sheet = stage.GetPage(sourcePage)) sheet->MaskBltToDC(target, cell, plat::Point{x, y});
   stage.RepaintPageRect(plat::Rect{x, y, x + width, y + height});
 }
 
 void CAnimationLayer::CaptureBackground(CStage& stage) {
-  if (width == 0 || height == 0) return;
-  if (!background) {
+  // Only the part of the rectangle that lies on the displayed page is kept: nothing else is
+  // ever drawn back, and a rectangle far larger than any page then costs no memory.
+  const CSurface* shown = stage.GetCurrentPageSurface();
+  const plat::Rect part =
+      shown ? plat::Intersect(plat::Rect{x, y, x + width, y + height}, plat::Rect{0, 0, shown->Width(), shown->Height()})
+            : plat::Rect{};
+  if (part.IsEmpty()) {
+    background.reset();
+    return;
+  }
+  if (!background || background->Width() != part.Width() || background->Height() != part.Height()) {
+    background.reset();
     auto made = std::make_unique<CSurface>();
-    if (!made->Create32(width, height, 0)) return;
+    if (!made->Create32(part.Width(), part.Height(), 0)) return;
     background = std::move(made);
   }
-  if (const CSurface* shown = stage.GetCurrentPageSurface())
-    CopyColour(*background, plat::Point{0, 0}, *shown, plat::Rect{x, y, x + width, y + height});
+  backgroundAt = plat::Point{part.left, part.top};
+  CopyColour(*background, plat::Point{0, 0}, *shown, part);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/Types.h"
 #include "resource/AnimationFile.h"
 
 class CStage;
@@ -27,8 +28,8 @@ class CAnimationLayer {
   void ReportFrame() const;
   // Draws the current frame onto the stage's displayed page and repaints it.
   void DrawFrame(CStage& stage);
-  // Keeps the displayed page's pixels under the rectangle (made the first time; none when it
-  // cannot be made).
+  // Keeps the displayed page's pixels under the rectangle, as far as it lies on the page
+  // (none when nothing does or the copy cannot be made).
   void CaptureBackground(CStage& stage);
 
   uint8_t valid = 0;
@@ -48,4 +49,5 @@ class CAnimationLayer {
   std::array<AnimationFrame, kAnimationFrameCount> frames{};
   uint8_t sourcePage = 0;
   std::unique_ptr<CSurface> background;
+  plat::Point backgroundAt{};  // where the saved part lies on the page
 };
