@@ -214,7 +214,6 @@ void CStage::DrawMaskSoftFrame() {
   uint32_t first, last;
   ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, first, last);
   if (first > last) return;
-  // The fourth byte of a pixel has no meaning and is mixed like the others.
   uint32_t scratch[640];
   for (int y = 0; y < 480; ++y, o += 640 * 4, n += 640 * 4, f += 640 * 4, m += 640)
     stagepx::RuleSoftRow(f, o, n, m, 640, maskState.level, maskState.reverse != 0, scratch, first, last);
