@@ -40,7 +40,7 @@ std::unique_ptr<CSurface> CAnimationSet::Open(int page, const std::string& name)
     fileOpen = 0;
     return nullptr;
   }
-  CPictureArchive* archive = g_mainWnd ? g_mainWnd->pictureArchive : nullptr;
+  CPictureArchive* archive = g_mainWnd ? g_mainWnd->pictureArchive.get() : nullptr;
   CArchiveFile* file = archive ? archive->OpenEntry(EntryName(name), false) : nullptr;
   if (!file) {
     fileOpen = 0;
