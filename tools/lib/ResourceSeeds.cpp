@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tools/lib/AnimationWriter.h"
 #include "tools/lib/ArchivePacker.h"
 #include "tools/lib/PictureEncoders.h"
 
@@ -54,6 +55,13 @@ bool WriteResourceSeeds(const std::string& target, const std::string& dir) {
     ok &= Save(dir, "rgba", WrapPng(WritePng(small, true), kDefaultWrapKey, {{1, 2, 3, 4, 5, 6}}));
     ok &= Save(dir, "rgb", WrapPng(WritePng(wide, false), kDefaultWrapKey, {}));
     ok &= Save(dir, "grey", WrapPng(WritePng(wide, false, true), {}, {}));
+  } else if (target == "qad_file") {
+    // Two layers over a small sheet, one saving its background, with a random frame.
+    QadFile qad;
+    qad.layers = {{0, 1, 10, 20, 4, 3, {{0, 0, 30, false}, {3, 1, 0, true}}}, {0, 0, 630, 470, 7, 5, {{0, 0, 17, true}}}};
+    ok &= EncodeFull(small, &qad.sheet, &error) && WriteQad(qad, &file, &error) && Save(dir, "two-layers", file);
+    qad.layers.assign(18, qad.layers[0]);
+    ok &= Encode256G(small, &qad.sheet, &error) && WriteQad(qad, &file, &error) && Save(dir, "surplus", file);
   } else {
     return false;
   }

@@ -1,4 +1,5 @@
-// Seed corpora for the fuzz targets of the archive directory and the picture readers.
+// Seed corpora for the fuzz targets of the archive directory, the picture readers and the QAD
+// reader.
 #pragma once
 #include <string>
 
