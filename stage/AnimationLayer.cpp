@@ -1,27 +1,14 @@
 // Frames, durations, reports and drawing of one overlay animation layer.
 #include "stage/AnimationLayer.h"
 
-#include <cstring>
-
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "platform/Random.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "stage/PagePixels.h"
 #include "stage/Stage.h"
 
-namespace {
-// Copies the colour plane of a rectangle between two 32-bit surfaces, clipped to both; the
-// masks are left alone.
-void CopyColour(CSurface& dst, plat::Point p, const CSurface& src, plat::Rect r) {
-  if (dst.bitDepth != 32 || src.bitDepth != 32) return;
-  dst.ClipRects(p, src, r);
-  if (r.Width() <= 0 || r.Height() <= 0) return;
-  for (int row = 0; row < r.Height(); ++row)
-    std::memcpy(dst.ColourRow(p.y + row) + static_cast<ptrdiff_t>(p.x) * 4,
-                src.ColourRow(r.top + row) + static_cast<ptrdiff_t>(r.left) * 4, static_cast<size_t>(r.Width()) * 4);
-}
-}  // namespace
 
 void CAnimationLayer::Reset() {
   valid = playing = loop = startFrame = frame = saveBackground = frameCount = 0;
@@ -64,7 +51,7 @@ void CAnimationLayer::DrawFrame(CStage& stage) {
   CSurface* target = stage.GetCurrentPageSurface();
   if (!target) return;
   if (background)
-    CopyColour(*target, backgroundAt, *background, plat::Rect{0, 0, background->Width(), background->Height()});
+    stagepx::CopyColourRect(*target, backgroundAt, *background, plat::Rect{0, 0, background->Width(), background->Height()});
   if (const CSurface* sheet = stage.GetPage(sourcePage)) sheet->MaskBltToDC(target, cell, plat::Point{x, y});
   stage.RepaintPageRect(plat::Rect{x, y, x + width, y + height});
 }
@@ -87,5 +74,5 @@ void CAnimationLayer::CaptureBackground(CStage& stage) {
     background = std::move(made);
   }
   backgroundAt = plat::Point{part.left, part.top};
-  CopyColour(*background, plat::Point{0, 0}, *shown, part);
+  stagepx::CopyColourRect(*background, plat::Point{0, 0}, *shown, part);
 }

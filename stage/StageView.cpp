@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "resource/Surface.h"
+#include "stage/PagePixels.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -110,12 +111,15 @@ void CStage::DrawViewPart(const plat::Rect& windowRect, CSurface* target, int dx
   if (!source || !target || part.IsEmpty()) return;
   const int sx = viewSourceRect.left - viewScreenRect.left;
   const int sy = viewSourceRect.top - viewScreenRect.top;
-  plat::Point p{part.left + dx, part.top + dy};
-  plat::Rect r{part.left + sx, part.top + sy, part.right + sx, part.bottom + sy};
-  // Where the view's source lies outside its page the window shows black.
-  plat::Rect black{p.x, p.y, p.x + part.Width(), p.y + part.Height()};
-  target->FillRectRGB(black, 0, 0, 0);
-  target->Blt(p, source, r);
+  const plat::Point p{part.left + dx, part.top + dy};
+  const plat::Rect r{part.left + sx, part.top + sy, part.right + sx, part.bottom + sy};
+  const plat::Rect written = stagepx::CopyColourRect(*target, p, *source, r);
+  if (written.Width() != part.Width() || written.Height() != part.Height()) {
+    // Where the view's source lies outside its page the window shows black.
+    plat::Rect black{p.x, p.y, p.x + part.Width(), p.y + part.Height()};
+    target->FillRectRGB(black, 0, 0, 0);
+    stagepx::CopyColourRect(*target, p, *source, r);
+  }
 }
 
 bool CStage::OnViewButtonDown(plat::Point point) {
