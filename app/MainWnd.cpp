@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "audio/SoundSystem.h"
@@ -111,7 +112,9 @@ int CMainWnd::OnCreate() {
   // The system save file opens here.
   engine = std::make_unique<CScenarioEngine>();
   if (!engine->IsValid()) return -1;
-  // The cursor manager, the popup menu and the screen manager follow.
+  cursorManager = std::make_unique<CCursorManager>();
+  cursorManager->SetDefaultCursor(-2);  // the arrow
+  // The popup menu and the screen manager follow.
   return 0;
 }
 
@@ -220,7 +223,12 @@ int CMainWnd::StepScenario(uint32_t now) {
 
 bool CMainWnd::StopVoice() { return false; }
 bool CMainWnd::CheckVoiceEnded() { return false; }
-void CMainWnd::UpdateCursorShape() {}
+void CMainWnd::UpdateCursorShape() {
+  if (!cursorManager) return;
+  // While a message window waits for a click the override becomes shape 0; that question is
+  // asked of the stage's message-window forwarders once they exist. Until then no window waits.
+  cursorManager->EndOverride();
+}
 void CMainWnd::ContinueScenario() {
   if (engine) engine->EndCommand();
 }

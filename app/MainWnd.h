@@ -12,6 +12,7 @@
 class CScenarioEngine;
 class CArchiveFile;
 class CArchiveSet;
+class CCursorManager;
 class CPictureArchive;
 class CSoundSystem;
 class CStage;
@@ -146,6 +147,7 @@ class CMainWnd {
   // choice and text windows, cursor manager, CD player, mixer, popup menu, hit map, screen
   // manager. An object added later takes its place in this list, not elsewhere. Each is null
   // until OnCreate builds it.
+  std::unique_ptr<CCursorManager> cursorManager;
   std::unique_ptr<CArchiveSet> dataArchive;
   std::unique_ptr<CArchiveSet> voiceArchive;
   std::unique_ptr<CArchiveSet> effectArchive;

@@ -2,6 +2,7 @@
 // program, the recording test back end for tests) fills them in at start-up.
 #pragma once
 #include "platform/Clock.h"
+#include "platform/Cursors.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
@@ -18,6 +19,7 @@ struct Services {
   IMessageBox* messageBox = nullptr;
   IProcess* process = nullptr;
   ISoundDevice* sound = nullptr;  // null when no sound output could be opened
+  ICursors* cursors = nullptr;
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

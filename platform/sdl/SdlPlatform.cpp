@@ -20,6 +20,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlCursors.h"
 
 namespace plat::sdl {
 namespace {
@@ -338,6 +339,7 @@ class SdlEvents : public IEvents {
     }
     SDL_Event se;
     while (SDL_PollEvent(&se)) Translate(se);
+    StepSdlCursor();
     window_->Flush();
   }
 
@@ -513,6 +515,7 @@ bool InstallSdlPlatform() {
   s.messageBox = g_box;
   s.process = g_process;
   s.sound = OpenSdlAudio();  // null when no sound output opens
+  s.cursors = OpenSdlCursors();
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -522,6 +525,7 @@ void ShutdownSdlPlatform() {
   if (g_window) g_window->Destroy();
   Install(Services{});
   CloseSdlAudio();
+  CloseSdlCursors();
   delete g_process;
   delete g_box;
   delete g_events;

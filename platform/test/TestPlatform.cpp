@@ -204,6 +204,46 @@ bool TestProcess::OpenDocument(const std::string& target) {
   return succeed;
 }
 
+CursorHandle TestCursors::System(SystemCursor shape) {
+  if (refuse) return kNoCursor;
+  Made m;
+  m.system = true;
+  m.shape = shape;
+  made.push_back(std::move(m));
+  return static_cast<CursorHandle>(made.size());
+}
+
+CursorHandle TestCursors::Create(const CursorPictures& pictures) {
+  if (refuse || pictures.images.empty()) return kNoCursor;
+  Made m;
+  m.pictures = pictures;
+  made.push_back(std::move(m));
+  return static_cast<CursorHandle>(made.size());
+}
+
+void TestCursors::Set(CursorHandle cursor) {
+  shown = cursor;
+  shownSince = clock_->Now();
+  ++setCount;
+}
+
+void TestCursors::Destroy(CursorHandle cursor) {
+  if (cursor == kNoCursor || cursor > made.size()) return;
+  made[cursor - 1].released = true;
+  if (shown == cursor) shown = kNoCursor;
+}
+
+int TestCursors::ShownImage() const {
+  if (shown == kNoCursor || made[shown - 1].released) return -1;
+  const CursorPictures& p = made[shown - 1].pictures;
+  if (p.steps.empty()) return 0;
+  return static_cast<int>(p.steps[CursorStepAt(p.steps, clock_->Now() - shownSince, nullptr)].image);
+}
+
+size_t TestCursors::Live() const {
+  return static_cast<size_t>(std::count_if(made.begin(), made.end(), [](const Made& m) { return !m.released; }));
+}
+
 TestPlatform::TestPlatform() { window.clock = &clock; }
 
 void TestPlatform::Install() {
@@ -214,6 +254,7 @@ void TestPlatform::Install() {
   s.messageBox = &messageBox;
   s.process = &process;
   s.sound = soundInstalled ? &sound : nullptr;
+  s.cursors = &cursors;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();

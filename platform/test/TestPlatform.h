@@ -166,6 +166,37 @@ class TestProcess : public IProcess {
   int exitCode = 0;
 };
 
+// Cursors kept as records: what was made from which shape or pictures, which one is shown
+// since when, and which were released.
+class TestCursors : public ICursors {
+ public:
+  explicit TestCursors(IClock* clock) : clock_(clock) {}
+  struct Made {
+    bool system = false;
+    SystemCursor shape = SystemCursor::Arrow;
+    CursorPictures pictures;
+    bool released = false;
+  };
+  CursorHandle System(SystemCursor shape) override;
+  CursorHandle Create(const CursorPictures& pictures) override;
+  void Set(CursorHandle cursor) override;
+  void Destroy(CursorHandle cursor) override;
+
+  // The image of the shown cursor that is on the screen now (by the clock), or -1 for none.
+  int ShownImage() const;
+  // Cursors made and not released.
+  size_t Live() const;
+
+  std::vector<Made> made;  // handle h is made[h - 1]
+  CursorHandle shown = kNoCursor;
+  uint32_t shownSince = 0;
+  int setCount = 0;
+  bool refuse = false;  // make every creation fail
+
+ private:
+  IClock* clock_;
+};
+
 // All test services together; Install makes them the platform's.
 struct TestPlatform {
   TestPlatform();
@@ -176,6 +207,7 @@ struct TestPlatform {
   TestMessageBox messageBox;
   TestProcess process;
   TestSoundDevice sound{&clock};
+  TestCursors cursors{&clock};
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
   std::string lockFolder;
 };
