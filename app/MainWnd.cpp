@@ -380,6 +380,7 @@ void CMainWnd::OnDestroy() {
     plat::Sys().clock->Sleep(100);
     RunPostedTasks();
   }
+  colourFadeWorker.Join();
 }
 
 void CMainWnd::RunPostedTasks() {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Region.h"
+#include "platform/Thread.h"
 #include "platform/Types.h"
 #include "stage/TransitionEffect.h"
 
@@ -228,5 +228,5 @@ class CStage {
   // The source of the running transition when it is a snapshot of the displayed page.
   std::unique_ptr<CSurface> sourceSnapshot_;
   // Repaints asked for on another thread are handed to this one.
-  std::thread::id uiThread_;
+  plat::ThreadId uiThread_;
 };
