@@ -196,8 +196,13 @@ int CScenarioEngine::CmdMaskTransition() {
   const int32_t ms2 = ReadValue();
   char name[14] = {};
   ReadName(name);
+  // The times keep their sign: the threshold kind takes the absolute value of its time, and
+  // the transition runs the other negative times as 0 itself.
+  const int speed = CStage::CurrentEffectSpeed();
+  const bool skip = CStage::CurrentMessageSkip();
   if (!operandFault && Stage())
-    Stage()->MaskTransition(kind, page, ScaledDuration(ms1), reverse, ScaledDuration(ms2), name);
+    Stage()->MaskTransition(kind, page, CStage::ScaleSignedDuration(ms1, speed, skip), reverse,
+                            CStage::ScaleSignedDuration(ms2, speed, skip), name);
   EndCommand();
   return 1;
 }
