@@ -15,8 +15,8 @@
 #include "stage/Stage.h"
 
 namespace {
-constexpr int kMaskWidth = 640;
-constexpr int kMaskHeight = 480;
+constexpr int kMaskWidth = plat::kScreenWidth;
+constexpr int kMaskHeight = plat::kScreenHeight;
 constexpr size_t kMaskPixelOffset = 14 + 40 + 1024;
 
 int32_t ReadI32(const uint8_t* p) {
@@ -111,7 +111,7 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   maskState.newPicture.reset();
   maskState.oldPicture.reset();
   auto frame = std::make_unique<CSurface>();
-  if (!frame->Create32(640, 480, 0)) return;
+  if (!frame->Create32(kMaskWidth, kMaskHeight, 0)) return;
   plat::Rect all = ScreenRect;
   plat::Point origin{0, 0};
   {
@@ -121,7 +121,8 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   }
   maskState.newPicture = std::make_unique<CSurface>();
   maskState.oldPicture = std::make_unique<CSurface>();
-  if (!maskState.newPicture->Create32(640, 480, 0) || !maskState.oldPicture->Create32(640, 480, 0)) {
+  if (!maskState.newPicture->Create32(kMaskWidth, kMaskHeight, 0) ||
+      !maskState.oldPicture->Create32(kMaskWidth, kMaskHeight, 0)) {
     maskState.newPicture.reset();
     maskState.oldPicture.reset();
     return;
@@ -170,7 +171,7 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
         DrawMaskDelayedFrame();
       }
       if (AdvanceHeld()) break;
-      if (window) window->Present(ScreenRect, frame->colourBits, 640 * 4);
+      if (window) window->Present(ScreenRect, frame->colourBits, kMaskWidth * 4);
       if (elapsed < total) clock->Relax();
     } while (elapsed < total);
   }
@@ -214,9 +215,10 @@ void CStage::DrawMaskSoftFrame() {
   uint32_t first, last;
   ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, first, last);
   if (first > last) return;
-  uint32_t scratch[640];
-  for (int y = 0; y < 480; ++y, o += 640 * 4, n += 640 * 4, f += 640 * 4, m += 640)
-    stagepx::RuleSoftRow(f, o, n, m, 640, maskState.level, maskState.reverse != 0, scratch, first, last);
+  uint32_t scratch[kMaskWidth];
+  constexpr int kRow = kMaskWidth * 4;
+  for (int y = 0; y < kMaskHeight; ++y, o += kRow, n += kRow, f += kRow, m += kMaskWidth)
+    stagepx::RuleSoftRow(f, o, n, m, kMaskWidth, maskState.level, maskState.reverse != 0, scratch, first, last);
 }
 
 void CStage::DrawMaskThresholdFrame() {
@@ -241,8 +243,8 @@ void CStage::DrawMaskThresholdFrame() {
   const int first = static_cast<int>(std::find(take, take + 256, true) - take);
   const int end = first + static_cast<int>(std::find(take + first, take + 256, false) - (take + first));
   assert(std::find(take + end, take + 256, true) == take + 256);
-  stagepx::RuleSelectPixels(f, o, n, m, 640 * 480, static_cast<uint32_t>(first), static_cast<uint32_t>(end - first),
-                            changedFirst, changedLast);
+  stagepx::RuleSelectPixels(f, o, n, m, kMaskWidth * kMaskHeight, static_cast<uint32_t>(first),
+                            static_cast<uint32_t>(end - first), changedFirst, changedLast);
 }
 
 void CStage::DrawMaskDelayedFrame() {
@@ -268,5 +270,5 @@ void CStage::DrawMaskDelayedFrame() {
   ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, changedFirst, changedLast);
   if (changedFirst > changedLast) return;
   stagepx::RuleWeightedPixels(frame->colourBits, maskState.oldPicture->colourBits, maskState.newPicture->colourBits,
-                              maskState.mask.data(), 640 * 480, lanes, changedFirst, changedLast);
+                              maskState.mask.data(), kMaskWidth * kMaskHeight, lanes, changedFirst, changedLast);
 }
