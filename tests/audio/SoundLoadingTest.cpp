@@ -187,6 +187,40 @@ TEST_F(SoundLoadingTest, RiffSizeBeyondTheMemberIsBoundedByTheMember) {
   EXPECT_EQ(out[2 * 299], tone.samples[299]);
 }
 
+TEST_F(SoundLoadingTest, ARiffChunkLongerThanTheMemberIsCutAtItsEnd) {
+  // Every kind of WAVE, and both loaders, take the member's end as the RIFF chunk's end.
+  const snd::Pcm tone = snd::MakeTone(22050, 1, 2000, 440.0, 9000.0);
+  const struct {
+    const char* kind;
+    std::vector<uint8_t> bytes;
+  } waves[] = {{"PCM", snd::WritePcmWave(tone, 16)},
+               {"IMA ADPCM", snd::WriteAdpcmWave(tone, snd::Adpcm::Ima)},
+               {"MS ADPCM", snd::WriteAdpcmWave(tone, snd::Adpcm::Ms)}};
+  for (const auto& w : waves) {
+    for (uint32_t extra : {1u, 1000u, 0x7FFFFFFFu}) {
+      SCOPED_TRACE(testing::Message() << w.kind << ", RIFF size + " << extra);
+      auto bytes = w.bytes;
+      const uint32_t riff = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{bytes.size()} - 8 + extra, 0xFFFFFFFFu));
+      for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+      ASSERT_TRUE(LoadBytes(bytes, 3));
+      EXPECT_GE(manager->buffers[0][3]->Size(), 2000u * 2);
+      if (w.kind == std::string("PCM")) {
+        ASSERT_TRUE(manager->LoadWave(bytes.data(), static_cast<uint32_t>(bytes.size()), 4, "unused"));
+        EXPECT_EQ(manager->buffers[0][4]->Size(), 2000u * 2);
+      }
+    }
+  }
+  // A "data" chunk that reaches past the RIFF chunk the header gives stays damaged (error 6).
+  auto wave = snd::WritePcmWave(tone, 16);
+  const uint32_t riff = static_cast<uint32_t>(wave.size() - 8 - 10);
+  for (int i = 0; i < 4; ++i) wave[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+  EXPECT_FALSE(LoadBytes(wave, 3));
+  EXPECT_FALSE(manager->LoadWave(wave.data(), static_cast<uint32_t>(wave.size()), 4, "unused"));
+  system->image.assign(wave.begin(), wave.end());
+  system->image.push_back(0);
+  EXPECT_EQ(system->ParseWaveHeader(), 6);
+}
+
 TEST_F(SoundLoadingTest, TruncatedOggPlaysWhatItHolds) {
   const snd::Pcm tone = snd::MakeTone(22050, 1, 110250, 500.0, 10000.0);
   auto ogg = snd::WriteOggVorbis(tone);
