@@ -10,7 +10,7 @@
 #include "stage/Stage.h"
 
 namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage : nullptr; }
+CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
 // Extra values of the copy and transition commands by mode.
 int ExtraValueCount(uint8_t mode, bool withAlpha) {

@@ -62,7 +62,7 @@ bool CStage::ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>
 }
 
 bool CStage::LoadRuleMask(const std::string& maskName) {
-  CArchiveSet* archive = g_mainWnd ? g_mainWnd->dataArchive : nullptr;
+  CArchiveSet* archive = g_mainWnd ? g_mainWnd->dataArchive.get() : nullptr;
   if (!archive || !archive->OpenEntry(maskName, false)) return false;
   const int64_t size = archive->GetEntrySize();
   std::vector<uint8_t> bytes;
