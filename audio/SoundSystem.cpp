@@ -7,6 +7,7 @@
 #include "audio/WaveBytes.h"
 #include "platform/WaveConverter.h"
 #include "resource/ArchiveFile.h"
+#include "resource/EntryBytes.h"
 #include "resource/LittleEndian.h"
 
 namespace {
@@ -95,10 +96,9 @@ bool CSoundSystem::LoadAcmLibrary() {
 bool CSoundSystem::LoadSound(CArchiveFile* file, uint32_t size, int channel) {
   conversionResult = 0;
   if (soundAvailable != 1 || !manager || !file) return false;
-  image.assign(static_cast<size_t>(size) + 1, 0);
-  // A member shorter than its size leaves zeros, as a short read of the file would.
-  if (size) file->Read(image.data(), size);
-  return LoadImage(size, channel);
+  // At most `size` bytes, and no more than the entry and its file hold; one zero byte after.
+  if (!ReadWholeEntry(*file, image, size, 1)) return false;
+  return LoadImage(imageSize(), channel);
 }
 
 bool CSoundSystem::LoadSoundData(const uint8_t* data, uint32_t size, int channel) {

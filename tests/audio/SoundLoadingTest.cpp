@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "AudioFixture.h"
+#include "resource/ArchiveSet.h"
+#include "resource/LittleEndian.h"
+#include "support/TempFolder.h"
+#include "tools/lib/ArchivePacker.h"
 
 namespace {
 namespace snd = tool::sound;
@@ -219,6 +223,42 @@ TEST_F(SoundLoadingTest, ARiffChunkLongerThanTheMemberIsCutAtItsEnd) {
   system->image.assign(wave.begin(), wave.end());
   system->image.push_back(0);
   EXPECT_EQ(system->ParseWaveHeader(), 6);
+}
+
+TEST_F(SoundLoadingTest, AMemberIsReadAsFarAsItsEntryAndItsFileGo) {
+  // The member is the archive's last entry; its directory size reaches past the file's end.
+  const snd::Pcm tone = snd::MakeTone(22050, 1, 300, 440.0, 9000.0);
+  const auto whole = snd::WritePcmWave(tone, 16);
+  auto cut = whole;  // a member whose RIFF and data chunks claim 1000 bytes it lacks
+  for (size_t at : {size_t{4}, size_t{40}}) {
+    const uint32_t v = LoadU32(&cut[at]) + 1000;
+    for (int i = 0; i < 4; ++i) cut[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  const struct {
+    const char* what;
+    std::vector<uint8_t> member;
+    uint32_t claimed;
+    bool loads;
+  } cases[] = {
+      {"a whole member whose entry claims 4 GB", whole, 0xF0FFFFFFu, true},
+      {"a member cut short of what it and its entry claim", cut, static_cast<uint32_t>(cut.size() + 1000), false},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto archive = tool::PackArchive({{"SE.WAV", c.member}}, tool::ArchiveKind::Vh2);
+    for (int i = 0; i < 4; ++i) archive[32 + 16 + i] = static_cast<uint8_t>(c.claimed >> (8 * i));
+    folder.Write("SE", std::string(archive.begin(), archive.end()));
+    CArchiveSet set;
+    set.Open(folder.Path(), "SE", "");
+    CArchiveFile* file = set.OpenEntry("SE.WAV", true);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(system->LoadSound(file, static_cast<uint32_t>(set.GetEntrySize()), 6), c.loads);
+    set.CloseEntry();
+    if (c.loads) {
+      EXPECT_EQ(PlayAndMix(6, 300)[2 * 299], tone.samples[299]);
+    }
+  }
 }
 
 TEST_F(SoundLoadingTest, TruncatedOggPlaysWhatItHolds) {
