@@ -423,6 +423,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
+      OnInputCommand(id);
       break;
   }
 }
