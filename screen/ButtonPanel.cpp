@@ -17,7 +17,7 @@ constexpr int kLookNormal = 0, kLookHover = 1, kLookPressed = 2;
 constexpr uint32_t kIconStepMs = 100;
 constexpr uint32_t kSkipIconStepMs = 50;
 
-CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine : nullptr; }
+CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
 
 // The button's place among the sprites of one look.
 int ButtonIndex(int32_t item) {

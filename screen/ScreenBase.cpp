@@ -495,7 +495,7 @@ bool CScreenBase::AttachSystemSurface(int slot, int kind) {
   ReleaseSlot(slot);
   Slot& s = slots_[static_cast<size_t>(slot)];
   CSurface* surface = nullptr;
-  CStage* stage = g_mainWnd ? g_mainWnd->stage : nullptr;
+  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
   if (kind == slot_kind::kBackdrop) {
     surface = g_mainWnd ? g_mainWnd->GetScreenBackBuffer() : nullptr;
   } else if (kind == slot_kind::kThumbnails) {

@@ -30,7 +30,7 @@ int LevelOf(int volume, bool voice) {
 // Opens the named entry, loads it into `channel`, sets the level and plays it once; false when
 // the entry is missing or cannot be loaded (the latter with `failure` shown).
 bool LoadAndPlay(bool voice, const char* name, int channel, int volume, const char* failure) {
-  CArchiveSet* archive = voice ? g_mainWnd->voiceArchive : g_mainWnd->effectArchive;
+  CArchiveSet* archive = voice ? g_mainWnd->voiceArchive.get() : g_mainWnd->effectArchive.get();
   CArchiveFile* entry = voice ? g_mainWnd->OpenVoiceEntry(name, false) : g_mainWnd->OpenSoundEffectEntry(name, false);
   if (!entry) return false;
   const bool loaded =
