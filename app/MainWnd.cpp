@@ -408,6 +408,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
+      OnInputCommand(id);
       break;
   }
 }

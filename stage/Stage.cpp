@@ -6,9 +6,11 @@
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "app/SystemOptions.h"
 #include "platform/Platform.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
+#include "scenario/ScenarioEngine.h"
 #include "stage/PagePixels.h"
 
 namespace {
@@ -217,12 +219,12 @@ void CStage::EndScenarioCommand() {
   if (g_mainWnd) g_mainWnd->ContinueScenario();
 }
 
-int CStage::CurrentEffectSpeed() {
-  // The effect-speed setting lives in the system save data; until that is read it is 0.
-  return 0;
-}
+int CStage::CurrentEffectSpeed() { return EffectSpeedOption(); }
 
-bool CStage::CurrentMessageSkip() { return false; }
+bool CStage::CurrentMessageSkip() {
+  // Message-skip mode shortens effects; Ctrl held alone does not.
+  return g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->IsMessageSkip(1);
+}
 
 bool CStage::WindowClosing() { return g_mainWnd && g_mainWnd->quitting; }
 

@@ -134,6 +134,14 @@ class CStage {
   static bool ResampleMask(const uint8_t* source, uint8_t* dest, const plat::Rect& sourceRect, int sourceStride,
                            int destWidth, int destHeight);
 
+  // --- message windows --------------------------------------------------------------------
+  // The frame surface of message window 0-7, or null.
+  CSurface* GetMessageWindowFrameSurface(int window) const;
+  // 1 as soon as a window is shown, else 2 when one is hidden by the player, else 0.
+  int GetMessageWindowsVisibility() const;
+  // The player's hide (1) or restore (0) of every message window.
+  void HideAllMessageWindows(int hide);
+
   // --- fields ------------------------------------------------------------------------------
   uint8_t hasMmx = 0;
   uint8_t tickMode = 0;
