@@ -80,7 +80,7 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
                        overlayPart.bottom == destRect.bottom;
   // A frame at the window's origin as wide as the window goes out as it is.
   if (covered && overlayRect.left == 0 && overlayRect.top == 0 && overlay->Width() == plat::kScreenWidth) {
-    window->Present(destRect, overlay->colourBits, plat::kScreenWidth * 4);
+    window->Present(destRect, overlay->ColourBits(), plat::kScreenWidth * 4);
     return;
   }
   // While an effect draws, the displayed page goes out straight; a page as wide as the window
@@ -111,7 +111,7 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
                  overlayPart.right - overlayRect.left, overlayPart.bottom - overlayRect.top};
     workSurface->Blt(p, overlay, r);
   }
-  window->Present(destRect, workSurface->colourBits, plat::kScreenWidth * 4);
+  window->Present(destRect, workSurface->ColourBits(), plat::kScreenWidth * 4);
 }
 
 void CStage::Paint(const plat::Rect* update) {
@@ -124,7 +124,7 @@ void CStage::Paint(const plat::Rect* update) {
     plat::Rect area = update ? plat::Intersect(*update, ScreenRect) : ScreenRect;
     if (area.IsEmpty()) return;
     workSurface->FillRectRGB(area, 0, 0, 0);
-    window->Present(area, workSurface->colourBits, plat::kScreenWidth * 4);
+    window->Present(area, workSurface->ColourBits(), plat::kScreenWidth * 4);
     return;
   }
   if (update) {

@@ -36,14 +36,14 @@ bool AllocPicture(std::vector<uint8_t>& block, size_t pixels) {
 void PackSurface(const CSurface& s, int w, int h, uint8_t* out) {
   const int stride = stagepx::StrideOf(s);
   for (int y = 0; y < h; ++y, out += static_cast<size_t>(w) * 4)
-    std::memcpy(out, s.colourBits + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
+    std::memcpy(out, s.ColourBits() + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
 }
 
 // Writes the blue, green and red bytes of 4-byte pixels back; the fourth byte of the surface stays.
 void UnpackSurface(CSurface& s, int w, int h, const uint8_t* in) {
   const int stride = stagepx::StrideOf(s);
   for (int y = 0; y < h; ++y) {
-    uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* row = s.ColourBits() + static_cast<ptrdiff_t>(y) * stride;
     for (int x = 0; x < w; ++x, in += 4) std::memcpy(row + x * 4, in, 3);
   }
 }
@@ -64,7 +64,7 @@ void UnpackSplitSurface(CSurface& s, int w, int h, const uint8_t* in) {
   const int stride = stagepx::StrideOf(s);
   const size_t odd = static_cast<size_t>((w + 1) / 2) * 4;
   for (int y = 0; y < h; ++y, in += static_cast<size_t>(w) * 4) {
-    uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* row = s.ColourBits() + static_cast<ptrdiff_t>(y) * stride;
     for (int x = 0; x < w; ++x) std::memcpy(row + x * 4, in + (x & 1 ? odd : 0) + (x / 2) * 4, 3);
   }
 }
@@ -109,7 +109,7 @@ void CStage::RunCrossfadeFrames(CSurface& frame, std::vector<uint8_t> oldPicture
         // Half 0 takes the pixels where x + y is odd, half 1 those where it is even.
         const int x0 = ((y & 1) ^ 1) ^ half;
         const size_t base = static_cast<size_t>(y) * rowBytes + HalfOffset(size.width, x0);
-        stagepx::CrossfadeHalf(frame.colourBits + static_cast<ptrdiff_t>(y) * stride, oldHalves.data() + base,
+        stagepx::CrossfadeHalf(frame.ColourBits() + static_cast<ptrdiff_t>(y) * stride, oldHalves.data() + base,
                                newHalves.data() + base, size.width, x0, level);
       }
     }
@@ -259,11 +259,11 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
         for (int y = 0; y < kHeight; ++y) {
           const int x0 = ((y & 1) ^ 1) ^ half;
           const size_t offset = static_cast<size_t>(y) * kWidth * 4;
-          stagepx::ColourFadeHalf(frame->colourBits + offset, halves.data() + offset + HalfOffset(kWidth, x0), kWidth,
+          stagepx::ColourFadeHalf(frame->ColourBits() + offset, halves.data() + offset + HalfOffset(kWidth, x0), kWidth,
                                   x0, base, weight);
         }
       }
-      if (window) window->Present(ScreenRect, frame->colourBits, kWidth * 4);
+      if (window) window->Present(ScreenRect, frame->ColourBits(), kWidth * 4);
       half ^= 1;
       if (weight == endWeight) break;
       if (AdvanceHeld()) break;

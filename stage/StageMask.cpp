@@ -168,7 +168,7 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
         DrawMaskDelayedFrame();
       }
       if (AdvanceHeld()) break;
-      if (window) window->Present(ScreenRect, frame->colourBits, kMaskWidth * 4);
+      if (window) window->Present(ScreenRect, frame->ColourBits(), kMaskWidth * 4);
       if (elapsed < total) clock->Relax();
     } while (elapsed < total);
   }
@@ -201,9 +201,9 @@ static void ChangedValues(const int16_t (&weight)[256], int16_t (&last)[256], bo
 
 void CStage::DrawMaskSoftFrame() {
   CSurface* frame = overlaySurface.load();
-  const uint8_t* o = maskState.oldPicture->colourBits;
-  const uint8_t* n = maskState.newPicture->colourBits;
-  uint8_t* f = frame->colourBits;
+  const uint8_t* o = maskState.oldPicture->ColourBits();
+  const uint8_t* n = maskState.newPicture->ColourBits();
+  uint8_t* f = frame->ColourBits();
   const uint8_t* m = maskState.mask.data();
   // Only pixels whose mask value changed its weight since the last frame need drawing again.
   int16_t weight[256];
@@ -220,9 +220,9 @@ void CStage::DrawMaskSoftFrame() {
 
 void CStage::DrawMaskThresholdFrame() {
   CSurface* frame = overlaySurface.load();
-  const uint32_t* o = reinterpret_cast<const uint32_t*>(maskState.oldPicture->colourBits);
-  const uint32_t* n = reinterpret_cast<const uint32_t*>(maskState.newPicture->colourBits);
-  uint32_t* f = reinterpret_cast<uint32_t*>(frame->colourBits);
+  const uint32_t* o = reinterpret_cast<const uint32_t*>(maskState.oldPicture->ColourBits());
+  const uint32_t* n = reinterpret_cast<const uint32_t*>(maskState.newPicture->ColourBits());
+  uint32_t* f = reinterpret_cast<uint32_t*>(frame->ColourBits());
   const uint8_t* m = maskState.mask.data();
   // The mask values that show the new picture at this level: t = (reverse ? v : 256 - v) with
   // 0 < t < level, never value 0. They form one run of values, so each pixel needs only a
@@ -266,6 +266,7 @@ void CStage::DrawMaskDelayedFrame() {
   uint32_t changedFirst, changedLast;
   ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, changedFirst, changedLast);
   if (changedFirst > changedLast) return;
-  stagepx::RuleWeightedPixels(frame->colourBits, maskState.oldPicture->colourBits, maskState.newPicture->colourBits,
-                              maskState.mask.data(), kMaskWidth * kMaskHeight, lanes, changedFirst, changedLast);
+  stagepx::RuleWeightedPixels(frame->ColourBits(), maskState.oldPicture->ColourBits(),
+                              maskState.newPicture->ColourBits(), maskState.mask.data(), kMaskWidth * kMaskHeight, lanes,
+                              changedFirst, changedLast);
 }
