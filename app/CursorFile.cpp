@@ -98,7 +98,7 @@ bool ReadPngPicture(const uint8_t* p, size_t n, plat::CursorImage* im, std::stri
       const uint8_t* q = s->ColourRow(y) + x * 4;
       uint8_t* o = &im->rgba[(static_cast<size_t>(y) * im->width + x) * 4];
       o[0] = q[2], o[1] = q[1], o[2] = q[0];
-      o[3] = s->hasAlpha && s->alphaPlane ? s->AlphaRow(y)[x] : 255;
+      o[3] = s->hasAlpha && s->AlphaPlane() ? s->AlphaRow(y)[x] : 255;
     }
   return true;
 }

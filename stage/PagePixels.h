@@ -25,8 +25,11 @@ inline const uint8_t* PaletteOf(const CSurface& s) {
 
 inline int BytesPerPixel(const CSurface& s) { return s.bitDepth == 8 ? 1 : 4; }
 
-inline uint8_t* PixelAt(const CSurface& s, int x, int y) {
-  return s.colourBits + static_cast<ptrdiff_t>(y) * StrideOf(s) + static_cast<ptrdiff_t>(x) * BytesPerPixel(s);
+inline const uint8_t* PixelAt(const CSurface& s, int x, int y) {
+  return s.ColourBits() + static_cast<ptrdiff_t>(y) * StrideOf(s) + static_cast<ptrdiff_t>(x) * BytesPerPixel(s);
+}
+inline uint8_t* PixelAt(CSurface& s, int x, int y) {
+  return s.ColourBits() + static_cast<ptrdiff_t>(y) * StrideOf(s) + static_cast<ptrdiff_t>(x) * BytesPerPixel(s);
 }
 
 // Writes `count` pixels of a source row (8-bit through its palette, or 32-bit) as 32-bit pixels.
@@ -43,7 +46,7 @@ inline void CopyRun(uint8_t* dest, const uint8_t* source, int count, int sourceB
 // to both (an 8-bit source through its palette); the masks are left alone. The destination
 // rectangle written, empty when nothing was.
 inline plat::Rect CopyColourRect(CSurface& dest, plat::Point point, const CSurface& source, plat::Rect rect) {
-  if (dest.bitDepth != 32 || !dest.colourBits || !source.colourBits) return plat::Rect{};
+  if (dest.bitDepth != 32 || !dest.ColourBits() || !source.ColourBits()) return plat::Rect{};
   dest.ClipRects(point, source, rect);
   if (rect.Width() <= 0 || rect.Height() <= 0) return plat::Rect{};
   const int bpp = BytesPerPixel(source);

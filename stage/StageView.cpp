@@ -255,6 +255,6 @@ void CStage::PresentShakeStrips() {
     strip = plat::Intersect(strip, ScreenRect);
     if (strip.IsEmpty()) continue;
     workSurface->FillRectRGB(strip, 0, 0, 0);
-    window->Present(strip, workSurface->colourBits, 640 * 4);
+    window->Present(strip, workSurface->ColourBits(), 640 * 4);
   }
 }

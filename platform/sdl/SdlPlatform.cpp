@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "platform/FrameScroll.h"
+#include "platform/Font.h"
 #include "platform/InstanceLock.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCursors.h"
 
@@ -486,6 +488,7 @@ SdlWindow* g_window = nullptr;
 SdlEvents* g_events = nullptr;
 SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
+IFontService* g_fonts = nullptr;
 
 void PumpFromBusyLoop() {
   if (g_events) g_events->Pump();
@@ -516,6 +519,8 @@ bool InstallSdlPlatform() {
   s.process = g_process;
   s.sound = OpenSdlAudio();  // null when no sound output opens
   s.cursors = OpenSdlCursors();
+  g_fonts = freetype::CreateFreeTypeFontService().release();
+  s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -526,6 +531,8 @@ void ShutdownSdlPlatform() {
   Install(Services{});
   CloseSdlAudio();
   CloseSdlCursors();
+  delete g_fonts;
+  g_fonts = nullptr;
   delete g_process;
   delete g_box;
   delete g_events;

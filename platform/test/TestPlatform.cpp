@@ -255,6 +255,7 @@ void TestPlatform::Install() {
   s.process = &process;
   s.sound = soundInstalled ? &sound : nullptr;
   s.cursors = &cursors;
+  s.fonts = &fonts;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();
