@@ -101,7 +101,7 @@ class TestEvents : public IEvents {
  public:
   explicit TestEvents(IClock* clock) : clock_(clock) {}
   bool Poll(Event& out) override;
-  bool Wait(Event& out) override;
+  bool Wait(Event& out, uint32_t timeoutMs) override;
   void Post(Event event) override;
   int16_t GetAsyncKeyState(int virtualKey) override;
 
