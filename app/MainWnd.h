@@ -109,8 +109,6 @@ class CMainWnd {
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
   // --- fields ----------------------------------------------------------------------------
-  CScenarioEngine* engine = nullptr;
-  CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
   uint8_t displaySwitchArmed = 1;
@@ -126,13 +124,6 @@ class CMainWnd {
   uint8_t inputEnabled = 0;
   uint8_t sheetActive = 0;
   uint8_t backlogAllowed = 0;
-  CArchiveSet* dataArchive = nullptr;
-  CArchiveSet* voiceArchive = nullptr;
-  CArchiveSet* effectArchive = nullptr;
-  CArchiveSet* midiArchive = nullptr;
-  CArchiveSet* oggMusicArchive = nullptr;
-  CPictureArchive* pictureArchive = nullptr;
-  CStage* stage = nullptr;
   uint8_t quickLoadAllowed = 1;
   uint8_t quickSaveAllowed = 0;
   uint8_t keyboardClick = 0;
@@ -147,6 +138,23 @@ class CMainWnd {
   uint8_t minimized = 0;
   uint8_t sizedOnce = 0;
   uint8_t resumed = 0;
+
+  // --- the engine objects the window owns ----------------------------------------------
+  // Members are destroyed bottom to top, so this block is declared in the reverse of the
+  // window's fixed destruction order: engine, settings sheet, stage, picture archive, sound
+  // system, the MIDI, Ogg music, effect, voice and data archives, movie player, popup history,
+  // choice and text windows, cursor manager, CD player, mixer, popup menu, hit map, screen
+  // manager. An object added later takes its place in this list, not elsewhere. Each is null
+  // until OnCreate builds it.
+  std::unique_ptr<CArchiveSet> dataArchive;
+  std::unique_ptr<CArchiveSet> voiceArchive;
+  std::unique_ptr<CArchiveSet> effectArchive;
+  std::unique_ptr<CArchiveSet> oggMusicArchive;
+  std::unique_ptr<CArchiveSet> midiArchive;
+  std::unique_ptr<CSoundSystem> soundSystem;  // its manager is null when there is no sound
+  std::unique_ptr<CPictureArchive> pictureArchive;
+  std::unique_ptr<CStage> stage;
+  std::unique_ptr<CScenarioEngine> engine;
 
  private:
   void PaintBlank(const plat::Rect& rect);

@@ -156,29 +156,23 @@ bool CSoundManager::CreateChannelBuffers(int channel, const plat::WaveFormat& fo
   return true;
 }
 
-void CSoundManager::PlayChannel(int channel, bool loop, bool wait) {
+void CSoundManager::PlayChannel(int channel, bool loop, bool wait) { PlayNextBuffer(channel, loop, wait, -1); }
+
+void CSoundManager::PlayNextBuffer(int channel, bool loop, bool wait, int64_t resumeAt) {
   if (channel == SoundChannel::kMusic) {
     if (streamPlayer) streamPlayer->Start(static_cast<uint32_t>(std::max(0, nextStreamFadeMs)), loop);
     nextStreamFadeMs = 0;
     return;
   }
-  plat::ISoundBuffer* previous = buffers[currentBuffer[channel]][channel].get();
   for (int tries = 0; tries < 4; ++tries) {
     currentBuffer[channel] = (currentBuffer[channel] + 1) % 4;
     plat::ISoundBuffer* b = buffers[currentBuffer[channel]][channel].get();
     if (!b) continue;
     loopFlags[channel] = loop ? 1 : 0;
     waitFlags[channel] = wait ? 1 : 0;
-    if (!loop) {
-      b->SetCurrentPosition(0);
-    } else if (previous && previous != b) {
-      // Each buffer of the rotation has its own cursor: a loop started again after a stop
-      // continues from where the last one stood, not from wherever the next buffer was left.
-      uint32_t status = 0, cursor = 0;
-      previous->GetStatus(&status);
-      if (!(status & plat::snd::kStatusPlaying) && previous->GetCurrentPosition(&cursor, nullptr) == kOk)
-        b->SetCurrentPosition(cursor);
-    }
+    // A looping buffer plays from where it stands, or from the stop point it resumes.
+    if (!loop) b->SetCurrentPosition(0);
+    else if (resumeAt >= 0) b->SetCurrentPosition(static_cast<uint32_t>(resumeAt));
     if (b->Play(loop) != kOk) {
       b->Stop();
     } else {
@@ -299,7 +293,17 @@ void CSoundManager::StopLooping(int channel) {
 void CSoundManager::ReplayIfLooping(int channel) {
   bool any = false;
   for (auto& row : buffers) any = any || row[channel] != nullptr;
-  if (any && loopFlags[channel] == 1) PlayChannel(channel, true, false);
+  if (!any || loopFlags[channel] != 1) return;
+  // Each buffer of the rotation has its own cursor: the loop that StopLooping stopped goes on
+  // from where it stood in the next buffer, not from wherever that buffer was left.
+  int64_t resumeAt = -1;
+  plat::ISoundBuffer* stopped =
+      channel == SoundChannel::kMusic ? nullptr : buffers[currentBuffer[channel]][channel].get();
+  uint32_t status = 0, cursor = 0;
+  if (stopped && stopped->GetStatus(&status) == kOk && !(status & plat::snd::kStatusPlaying) &&
+      stopped->GetCurrentPosition(&cursor, nullptr) == kOk)
+    resumeAt = cursor;
+  PlayNextBuffer(channel, true, false, resumeAt);
 }
 
 // --- fades -------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include "stage/Stage.h"
 
 namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage : nullptr; }
+CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
 // Extra values of the copy and transition commands by mode.
 int ExtraValueCount(uint8_t mode, bool withAlpha) {
@@ -195,8 +195,13 @@ int CScenarioEngine::CmdMaskTransition() {
   const int32_t ms2 = ReadValue();
   char name[14] = {};
   ReadName(name);
+  // The times keep their sign: the threshold kind takes the absolute value of its time, and
+  // the transition runs the other negative times as 0 itself.
+  const int speed = CStage::CurrentEffectSpeed();
+  const bool skip = CStage::CurrentMessageSkip();
   if (!operandFault && Stage())
-    Stage()->MaskTransition(kind, page, ScaledDuration(ms1), reverse, ScaledDuration(ms2), name);
+    Stage()->MaskTransition(kind, page, CStage::ScaleSignedDuration(ms1, speed, skip), reverse,
+                            CStage::ScaleSignedDuration(ms2, speed, skip), name);
   EndCommand();
   return 1;
 }

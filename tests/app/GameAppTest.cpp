@@ -230,7 +230,7 @@ TEST(FrameLoopTest, TimedWaitSleepsToItsEndAndEndsOnTime) {
     h.WriteScenario("START", "SetTimer " + std::to_string(c.ms) + "\nWaitTimer\nSetVariable 1, 1\nHalt\n");
     h.platform.clock.Set(c.startClock);
     ASSERT_TRUE(h.Start());
-    CScenarioEngine* engine = g_mainWnd->engine;
+    CScenarioEngine* engine = g_mainWnd->engine.get();
     for (int i = 0; i < 100 && engine->GetWaitState() != 242; ++i) h.Pump(1);
     ASSERT_EQ(engine->GetWaitState(), 242) << c.ms;
     uint32_t deadline = 0;
@@ -254,7 +254,7 @@ TEST(FrameLoopTest, IdlePassAsksForAnotherOnlyWhenSomethingIsDue) {
   AppHarness h;
   h.WriteScenario("START", "SetTimer 500\nWaitTimer\nHalt\n");
   ASSERT_TRUE(h.Start());
-  CScenarioEngine* engine = g_mainWnd->engine;
+  CScenarioEngine* engine = g_mainWnd->engine.get();
   for (int i = 0; i < 10 && engine->GetWaitState() != 242; ++i)
     EXPECT_TRUE(h.app->OnIdle(0)) << "a command to fetch: pass " << i;
   ASSERT_EQ(engine->GetWaitState(), 242);

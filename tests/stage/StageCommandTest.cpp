@@ -40,7 +40,7 @@ CStage* Play(AppHarness& h, const std::string& story) {
     if (g_mainWnd && g_mainWnd->colourFadeBusy.load()) std::this_thread::yield();
   }
   EXPECT_TRUE(ended);
-  return g_mainWnd ? g_mainWnd->stage : nullptr;
+  return g_mainWnd ? g_mainWnd->stage.get() : nullptr;
 }
 
 uint32_t At(CStage* stage, int page, int x, int y) { return PixelOf(*stage->GetPage(page), x, y); }
@@ -63,7 +63,7 @@ TEST(StageCommandTest, PagesPicturesAndRectangles) {
                   "Halt\n");
   ASSERT_TRUE(h.Start());
   h.Pump(200);
-  CStage* stage = g_mainWnd->stage;
+  CStage* stage = g_mainWnd->stage.get();
   ASSERT_NE(stage->GetPage(3), nullptr);
   EXPECT_EQ(stage->GetPage(3)->Width(), 200);
   EXPECT_EQ(At(stage, 3, 10, 10), 0xFF0000u) << "the picture at the top-left";
@@ -171,7 +171,7 @@ TEST(StageCommandTest, ColourFadeWithMusicRunsOnItsThreadAndTheFrameUpdateEndsIt
   EXPECT_EQ(g_mainWnd->engine->Variables().GetAt(1), 5) << "the command ended after the thread";
   EXPECT_EQ(g_mainWnd->colourFadeBusy.load(), 0);
   EXPECT_EQ(g_mainWnd->musicStopWait, 0);
-  EXPECT_EQ(At(g_mainWnd->stage, 0, 5, 5), 0xFF0000u);
+  EXPECT_EQ(At(g_mainWnd->stage.get(), 0, 5, 5), 0xFF0000u);
   h.Pump(5);
   EXPECT_EQ(h.platform.window.PixelAt(5, 5), 0xFF0000u);
 }
