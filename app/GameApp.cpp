@@ -7,7 +7,9 @@
 
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "app/ProgramIcon.h"
 #include "platform/GameFiles.h"
+#include "platform/IconFile.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
@@ -132,7 +134,15 @@ bool CGameApp::HasOggMusicArchive() {
 
 bool CGameApp::ReadSetupFile() {
   const std::string file = GetSetupFilePath();
-  appIcon = plat::GetProfileString(kStartUpSection, "ICON", "", 260, file);
+  // The window's icon: the named icon file of the game folder when it can be read, else the
+  // program's own.
+  const std::string icon = plat::GetProfileString(kStartUpSection, "ICON", "", 260, file);
+  appIcon = ProgramIcon();
+  if (!icon.empty()) {
+    std::vector<uint8_t> loaded;
+    const auto path = plat::ResolveExisting(programFolder, icon);
+    if (path && plat::LoadIconFile(*path, &loaded)) appIcon = std::move(loaded);
+  }
   helpFile = plat::GetProfileString(kStartUpSection, "HELP", "", 260, file);
   title = plat::GetProfileString(kStartUpSection, "TITLE", "NoTitle", 260, file);
   const int bgm = std::atoi(plat::GetProfileString(kStartUpSection, "BGMTYPE", "0", 256, file).c_str());

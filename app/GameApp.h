@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/InstanceLock.h"
 
@@ -81,7 +82,7 @@ class CGameApp {
   // --- settings and state, read and written by every subsystem -------------------------
   std::string programFolder;  // ends with a separator
   int arrowCursor = 0;
-  std::string appIcon;  // icon file named by the setup file ("" = the built-in one)
+  std::vector<uint8_t> appIcon;  // the window's icon: kIconSize square, B, G, R, A (platform/IconFile.h)
   uint8_t hasMmx = 0;
   uint8_t fullScreen = 1;
   int32_t cdDriveIndex = -1;

@@ -35,6 +35,7 @@ int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
   plat::IWindow* w = Window();
   if (!w || !w->Create(app->title, app->fullScreen != 0, app->windowX, app->windowY)) return 0;
+  w->SetIcon(app->appIcon);  // the icon of the window class
   hasWindow_ = true;
   if (OnCreate() != 0) {
     w->Destroy();

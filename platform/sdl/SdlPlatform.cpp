@@ -13,15 +13,18 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/IconFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/X11Keyboard.h"
 
 namespace plat::sdl {
 namespace {
@@ -195,6 +198,14 @@ class SdlWindow : public IWindow {
     SDL_RaiseWindow(window_);
   }
   bool IsVisible() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+  void SetIcon(const std::vector<uint8_t>& pixels) override {
+    if (!window_ || pixels.size() != static_cast<size_t>(kIconSize) * kIconSize * 4) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), kIconSize, kIconSize,
+                                                           32, kIconSize * 4, SDL_PIXELFORMAT_BGRA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   bool IsMinimized() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
   void Present(const Rect& rectIn, const uint8_t* pixels, int pitch) override {
@@ -274,6 +285,8 @@ class SdlWindow : public IWindow {
 class SdlEvents : public IEvents {
  public:
   explicit SdlEvents(SdlWindow* window) : window_(window), headless_(IsHeadlessDriver()) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) x11_ = std::make_unique<CX11Keyboard>();
     // The scancodes behind each key code, looked up once: the live key state is asked often.
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
       if (const int v = ScancodeToVk(static_cast<SDL_Scancode>(sc))) scancodesOf_[v].push_back(static_cast<SDL_Scancode>(sc));
@@ -328,16 +341,26 @@ class SdlEvents : public IEvents {
     bool down = false;
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    // SDL's keyboard state is that of its focused window: without one (before the window
+    // exists, or while another program has the focus) the X server is asked where there is one.
+    const bool askServer = x11_ && x11_->Available() && !SDL_GetKeyboardFocus();
     switch (k) {
       case vk::LButton: down = (buttons & SDL_BUTTON_LMASK) != 0; break;
       case vk::RButton: down = (buttons & SDL_BUTTON_RMASK) != 0; break;
       case vk::MButton: down = (buttons & SDL_BUTTON_MMASK) != 0; break;
-      case vk::Shift: down = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]; break;
-      case vk::Control: down = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]; break;
-      case vk::Menu: down = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]; break;
       default:
-        for (SDL_Scancode sc : scancodesOf_[k])
-          if (keys[sc]) down = true;
+        if (askServer) {
+          down = x11_->IsDown(k);
+          break;
+        }
+        switch (k) {
+          case vk::Shift: down = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]; break;
+          case vk::Control: down = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]; break;
+          case vk::Menu: down = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]; break;
+          default:
+            for (SDL_Scancode sc : scancodesOf_[k])
+              if (keys[sc]) down = true;
+        }
     }
     std::lock_guard<std::mutex> lock(mutex_);
     int16_t v = down ? static_cast<int16_t>(0x8000) : 0;
@@ -472,6 +495,7 @@ class SdlEvents : public IEvents {
 
   SdlWindow* window_;
   const bool headless_;
+  std::unique_ptr<CX11Keyboard> x11_;  // only on an X display
   std::array<std::vector<SDL_Scancode>, 256> scancodesOf_;
   std::mutex mutex_;
   std::condition_variable posted_;

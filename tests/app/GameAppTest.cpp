@@ -8,10 +8,12 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "app/ProgramIcon.h"
 #include "platform/Keys.h"
 #include "platform/Profile.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
+#include "tools/lib/IconWriter.h"
 
 namespace {
 
@@ -122,6 +124,47 @@ TEST(SetupFileTest, VoiceArchiveFoundInAnyCaseAsFileOrFolder) {
     EXPECT_EQ(h.app->voiceAvailable, 1) << entry;
     EXPECT_EQ(h.app->voiceOn, 1u) << entry;
   }
+}
+
+// The ICON setting names an icon file of the game folder; the window gets its 32x32 image, or
+// the program's own icon when there is none that can be read.
+TEST(SetupFileTest, IconSettingGivesTheWindowItsIcon) {
+  tool::Image red;
+  red.width = red.height = 32;
+  red.rgba.assign(32 * 32 * 4, 0);
+  for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = 255, red.rgba[i + 3] = 255;
+  std::string error;
+  const std::vector<uint8_t> ico = tool::WriteIco({{red, 32}}, &error);
+  ASSERT_FALSE(ico.empty()) << error;
+  std::vector<uint8_t> redIcon;  // B, G, R, A
+  for (int i = 0; i < 32 * 32; ++i) redIcon.insert(redIcon.end(), {0, 0, 255, 255});
+  TempFolder outside;
+  outside.Write("OUT.ICO", std::string(ico.begin(), ico.end()));
+  const struct {
+    const char* setting;
+    bool fromFile;
+  } cases[] = {
+      {"ICON=GAME.ICO\r\n", true},
+      {"ICON=art\\game.ico\r\n", true},  // the game folder's own separators and any case
+      {"", false},
+      {"ICON=\r\n", false},
+      {"ICON=MISSING.ICO\r\n", false},
+      {"ICON=BROKEN.ICO\r\n", false},
+      {"ICON=..\\OUT.ICO\r\n", false},  // never outside the game folder
+  };
+  for (const auto& c : cases) {
+    AppHarness h;
+    h.folder.Write("GAME.ICO", std::string(ico.begin(), ico.end()));
+    h.folder.Write("Art/Game.ico", std::string(ico.begin(), ico.end()));
+    h.folder.Write("BROKEN.ICO", std::string(ico.begin(), ico.begin() + 30));
+    h.WriteSetup(SetupText(c.setting, ""));
+    ASSERT_TRUE(h.Start()) << c.setting;
+    EXPECT_EQ(h.platform.window.icon, c.fromFile ? redIcon : ProgramIcon()) << c.setting;
+  }
+  const std::vector<uint8_t> own = ProgramIcon();
+  ASSERT_EQ(own.size(), 32u * 32 * 4);
+  EXPECT_EQ(own[3], 0) << "transparent corner";
+  EXPECT_EQ(own[(16 * 32 + 16) * 4 + 3], 255) << "opaque middle";
 }
 
 TEST(SetupFileTest, WindowIsCentredWithoutWrappingOnNarrowDesktops) {
