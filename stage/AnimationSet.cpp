@@ -151,3 +151,15 @@ bool CAnimationSet::AnyPlaying() const {
     if (l.playing) return true;
   return false;
 }
+
+uint32_t CAnimationSet::FramesToNextChange() const {
+  uint32_t least = 0;
+  for (const CAnimationLayer& l : layers) {
+    if (!l.playing) continue;
+    // A frame changes once its elapsed time passes its duration.
+    const uint32_t left = l.duration >= l.elapsed ? static_cast<uint32_t>(l.duration - l.elapsed) : 0;
+    const uint32_t frames = left / kFrameMs + 1;
+    if (least == 0 || frames < least) least = frames;
+  }
+  return least;
+}

@@ -40,6 +40,9 @@ class CAnimationSet {
   bool IsPageUsed(int page) const;
   void ResetLayersOfPage(int page);
   bool AnyPlaying() const;
+  // The whole 17 ms frames after which the first playing layer changes its frame; 0 when none
+  // plays.
+  uint32_t FramesToNextChange() const;
 
   // The archive entry of an animation name: its file-name part (folder and extension dropped)
   // with ".QAD".

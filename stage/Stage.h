@@ -77,6 +77,9 @@ class CStage {
 
   void TickAnimations(uint32_t frames, uint32_t now);
   void TickViewAndShake(uint32_t now);
+  // When the running view or shake next changes what it shows (clock ms); false when neither
+  // runs by itself.
+  bool NextTickTime(uint32_t now, uint32_t* when) const;
   // kind 1: per-frame mode off; 2: scroll view ends; 3: shake ends; 255: all three.
   void StopEffects(uint8_t kind);
 

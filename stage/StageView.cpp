@@ -170,6 +170,28 @@ void CStage::OnViewClick() {
   viewLastTime = Now();
 }
 
+bool CStage::NextTickTime(uint32_t now, uint32_t* when) const {
+  if (tickMode == 3) {
+    // The first step at once; each later one at the first millisecond past the step's end.
+    *when = shakePhase == 0 ? now : shakeNextTime + 1;
+    return true;
+  }
+  if (tickMode != 2) return false;
+  // The pan moves only when one of its offsets reaches its next whole pixel, and ends at its
+  // duration: the earliest elapsed time at which either happens.
+  const int64_t duration = std::max(viewDuration, 1);
+  int64_t next = duration;
+  for (int delta : {viewDelta.x, viewDelta.y}) {
+    const int64_t d = std::abs(int64_t{delta});
+    if (d == 0) continue;
+    const int64_t moved = d * viewElapsed / duration;
+    next = std::min(next, ((moved + 1) * duration + d - 1) / d);
+  }
+  const int64_t wait = std::max<int64_t>(next - viewElapsed, 1);
+  *when = viewLastTime + static_cast<uint32_t>(std::min<int64_t>(wait, kMaxViewStep));
+  return true;
+}
+
 // --- shake ---------------------------------------------------------------------------------
 
 bool CStage::StartShake(int count, int dx, int dy, int duration) {

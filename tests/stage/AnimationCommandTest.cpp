@@ -44,6 +44,14 @@ void PutAnimation(AppHarness& h, const std::string& name) {
 }
 
 CScenarioEngine& Engine() { return *g_mainWnd->engine; }
+
+// Runs the program until the virtual clock has gone `ms` on (or the loop ends); the passes run.
+int PumpFor(AppHarness& h, uint32_t ms) {
+  const uint32_t start = h.platform.clock.Now();
+  int passes = 0;
+  while (h.platform.clock.Now() - start < ms && h.app->PumpOnce()) ++passes;
+  return passes;
+}
 int Var(int n) { return Engine().Variables().GetAt(n); }
 
 TEST(AnimationCommandTest, LayersReportTheirFramesOnTheVirtualClock) {
@@ -73,7 +81,7 @@ TEST(AnimationCommandTest, LayersReportTheirFramesOnTheVirtualClock) {
                   "StopAnimLayers 0, 1, 1\n"                 // back to the start frame, at the new place
                   "Halt\n");
   ASSERT_TRUE(h.Start());
-  h.Pump(1000);
+  PumpFor(h, 1000);
   CStage* stage = g_mainWnd->stage.get();
   EXPECT_TRUE(h.platform.messageBox.calls.empty());
   ASSERT_NE(stage->GetPage(5), nullptr) << "the sheet is in its page";
@@ -107,7 +115,7 @@ TEST(AnimationCommandTest, FreeingTheSheetResetsItsLayers) {
                   "SetVariable 1, 1\n"
                   "Halt\n");
   ASSERT_TRUE(h.Start());
-  h.Pump(300);
+  PumpFor(h, 300);
   CStage* stage = g_mainWnd->stage.get();
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(stage->GetPage(5), nullptr);
@@ -141,15 +149,50 @@ TEST(AnimationCommandTest, ViewsAndShakesHoldTheStoryUntilTheyEnd) {
                                          "ShowPage 0, 0, 0\n") +
                                  c.command + "\nSetVariable 1, 1\nHalt\n");
     ASSERT_TRUE(h.Start());
-    h.Pump(100);
+    PumpFor(h, 100);
     EXPECT_EQ(Var(1), c.waits ? 0 : 1) << c.what;
     if (c.waits) {
       EXPECT_GE(Engine().GetWaitState(), 98) << c.what;
     }
-    h.Pump(500);
+    PumpFor(h, 500);
     EXPECT_EQ(Var(1), 1) << c.what << ": the story goes on once it ends";
     EXPECT_EQ(g_mainWnd->stage->tickMode, 0) << c.what;
     EXPECT_EQ(h.platform.window.PixelAt(5, 5), c.shownAtEnd) << c.what << ": a view's end stays on the screen";
+  }
+}
+
+TEST(AnimationCommandTest, TheLoopSleepsBetweenTheirSteps) {
+  // While a layer plays, a view pans or a shake jolts, the loop wakes when each is due next and
+  // not in between, and what they show keeps its timing.
+  struct Case {
+    const char* what;
+    const char* commands;
+    uint32_t lasts;  // ms until it is over (a looping layer: the time looked at)
+    int maxPasses;
+  } cases[] = {
+      // 100 ms frames: a wake when each is due, 6 frames.
+      {"a layer of 100 ms frames", "LoadAnimation 5, \"WAVE\"\nStartAnimTemplate 1, 1, 0, 20\nCloseAnimation\n"
+                                   "SetAnimLoop 1, 1\nStartAnimLayers 0, 1, 1\n", 600, 12},
+      // 9 displaced pictures, each until the first millisecond past its 50 ms.
+      {"a shake of 10 steps of 50 ms", "Shake 5, 4, 4, 500\n", 9 * 51, 15},
+      {"a pan of 20 pixels", "StartView 0, 2, 0, 0, 660, 480, 0, 0, 640, 480, 0, 0, 20, 0, 500\n", 500, 30},
+  };
+  for (const Case& c : cases) {
+    AppHarness h;
+    PutAnimation(h, "WAVE");
+    h.WriteScenario("START", std::string("CreatePage 2, 1280, 480\nShowPage 0, 0, 0\n") + c.commands + "Halt\n");
+    ASSERT_TRUE(h.Start());
+    while (Engine().GetWaitState() < 0 && h.app->PumpOnce()) {
+    }
+    const uint32_t start = h.platform.clock.Now();
+    int passes = 0;
+    CStage* stage = g_mainWnd->stage.get();
+    while ((stage->tickMode != 0 || stage->animations.AnyPlaying()) && h.platform.clock.Now() - start < c.lasts &&
+           h.app->PumpOnce())
+      ++passes;
+    EXPECT_LE(passes, c.maxPasses) << c.what;
+    EXPECT_GE(h.platform.clock.Now() - start, c.lasts - 20) << c.what << ": it ran its time";
+    EXPECT_LE(h.platform.clock.Now() - start, c.lasts + 20) << c.what;
   }
 }
 
