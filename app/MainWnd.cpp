@@ -454,12 +454,15 @@ void CMainWnd::OnKeyUp(int key) {
 void CMainWnd::OnSysKeyDown(int key) { (void)key; }
 
 void CMainWnd::OnButtonDown(int button, plat::Point pos) {
-  (void)pos;
+  // A running scroll view takes the left button's drag start and the right button's click.
+  const bool view = stage && stage->viewActive;
   if (button == 1) {
     if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
+    if (view) stage->OnViewButtonDown(pos);
     if (!keyboardClick) leftLatch = 1;
   } else if (button == 2) {
     if (g_keyState) g_keyState->KeyDown(plat::vk::RButton);
+    if (view) stage->OnViewClick();
     rightLatch = 1;
   } else if (button == 3) {
     middleLatch = 1;
@@ -479,7 +482,20 @@ void CMainWnd::OnButtonUp(int button, plat::Point pos) {
   }
 }
 
-void CMainWnd::OnMouseMove(plat::Point pos) { (void)pos; }
+void CMainWnd::OnMouseMove(plat::Point pos) {
+  if (!stage || !stage->viewActive || !g_keyState) return;
+  // The scroll view drags with the left button alone; the flags are the key state's.
+  const struct {
+    int key;
+    uint32_t flag;
+  } flags[] = {{plat::vk::LButton, mouse_flags::kLeft},   {plat::vk::RButton, mouse_flags::kRight},
+               {plat::vk::MButton, mouse_flags::kMiddle}, {plat::vk::Shift, mouse_flags::kShift},
+               {plat::vk::Control, mouse_flags::kControl}};
+  uint32_t held = 0;
+  for (const auto& f : flags)
+    if (g_keyState->downSet.Test(f.key)) held |= f.flag;
+  stage->OnViewMouseMove(held, pos);
+}
 
 void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
   (void)message;

@@ -3,20 +3,12 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
-#include "platform/Platform.h"
+#include "platform/MessageBox.h"
 #include "resource/PictureArchive.h"
 #include "stage/Stage.h"
 
 namespace {
 constexpr uint32_t kFrameMs = 17;
-
-void ShowBox(const char* text) {
-  if (g_mainWnd) {
-    g_mainWnd->ShowMessageBox(text, plat::mb::Ok);
-  } else if (plat::IMessageBox* box = plat::Sys().messageBox) {
-    box->Show(text, App() ? App()->title : std::string(), plat::mb::Ok);
-  }
-}
 }  // namespace
 
 CAnimationSet::CAnimationSet(CStage& stage) : stage_(stage) {}
@@ -30,7 +22,7 @@ std::string CAnimationSet::EntryName(const std::string& name) {
 
 std::unique_ptr<CSurface> CAnimationSet::Open(int page, const std::string& name) {
   if (fileOpen) {
-    ShowBox("Multiple openings of animation occurred.");
+    WindowMessageBox("Multiple openings of animation occurred.", plat::mb::Ok);
     return nullptr;
   }
   Close();

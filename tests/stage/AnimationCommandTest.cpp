@@ -148,6 +148,7 @@ TEST(AnimationCommandTest, ViewsAndShakesHoldTheStoryUntilTheyEnd) {
                                          "FillRect 2, #FF0000, 0, 640, 0, 640, 480\n"
                                          "ShowPage 0, 0, 0\n") +
                                  c.command + "\nSetVariable 1, 1\nHalt\n");
+    h.platform.window.keepPresentPixels = false;
     ASSERT_TRUE(h.Start());
     PumpFor(h, 100);
     EXPECT_EQ(Var(1), c.waits ? 0 : 1) << c.what;
@@ -159,6 +160,49 @@ TEST(AnimationCommandTest, ViewsAndShakesHoldTheStoryUntilTheyEnd) {
     EXPECT_EQ(g_mainWnd->stage->tickMode, 0) << c.what;
     EXPECT_EQ(h.platform.window.PixelAt(5, 5), c.shownAtEnd) << c.what << ": a view's end stays on the screen";
   }
+}
+
+TEST(AnimationCommandTest, ThePlayersMouseDragsAndClicksTheView) {
+  AppHarness h;
+  h.WriteScenario("START",
+                  "CreatePage 2, 1280, 480\n"
+                  "FillRect 2, #FF0000, 0, 0, 0, 640, 480\n"
+                  "FillRect 2, #0000FF, 0, 640, 0, 640, 480\n"
+                  "ShowPage 0, 0, 0\n"
+                  "StartView 3, 2, 0, 0, 1280, 480, 0, 0, 640, 480, 320, 0, 640, 0, 1000\n"
+                  "SetVariable 1, 1\n"
+                  "Halt\n");
+  h.platform.window.keepPresentPixels = false;  // a pan repaints the screen for every pixel
+  ASSERT_TRUE(h.Start());
+  PumpFor(h, 50);
+  CStage* stage = g_mainWnd->stage.get();
+  ASSERT_EQ(stage->viewActive, 1);
+  EXPECT_EQ(stage->viewSourceRect.left, 320);
+  auto event = [&](plat::EventType type, int button, plat::Point pos) {
+    plat::Event e;
+    e.type = type;
+    e.button = button;
+    e.pos = pos;
+    h.platform.events.Push(e);
+    PumpFor(h, 5);
+  };
+  event(plat::EventType::MouseMove, 0, {300, 200});
+  event(plat::EventType::ButtonDown, 1, {300, 200});
+  event(plat::EventType::MouseMove, 0, {400, 200});
+  EXPECT_EQ(stage->viewSourceRect.left, 220) << "dragged right: the page follows the mouse";
+  event(plat::EventType::ButtonUp, 1, {400, 200});
+  event(plat::EventType::MouseMove, 0, {100, 200});
+  EXPECT_EQ(stage->viewSourceRect.left, 220) << "no button, no drag";
+  EXPECT_EQ(Var(1), 0);
+  // The right click pans on from here to the end point at the whole pan's speed: 1000 ms for
+  // 320 pixels is 3 ms a pixel, 1260 ms for the 420 left.
+  event(plat::EventType::ButtonDown, 2, {100, 200});
+  event(plat::EventType::ButtonUp, 2, {100, 200});
+  EXPECT_EQ(stage->viewDuration, 1260);
+  PumpFor(h, 1300);
+  EXPECT_EQ(stage->viewActive, 0);
+  EXPECT_EQ(Var(1), 1) << "the view's end lets the story go on";
+  EXPECT_EQ(h.platform.window.PixelAt(5, 5), 0x0000FFu);
 }
 
 TEST(AnimationCommandTest, TheLoopSleepsBetweenTheirSteps) {
