@@ -5,6 +5,7 @@
 
 #include "tools/lib/AnimationWriter.h"
 #include "tools/lib/ArchivePacker.h"
+#include "tools/lib/CursorWriter.h"
 #include "tools/lib/PictureEncoders.h"
 
 namespace tool {
@@ -62,6 +63,14 @@ bool WriteResourceSeeds(const std::string& target, const std::string& dir) {
     ok &= EncodeFull(small, &qad.sheet, &error) && WriteQad(qad, &file, &error) && Save(dir, "two-layers", file);
     qad.layers.assign(18, qad.layers[0]);
     ok &= Encode256G(small, &qad.sheet, &error) && WriteQad(qad, &file, &error) && Save(dir, "surplus", file);
+  } else if (target == "cursor_file") {
+    ok &= Save(dir, "still", WriteCursor({{small, 8, 2, 1}, {wide, 32, 0, 0}}));
+    ok &= Save(dir, "mono", WriteCursor({{small, 1, 0, 0}}));
+    AnimatedCursor animated;
+    animated.frames = {WriteCursor({{small, 24, 1, 1}}), WriteCursor({{small, 4, 1, 1}}, 1)};
+    animated.rates = {3, 0, 6};
+    animated.sequence = {0, 1, 0};
+    ok &= Save(dir, "animated", WriteAnimatedCursor(animated));
   } else {
     return false;
   }

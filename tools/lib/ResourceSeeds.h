@@ -1,5 +1,5 @@
-// Seed corpora for the fuzz targets of the archive directory, the picture readers and the QAD
-// reader.
+// Seed corpora for the fuzz targets of the archive directory, the picture readers, the QAD
+// reader and the cursor file reader.
 #pragma once
 #include <string>
 
