@@ -380,6 +380,7 @@ void CMainWnd::OnDestroy() {
     plat::Sys().clock->Sleep(100);
     RunPostedTasks();
   }
+  colourFadeWorker.Join();
 }
 
 void CMainWnd::RunPostedTasks() {
@@ -407,6 +408,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
+      OnInputCommand(id);
       break;
   }
 }

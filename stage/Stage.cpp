@@ -6,9 +6,11 @@
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "app/SystemOptions.h"
 #include "platform/Platform.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
+#include "scenario/ScenarioEngine.h"
 #include "stage/PagePixels.h"
 
 namespace {
@@ -20,7 +22,7 @@ std::unique_ptr<CSurface> MakeBlackSurface(int width, int height) {
 }
 }  // namespace
 
-CStage::CStage() : uiThread_(std::this_thread::get_id()) { hasMmx = App() ? App()->hasMmx : 0; }
+CStage::CStage() : uiThread_(plat::CurrentThreadId()) { hasMmx = App() ? App()->hasMmx : 0; }
 
 CStage::~CStage() {
   // The message-window set comes first once it exists; then the work surface, the pages, the
@@ -189,7 +191,7 @@ void CStage::StopEffects(uint8_t kind) {
 
 void CStage::Repaint(const plat::Rect& windowRect) {
   if (windowRect.IsEmpty()) return;
-  if (std::this_thread::get_id() != uiThread_) {
+  if (plat::CurrentThreadId() != uiThread_) {
     // The colour-fade worker: the window paints on its own thread.
     plat::Event e;
     e.type = plat::EventType::Task;
@@ -216,12 +218,12 @@ void CStage::EndScenarioCommand() {
   if (g_mainWnd) g_mainWnd->ContinueScenario();
 }
 
-int CStage::CurrentEffectSpeed() {
-  // The effect-speed setting lives in the system save data; until that is read it is 0.
-  return 0;
-}
+int CStage::CurrentEffectSpeed() { return EffectSpeedOption(); }
 
-bool CStage::CurrentMessageSkip() { return false; }
+bool CStage::CurrentMessageSkip() {
+  // Message-skip mode shortens effects; Ctrl held alone does not.
+  return g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->IsMessageSkip(1);
+}
 
 bool CStage::WindowClosing() { return g_mainWnd && g_mainWnd->quitting; }
 

@@ -9,6 +9,7 @@
 #include "app/MainWnd.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
+#include "resource/EntryBytes.h"
 #include "resource/Surface.h"
 #include "stage/PagePixels.h"
 #include "stage/PixelLoops.h"
@@ -63,15 +64,11 @@ bool CStage::ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>
 
 bool CStage::LoadRuleMask(const std::string& maskName) {
   CArchiveSet* archive = g_mainWnd ? g_mainWnd->dataArchive.get() : nullptr;
-  if (!archive || !archive->OpenEntry(maskName, false)) return false;
-  const int64_t size = archive->GetEntrySize();
+  CArchiveFile* file = archive ? archive->OpenEntry(maskName, false) : nullptr;
+  if (!file) return false;
   std::vector<uint8_t> bytes;
-  bool ok = false;
   // A rule image is at most a few megabytes; anything claiming more is not one.
-  if (size > 0 && size <= (int64_t{64} << 20)) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = archive->Read(bytes.data(), bytes.size()) == bytes.size();
-  }
+  const bool ok = file->EntrySize() <= (int64_t{64} << 20) && ReadWholeEntry(*file, bytes);
   archive->CloseEntry();
   return ok && ReadRuleMask(bytes.data(), bytes.size(), maskState.mask);
 }
