@@ -7,17 +7,18 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Region.h"
+#include "platform/Thread.h"
 #include "platform/Types.h"
+#include "platform/Window.h"
 #include "stage/TransitionEffect.h"
 
 class CSurface;
 
 // The rectangle of every full repaint.
-constexpr plat::Rect ScreenRect{0, 0, 640, 480};
+constexpr plat::Rect ScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
 
 // The running transition: what the effect routines draw from and to.
 struct TransitionContext {
@@ -133,6 +134,14 @@ class CStage {
   static bool ResampleMask(const uint8_t* source, uint8_t* dest, const plat::Rect& sourceRect, int sourceStride,
                            int destWidth, int destHeight);
 
+  // --- message windows --------------------------------------------------------------------
+  // The frame surface of message window 0-7, or null.
+  CSurface* GetMessageWindowFrameSurface(int window) const;
+  // 1 as soon as a window is shown, else 2 when one is hidden by the player, else 0.
+  int GetMessageWindowsVisibility() const;
+  // The player's hide (1) or restore (0) of every message window.
+  void HideAllMessageWindows(int hide);
+
   // --- fields ------------------------------------------------------------------------------
   uint8_t hasMmx = 0;
   uint8_t tickMode = 0;
@@ -230,5 +239,5 @@ class CStage {
   // The source of the running transition when it is a snapshot of the displayed page.
   std::unique_ptr<CSurface> sourceSnapshot_;
   // Repaints asked for on another thread are handed to this one.
-  std::thread::id uiThread_;
+  plat::ThreadId uiThread_;
 };
