@@ -184,3 +184,7 @@ class CMainWnd {
   bool hasWindow_ = false;
   bool destroying_ = false;
 };
+
+// A message box with the program's title as caption: the main window's (game input suspended)
+// while it exists, else the framework's.
+int WindowMessageBox(const std::string& text, unsigned flags);

@@ -12,12 +12,13 @@
 #include "platform/Region.h"
 #include "platform/Thread.h"
 #include "platform/Types.h"
+#include "platform/Window.h"
 #include "stage/TransitionEffect.h"
 
 class CSurface;
 
 // The rectangle of every full repaint.
-constexpr plat::Rect ScreenRect{0, 0, 640, 480};
+constexpr plat::Rect ScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
 
 // The running transition: what the effect routines draw from and to.
 struct TransitionContext {
