@@ -11,6 +11,8 @@
 
 class CScenarioEngine;
 class CArchiveFile;
+class CCdAudio;
+class CMixerControl;
 class CArchiveSet;
 class CPictureArchive;
 class CSoundSystem;
@@ -72,6 +74,8 @@ class CMainWnd {
   void OnButtonUp(int button, plat::Point pos);
   void OnMouseMove(plat::Point pos);
   void OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
+  // A CD play's completion notice (how it ended, the device it came from).
+  void OnMciNotify(intptr_t code, intptr_t device);
 
   // --- services ------------------------------------------------------------------------
   // Paints the rectangle now; an empty rectangle does nothing.
@@ -107,6 +111,8 @@ class CMainWnd {
   // A music entry as a file of the caller's own (CArchiveSet::OpenEntryHandle); null when
   // absent or without the archive.
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
+
+  CCdAudio* GetCdPlayer() const { return cdPlayer.get(); }
 
   // --- fields ----------------------------------------------------------------------------
   CScenarioEngine* engine = nullptr;
@@ -147,8 +153,14 @@ class CMainWnd {
   uint8_t minimized = 0;
   uint8_t sizedOnce = 0;
   uint8_t resumed = 0;
+  // The mixer and the CD player, destroyed in this order after the objects above: the CD
+  // player first (it stops the CD), then the mixer (it gives the user's levels back).
+  std::unique_ptr<CMixerControl> mixer;
+  std::unique_ptr<CCdAudio> cdPlayer;
 
  private:
+  // After a pause: the mixer's music lines read again and set to the music level, the CD resumed.
+  void ResumeSound();
   void PaintBlank(const plat::Rect& rect);
   void RunPostedTasks();
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/CdDrive.h"
 #include "platform/InstanceLock.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -475,6 +476,7 @@ SdlWindow* g_window = nullptr;
 SdlEvents* g_events = nullptr;
 SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
+CVirtualCdDrive* g_cdDrive = nullptr;
 
 void PumpFromBusyLoop() {
   if (g_events) g_events->Pump();
@@ -503,7 +505,12 @@ bool InstallSdlPlatform() {
   s.events = g_events;
   s.messageBox = g_box;
   s.process = g_process;
-  s.sound = OpenSdlAudio();  // null when no sound output opens
+  CSoundMixer* mixer = OpenSdlAudio();  // null when no sound output opens
+  s.sound = mixer;
+  s.mixer = mixer;
+  // The CD drive plays the track files of the current folder, which is the game folder.
+  if (mixer) g_cdDrive = new CVirtualCdDrive(mixer, g_events);
+  s.cdDrive = g_cdDrive;
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -512,6 +519,8 @@ bool InstallSdlPlatform() {
 void ShutdownSdlPlatform() {
   if (g_window) g_window->Destroy();
   Install(Services{});
+  delete g_cdDrive;
+  g_cdDrive = nullptr;
   CloseSdlAudio();
   delete g_process;
   delete g_box;
