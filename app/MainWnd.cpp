@@ -1,7 +1,6 @@
 // Creation, ownership, display switching, activation and shut-down of the game window.
 #include "app/MainWnd.h"
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "audio/MixerControl.h"
 #include "audio/SoundSystem.h"
 #include "stage/Stage.h"
+#include "platform/CaseFold.h"
 #include "platform/CdDrive.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
@@ -23,6 +23,9 @@ namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
 
 // Window command identifiers.
+// The frame step: how often the frame update looks for a sound's end or steps the CD fade.
+constexpr uint32_t kFrameMs = 17;
+
 constexpr int kCmdHelp = 32776;
 constexpr int kCmdWindowMode = 32804;
 
@@ -31,29 +34,14 @@ plat::IWindow* Window() { return plat::Sys().window; }
 
 CMainWnd::CMainWnd() = default;
 
-CMainWnd::~CMainWnd() {
-  // Engine objects are deleted here in their fixed order as they come to exist:
-  // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
-  // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
-  // screen manager.
-  delete engine;
-  engine = nullptr;
-  delete stage;
-  stage = nullptr;
-  delete pictureArchive;
-  pictureArchive = nullptr;
-  delete soundSystem;
-  soundSystem = nullptr;
-  for (CArchiveSet** set : {&midiArchive, &oggMusicArchive, &effectArchive, &voiceArchive, &dataArchive}) {
-    delete *set;
-    *set = nullptr;
-  }
-}
+// The engine objects go in the order of their member declarations.
+CMainWnd::~CMainWnd() = default;
 
 int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
   plat::IWindow* w = Window();
   if (!w || !w->Create(app->title, app->fullScreen != 0, app->windowX, app->windowY)) return 0;
+  w->SetIcon(app->appIcon);  // the icon of the window class
   hasWindow_ = true;
   if (OnCreate() != 0) {
     w->Destroy();
@@ -77,7 +65,7 @@ int CMainWnd::OnCreate() {
   cdPlayer = std::make_unique<CCdAudio>(this, App()->cdDriveIndex, 2, 17);
   mixer = std::make_unique<CMixerControl>();
   // The sound system, and the player's answer when part of it is missing.
-  soundSystem = new CSoundSystem;
+  soundSystem = std::make_unique<CSoundSystem>();
   int32_t soundCode = 0;
   const SoundInitResult sound = soundSystem->Init(&soundCode);
   const char* warning = nullptr;
@@ -100,9 +88,9 @@ int CMainWnd::OnCreate() {
   if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
   mixer->SetLevel(0, 255);
   CGameApp* app = App();
-  stage = new CStage;
+  stage = std::make_unique<CStage>();
   if (!stage->Init()) return -1;
-  pictureArchive = new CPictureArchive;
+  pictureArchive = std::make_unique<CPictureArchive>();
   pictureArchive->Open(app->dataFolder, app->pictureArchiveName, "QGP");
   if (pictureArchive->volumeCount == 0) {
     char text[400];
@@ -112,7 +100,7 @@ int CMainWnd::OnCreate() {
   }
   // The other archives may be missing: their lookups fail where they are used.
   const struct {
-    CArchiveSet** set;
+    std::unique_ptr<CArchiveSet>* set;
     const std::string* folder;
     const std::string* name;
     const char* extension;
@@ -124,13 +112,13 @@ int CMainWnd::OnCreate() {
       {&dataArchive, &app->dataFolder, &app->dataArchiveName, ""},
   };
   for (const auto& s : sets) {
-    *s.set = new CArchiveSet;
+    *s.set = std::make_unique<CArchiveSet>();
     (*s.set)->Open(*s.folder, *s.name, s.extension);
   }
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
   // The system save file opens here.
-  engine = new CScenarioEngine;
+  engine = std::make_unique<CScenarioEngine>();
   if (!engine->IsValid()) return -1;
   // Fades that end, and fade-outs of silent channels, clear the engine's channel states.
   if (soundSystem->manager)
@@ -223,10 +211,19 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
 void CMainWnd::UpdateFrame(uint32_t now) {
   if (!IsWindowShown()) return;
   if (stage) stage->TickViewAndShake(now);
-  if (cdPlayer) cdPlayer->FadeTick(now);
+  if (cdPlayer) {
+    cdPlayer->FadeTick(now);
+    if (cdPlayer->IsFading()) App()->WakeBy(now + kFrameMs);
+  }
   CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
   if (manager) {
     manager->FadeTick(now);
+    // A running fade moves its level every few milliseconds.
+    for (int c = 0; c < SoundChannel::kCount; ++c)
+      if (manager->IsFadingOut(c) || manager->IsFadingIn(c)) {
+        App()->WakeBy(now + 1);
+        break;
+      }
     // Channel-end bookkeeping: what has stopped ends the engine's waits for it.
     bool cursorMayChange = false;
     if (engine) {
@@ -249,6 +246,9 @@ void CMainWnd::UpdateFrame(uint32_t now) {
       } else if (cursorMayChange) {
         UpdateCursorShape();
       }
+      // The end of a sound is no event: while the story or the cursor waits for one, the
+      // frames go on looking for it.
+      if (engine->GetAwaitedEffect() != -1 || engine->GetVoiceState() != 0) App()->WakeBy(now + kFrameMs);
     }
   }
   // The colour fade with music ends once its thread is done and the music has stopped.
@@ -256,13 +256,17 @@ void CMainWnd::UpdateFrame(uint32_t now) {
     const uint8_t source = engine ? engine->GetMusicSource() : 0;
     if (source == CScenarioEngine::kMusicStream && manager && manager->IsChannelPlaying(33)) {
       manager->StopChannel(33, false);
+      App()->WakeBy(now + 1);
     } else if (source == CScenarioEngine::kMusicCd && cdPlayer && cdPlayer->IsOpen()) {
       cdPlayer->Stop();
+      App()->WakeBy(now + 1);
     } else {
       ContinueScenario();
       musicStopWait = 0;
       inputEnabled = savedInputEnabled;
     }
+  } else if (musicStopWait == 1) {
+    App()->WakeBy(now + 1);  // the colour-fade worker sets no event when it ends
   }
   // Then the top system screen and the message windows, as those objects come to exist.
   if (appActive && screenMouseReset == 0) screenMouseReset = 1;
@@ -271,6 +275,8 @@ void CMainWnd::UpdateFrame(uint32_t now) {
 int CMainWnd::StepScenario(uint32_t now) {
   if (!engine) return 1;
   if (engine->StepWait(now) && !engine->Step()) return 0;
+  uint32_t when = 0;
+  if (engine->NextStepTime(now, &when)) App()->WakeBy(when);
   return 1;
 }
 
@@ -478,6 +484,7 @@ void CMainWnd::OnDestroy() {
     plat::Sys().clock->Sleep(100);
     RunPostedTasks();
   }
+  colourFadeWorker.Join();
 }
 
 void CMainWnd::RunPostedTasks() {
@@ -505,6 +512,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
+      OnInputCommand(id);
       break;
   }
 }
@@ -584,7 +592,11 @@ void CMainWnd::InvalidateAndUpdate(const plat::Rect& rect, bool erase) {
 }
 
 int CMainWnd::ShowMessageBox(const std::string& text, unsigned flags) {
-  return ShowMessageBoxCaption(text, App()->title, flags);
+  return ShowMessageBoxCaption(text, App() ? App()->title : std::string(), flags);
+}
+
+int WindowMessageBox(const std::string& text, unsigned flags) {
+  return g_mainWnd ? g_mainWnd->ShowMessageBox(text, flags) : FrameworkMessageBox(text, flags);
 }
 
 int CMainWnd::ShowMessageBoxCaption(const std::string& text, const std::string& caption, unsigned flags) {
@@ -615,9 +627,7 @@ std::string CMainWnd::SoundEntryName(const std::string& name) {
   const size_t dot = name.find_last_of('.');
   const size_t sep = name.find_last_of("\\/");
   if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name;
-  std::string ext = name.substr(dot);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (ext == ".WAV") return name.substr(0, dot) + ".OGG";
+  if (plat::EqualFolded(std::string_view(name).substr(dot), ".WAV")) return name.substr(0, dot) + ".OGG";
   return name;
 }
 
@@ -628,15 +638,15 @@ CArchiveFile* OpenSoundEntry(CArchiveSet* archive, const std::string& name, bool
 }  // namespace
 
 CArchiveFile* CMainWnd::OpenSoundEffectEntry(const std::string& name, bool silent) {
-  return OpenSoundEntry(effectArchive, name, silent);
+  return OpenSoundEntry(effectArchive.get(), name, silent);
 }
 
 CArchiveFile* CMainWnd::OpenVoiceEntry(const std::string& name, bool silent) {
-  return OpenSoundEntry(voiceArchive, name, silent);
+  return OpenSoundEntry(voiceArchive.get(), name, silent);
 }
 
 CArchiveFile* CMainWnd::OpenMusicEntry(const std::string& name, bool silent) {
-  return OpenSoundEntry(oggMusicArchive, name, silent);
+  return OpenSoundEntry(oggMusicArchive.get(), name, silent);
 }
 
 std::unique_ptr<CArchiveFile> CMainWnd::FindMusicEntry(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Events.h"
+#include "platform/Thread.h"
 #include "platform/Types.h"
 
 class CScenarioEngine;
@@ -17,6 +18,7 @@ class CArchiveSet;
 class CPictureArchive;
 class CSoundSystem;
 class CStage;
+class CSurface;
 
 class CMainWnd {
  public:
@@ -77,6 +79,17 @@ class CMainWnd {
   // A CD play's completion notice (how it ended, the device it came from).
   void OnMciNotify(intptr_t code, intptr_t device);
 
+  // --- input routing: skip modes, hiding the message windows (MainWndInput.cpp) ---------
+  // The commands of the message windows' buttons and the keys: 2002, 32802, 32803, 32811,
+  // 32812; false for any other identifier.
+  bool OnInputCommand(int id);
+  // Hides all message windows when one is shown, else restores them (command 2002).
+  void OnClearWindow();
+  // 0: message skip on or off; above 0: Ctrl pressed; below 0: Ctrl released.
+  void SetSkipMode(int mode);
+  // 1 a message window is shown, 2 they are hidden by the player, 0 none is open.
+  int GetMessageWindowState() const;
+
   // --- services ------------------------------------------------------------------------
   // Paints the rectangle now; an empty rectangle does nothing.
   void InvalidateAndUpdate(const plat::Rect& rect, bool erase = false);
@@ -101,6 +114,11 @@ class CMainWnd {
   bool IsSystemScreenOpen(int id) const { (void)id; return false; }
   bool CanClearWindow() const { return !IsSystemScreenActive(); }
   uint32_t ReadJoystick() const { return 0; }
+  // The screen manager's captured game frame and thumbnail strip; none without it.
+  CSurface* GetScreenBackBuffer() const { return nullptr; }
+  CSurface* GetThumbnailStrip() const { return nullptr; }
+  // Opens the system menu screen (nothing without the screen manager).
+  void OpenSystemMenu() {}
   // Sound names: ".WAV" in any case becomes ".OGG" before an archive lookup.
   static std::string SoundEntryName(const std::string& name);
   // Entries of the effect, voice and Ogg music archives by sound name (CArchiveSet::OpenEntry);
@@ -115,8 +133,6 @@ class CMainWnd {
   CCdAudio* GetCdPlayer() const { return cdPlayer.get(); }
 
   // --- fields ----------------------------------------------------------------------------
-  CScenarioEngine* engine = nullptr;
-  CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
   uint8_t displaySwitchArmed = 1;
@@ -124,7 +140,7 @@ class CMainWnd {
   uint8_t rightLatch = 0;
   uint8_t middleLatch = 0;
   uint8_t returnHeld = 0;
-  uint8_t quitting = 0;
+  std::atomic<uint8_t> quitting{0};  // read by the colour-fade worker
   uint8_t choiceActive = 0;
   const plat::Rect* cursorClip = nullptr;
   plat::Rect cursorClipRect{};
@@ -132,13 +148,6 @@ class CMainWnd {
   uint8_t inputEnabled = 0;
   uint8_t sheetActive = 0;
   uint8_t backlogAllowed = 0;
-  CArchiveSet* dataArchive = nullptr;
-  CArchiveSet* voiceArchive = nullptr;
-  CArchiveSet* effectArchive = nullptr;
-  CArchiveSet* midiArchive = nullptr;
-  CArchiveSet* oggMusicArchive = nullptr;
-  CPictureArchive* pictureArchive = nullptr;
-  CStage* stage = nullptr;
   uint8_t quickLoadAllowed = 1;
   uint8_t quickSaveAllowed = 0;
   uint8_t keyboardClick = 0;
@@ -153,10 +162,28 @@ class CMainWnd {
   uint8_t minimized = 0;
   uint8_t sizedOnce = 0;
   uint8_t resumed = 0;
-  // The mixer and the CD player, destroyed in this order after the objects above: the CD
-  // player first (it stops the CD), then the mixer (it gives the user's levels back).
-  std::unique_ptr<CMixerControl> mixer;
-  std::unique_ptr<CCdAudio> cdPlayer;
+
+  // --- the engine objects the window owns ----------------------------------------------
+  // Members are destroyed bottom to top, so this block is declared in the reverse of the
+  // window's fixed destruction order: engine, settings sheet, stage, picture archive, sound
+  // system, the MIDI, Ogg music, effect, voice and data archives, movie player, popup history,
+  // choice and text windows, cursor manager, CD player, mixer, popup menu, hit map, screen
+  // manager. An object added later takes its place in this list, not elsewhere. Each is null
+  // until OnCreate builds it.
+  std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
+  std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
+  std::unique_ptr<CArchiveSet> dataArchive;
+  std::unique_ptr<CArchiveSet> voiceArchive;
+  std::unique_ptr<CArchiveSet> effectArchive;
+  std::unique_ptr<CArchiveSet> oggMusicArchive;
+  std::unique_ptr<CArchiveSet> midiArchive;
+  std::unique_ptr<CSoundSystem> soundSystem;  // its manager is null when there is no sound
+  std::unique_ptr<CPictureArchive> pictureArchive;
+  std::unique_ptr<CStage> stage;
+  std::unique_ptr<CScenarioEngine> engine;
+  // The colour-fade worker, declared last so that it is joined before any object it draws
+  // through goes; colourFadeBusy tells whether its fade still runs.
+  plat::CThread colourFadeWorker;
 
  private:
   // After a pause: the mixer's music lines read again and set to the music level, the CD resumed.
@@ -167,3 +194,7 @@ class CMainWnd {
   bool hasWindow_ = false;
   bool destroying_ = false;
 };
+
+// A message box with the program's title as caption: the main window's (game input suspended)
+// while it exists, else the framework's.
+int WindowMessageBox(const std::string& text, unsigned flags);

@@ -12,6 +12,7 @@ namespace plat {
 class ISoundDevice;  // platform/SoundDevice.h
 class IMixerDevice;  // platform/MixerDevice.h
 class ICdDrive;      // platform/CdDrive.h
+class IFontService;  // platform/Font.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -22,6 +23,7 @@ struct Services {
   ISoundDevice* sound = nullptr;  // null when no sound output could be opened
   IMixerDevice* mixer = nullptr;  // the system mixer; null without one
   ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
+  IFontService* fonts = nullptr;
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

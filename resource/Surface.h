@@ -11,6 +11,7 @@
 
 namespace plat {
 class IWindow;
+class IFont;
 }
 
 // One sprite cell of a picture sheet: destination x, y, source x, y, width, height.
@@ -68,8 +69,8 @@ class CSurface {
 
   // 0, 0 when the surface has no colour plane.
   void GetSize(int* width, int* height) const;
-  int Width() const { return colourInfo ? colourInfo->width : 0; }
-  int Height() const { return colourInfo ? -colourInfo->height : 0; }
+  int Width() const { return colourInfo_ ? colourInfo_->width : 0; }
+  int Height() const { return colourInfo_ ? -colourInfo_->height : 0; }
 
   // Fills: 32-bit surfaces only. Colours given as one value are red | green << 8 | blue << 16.
   void Fill(uint8_t red, uint8_t green, uint8_t blue);
@@ -108,28 +109,61 @@ class CSurface {
   // The target's mask is not touched. Clipped to both surfaces.
   void MaskBltToDC(CSurface* target, const plat::Rect& srcRect, plat::Point dest) const;
 
+  // --- text (resource/SurfaceText.cpp) -------------------------------------------------
+  // Text is a NUL-terminated string of code page 1252 bytes; (x, y) is the top-left of the
+  // first character's cell; `size` is the nominal size in pixels that advances are counted
+  // with (see GetCharAdvance); colours are red | green << 8 | blue << 16. Text is drawn into
+  // 32-bit surfaces; a null font draws nothing. Results are the total advance in pixels.
+  int MeasureText(const char* text, plat::IFont* font, int size, int spacing) const;
+  // Character by character with a transparent background, x moving by advance + spacing; with
+  // `smooth` each character is drawn at double size and averaged down. A masked surface gets
+  // the same drawing in its mask: opaque for a colour other than black, transparent for black.
+  int DrawText(int x, int y, uint32_t colour, plat::IFont* font, int size, const char* text, uint8_t smooth,
+               int spacing);
+  int DrawTextRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue, plat::IFont* font, int size,
+                  const char* text, uint8_t smooth, int spacing);
+  int DrawTextNoSpacing(int x, int y, uint32_t colour, plat::IFont* font, int size, const char* text,
+                        uint8_t smooth);
+  int DrawTextNoSpacingRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue, plat::IFont* font, int size,
+                           const char* text, uint8_t smooth);
+  // With withShadow each character is first drawn in the shadow colour at (x + 2, y + 1).
+  int DrawTextShadow(int x, int y, uint32_t colour, uint32_t shadowColour, plat::IFont* font, int size,
+                     const char* text, uint8_t withShadow);
+  // Smoothed into the colour and alpha planes of a text layer: coverage of each pixel at
+  // double size gives alpha 128, 170, 212 or 255; with withShadow the shadow colour at alpha
+  // 128 lies 2 pixels right and down. The bottom row is never written. 0 without an alpha
+  // plane.
+  int DrawTextSmooth(int x, int y, uint32_t colour, uint32_t shadowColour, plat::IFont* font, int size,
+                     const char* text, uint8_t withShadow);
+
   // --- plane access (rows top first) --------------------------------------------------
-  uint8_t* ColourRow(int y) { return colourBits + static_cast<ptrdiff_t>(y) * stride_; }
-  const uint8_t* ColourRow(int y) const { return colourBits + static_cast<ptrdiff_t>(y) * stride_; }
+  // The planes belong to the surface; their pointers stay valid until the next create of
+  // that plane or the surface's end. Null where the surface has no such plane.
+  uint8_t* ColourBits() { return colour_.get(); }
+  const uint8_t* ColourBits() const { return colour_.get(); }
+  uint8_t* MaskBits() { return mask_.empty() ? nullptr : mask_.data(); }
+  const uint8_t* MaskBits() const { return mask_.empty() ? nullptr : mask_.data(); }
+  uint8_t* AlphaPlane() { return alpha_.get(); }  // width x height bytes
+  const uint8_t* AlphaPlane() const { return alpha_.get(); }
+  // The header of the colour plane and of the mask plane; null without the plane.
+  const SurfaceBitmapInfo* ColourInfo() const { return colourInfo_.get(); }
+  const SurfaceBitmapInfo* MaskInfo() const { return maskInfo_.get(); }
+  uint8_t* ColourRow(int y) { return ColourBits() + static_cast<ptrdiff_t>(y) * stride_; }
+  const uint8_t* ColourRow(int y) const { return ColourBits() + static_cast<ptrdiff_t>(y) * stride_; }
   int Stride() const { return stride_; }  // 32-bit: width * 4; 8-bit: width rounded up to 4
-  bool HasMask() const { return maskBits != nullptr; }
+  bool HasMask() const { return !mask_.empty(); }
   int MaskStride() const { return maskStride_; }  // ((width + 31) / 32) * 4
   // Mask bit of a pixel: true when transparent.
   bool MaskBit(int x, int y) const;
   void SetMaskBit(int x, int y, bool transparent);
-  uint8_t* AlphaRow(int y) { return alphaPlane + static_cast<ptrdiff_t>(y) * Width(); }
-  const PaletteEntry* Palette() const { return colourInfo ? colourInfo->palette : nullptr; }
+  uint8_t* AlphaRow(int y) { return AlphaPlane() + static_cast<ptrdiff_t>(y) * Width(); }
+  const PaletteEntry* Palette() const { return colourInfo_ ? colourInfo_->palette : nullptr; }
   // Colour of a pixel as 0xRRGGBB (8-bit: through the palette).
   uint32_t PixelRGB(int x, int y) const;
 
   // --- fields -------------------------------------------------------------------------
   uint8_t bitDepth = 0;  // 8 or 32; 0 until a create succeeds
-  SurfaceBitmapInfo* colourInfo = nullptr;
-  uint8_t* colourBits = nullptr;
-  SurfaceBitmapInfo* maskInfo = nullptr;
-  uint8_t* maskBits = nullptr;
   uint8_t hasAlpha = 0;
-  uint8_t* alphaPlane = nullptr;
   PictureCell cells[kCellCount];
 
  private:
@@ -143,11 +177,22 @@ class CSurface {
   // (dx, dy) of this mask.
   void CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h, bool andMode);
 
+  // One owner per plane.
+  std::unique_ptr<SurfaceBitmapInfo> colourInfo_;
   std::unique_ptr<uint8_t[]> colour_;
   size_t colourSize_ = 0;
+  std::unique_ptr<SurfaceBitmapInfo> maskInfo_;
   std::vector<uint8_t> mask_;
   std::unique_ptr<uint8_t[]> alpha_;
   size_t alphaSize_ = 0;
   int stride_ = 0;
   int maskStride_ = 0;
 };
+
+// --- text advances (resource/SurfaceText.cpp) --------------------------------------------
+// Advance in pixels of one character of n bytes drawn in `font` at nominal `size`, by the
+// language index: 0, 2, 3: n * size / 2 + 1; 1 with fixed pitch: n * size / 2; 1 otherwise:
+// the character's width in the font + 1; any other language: 0.
+int GetCharAdvance(plat::IFont* font, const unsigned char* character, int n, int size);
+// The same, except that language 1 without fixed pitch adds width + 1 of each byte.
+int MeasureTextRun(plat::IFont* font, const unsigned char* character, int n, int size);

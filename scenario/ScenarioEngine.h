@@ -89,6 +89,12 @@ class CScenarioEngine {
   bool StepWait(uint32_t now);
   // Fetches and runs at most one command; false ends the program.
   bool Step();
+
+  // --- when the frame loop must come back ------------------------------------------------
+  // True with `when` set when the interpreter has something due on its own: a command to fetch
+  // (now) or the end of a timed wait. False while it waits for another object to end the
+  // command in progress, while running is held off, or once it has stopped.
+  bool NextStepTime(uint32_t now, uint32_t* when) const;
   // The operation of the command in progress is over.
   void EndCommand() { waitState = wait_state::kReady; }
   int32_t GetWaitState() const { return waitState; }
@@ -133,12 +139,33 @@ class CScenarioEngine {
   uint32_t SubScenarioLevel() const { return subScenarioLevel; }
   const ScenarioImage& Image() const { return image; }
   CArchiveSet* ScenarioArchive() { return scenarioArchive.get(); }
-  void SetShiftSkip(uint8_t on) { shiftSkip = on; }
   void RequestSystemScenario(const char* name);
+
+  // --- skip and auto-forward modes ------------------------------------------------------
+  uint8_t IsTextDelayOn() const { return textDelayOn; }
+  // With ignoreCtrl the message-skip mode alone; otherwise also while Ctrl is held.
+  bool IsMessageSkip(int ignoreCtrl) const { return ignoreCtrl ? messageSkip != 0 : (ctrlSkip || messageSkip); }
+  void SetMessageSkip(uint8_t on);
+  void SetCtrlSkip(uint8_t on);
+  void SetShiftSkip(uint8_t on);
+  // The skip flags, with the read-skip bit added while Shift is held without Ctrl.
+  uint8_t GetSkipFlags() const;
+  void SetSkipFlags(uint8_t flags);
+  void SetReadSkipMode(uint8_t on);
+  bool IsReadSkipActive(int strict) const;
+  bool IsSkipActive() const { return GetSkipFlags() == 3 || IsMessageSkip(0); }
+  // A click or Return ends the skips when the player's setting asks for it.
+  void CancelSkipIfOption();
+  bool IsAutoForward() const { return autoForward != 0; }
+  void SetAutoForward(uint8_t on) { autoForward = on; }
 
   // The skip modes the frame loop clears when their keys are up.
   uint8_t ctrlSkip = 0;
   uint8_t shiftSkip = 0;
+  uint8_t messageSkip = 0;
+  uint8_t autoForward = 0;
+  // Bit 0: the current message was read before; bit 1: the mode that skips read messages.
+  uint8_t skipFlags = 0;
 
   // --- sound: what the story asked of the sound, and the music and voice operations ---------
   // Music back ends (MusicSource).
@@ -179,6 +206,9 @@ class CScenarioEngine {
   // Plays the voice in channel 32; a no-wait flag other than 1 makes the story wait for it.
   bool ReplayVoice(int noWait);
   bool StopVoice(int32_t fadeMs);
+  // The voice half of the click-or-voice wait (-11): true when no voice plays any more (no
+  // voice state, no channel manager, or channel 32 silent, whose state then becomes 1).
+  bool HasVoiceEnded();
   // After the sound output was started again: the loaded effects and the music come back.
   int RestoreSounds();
   // One pass of the wait of commands 94 and 95 for their music fade (mode 1 fade-in, 2

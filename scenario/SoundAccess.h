@@ -9,7 +9,7 @@
 
 namespace engine_sound {
 
-inline CSoundSystem* SoundSystem() { return g_mainWnd ? g_mainWnd->soundSystem : nullptr; }
+inline CSoundSystem* SoundSystem() { return g_mainWnd ? g_mainWnd->soundSystem.get() : nullptr; }
 inline CSoundManager* Manager() { return SoundSystem() ? SoundSystem()->manager.get() : nullptr; }
 inline CMixerControl* Mixer() { return g_mainWnd ? g_mainWnd->mixer.get() : nullptr; }
 // Sets a mixer line's level when the mixer exists.

@@ -74,10 +74,7 @@ bool CScenarioEngine::IsSameVoice() const {
   return voiceName[0] == 0 || lastVoiceName[0] == 0 || std::strcmp(voiceName, lastVoiceName) == 0;
 }
 
-bool CScenarioEngine::IsSoundSkipping() const {
-  // The message skip and the read skip join the Ctrl skip here once those modes exist.
-  return ctrlSkip != 0;
-}
+bool CScenarioEngine::IsSoundSkipping() const { return IsMessageSkip(0) || IsReadSkipActive(0); }
 
 void CScenarioEngine::CloseMusicEntry() {
   if (!musicEntryOpen) return;
@@ -274,6 +271,14 @@ bool CScenarioEngine::StartVoice(int noWait) {
 
 bool CScenarioEngine::ReplayVoice(int noWait) {
   StartVoice(noWait);
+  return true;
+}
+
+bool CScenarioEngine::HasVoiceEnded() {
+  CSoundManager* m = Manager();
+  if (voiceState == 0 || !m) return true;
+  if (m->IsChannelPlaying(kVoice)) return false;
+  SetChannelState(kVoice, 1);
   return true;
 }
 

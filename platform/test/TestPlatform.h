@@ -12,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "platform/test/TestCdDrive.h"
+#include "platform/test/TestFont.h"
 #include "platform/test/TestSoundDevice.h"
 
 namespace plat::test {
@@ -55,6 +56,7 @@ class TestWindow : public IWindow {
   void Raise() override { minimized_ = false; ++raiseCount; }
   bool IsVisible() override { return exists_ && visible_; }
   bool IsMinimized() override { return minimized_; }
+  void SetIcon(const std::vector<uint8_t>& pixels) override { icon = pixels; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
   Point CursorPos() override { return cursor; }
   void SetCursorPos(Point p) override { cursor = p; }
@@ -82,6 +84,7 @@ class TestWindow : public IWindow {
   Rect clip;
   bool captured = false;
   int raiseCount = 0;
+  std::vector<uint8_t> icon;  // as last set
   int createCount = 0;
   int fullScreenChanges = 0;
 
@@ -102,7 +105,7 @@ class TestEvents : public IEvents {
  public:
   explicit TestEvents(IClock* clock) : clock_(clock) {}
   bool Poll(Event& out) override;
-  bool Wait(Event& out) override;
+  bool Wait(Event& out, uint32_t timeoutMs) override;
   void Post(Event event) override;
   int16_t GetAsyncKeyState(int virtualKey) override;
 
@@ -167,6 +170,7 @@ struct TestPlatform {
   TestMessageBox messageBox;
   TestProcess process;
   TestSoundDevice sound{&clock};
+  TestFontService fonts;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
   // The CD drive over the track files of its disc folder, playing through `sound`.
   TestCdDrive cd{&sound, &events};

@@ -31,7 +31,7 @@ TEST(ScenarioProgram, StoryRunsToItsEndAndTheProgramEnds) {
   const uint32_t started = h.platform.clock.Now();
   ASSERT_TRUE(h.RunUntilEnd());
   EXPECT_TRUE(h.app->ProgramEnded());
-  CScenarioEngine* e = g_mainWnd->engine;
+  CScenarioEngine* e = g_mainWnd->engine.get();
   EXPECT_TRUE(e->HasScenarioEnded());
   EXPECT_FALSE(e->IsStopped());
   EXPECT_EQ(e->Variables().GetAt(2), 30);
@@ -68,7 +68,7 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
                                                    std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(h.Start());
   ASSERT_TRUE(h.RunUntilEnd());
-  CScenarioEngine* e = g_mainWnd->engine;
+  CScenarioEngine* e = g_mainWnd->engine.get();
   EXPECT_TRUE(e->HasScenarioEnded());
   EXPECT_FALSE(e->IsStopped());
   EXPECT_EQ(e->Variables().GetAt(3), 50);

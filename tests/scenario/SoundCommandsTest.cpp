@@ -344,6 +344,19 @@ TEST(SoundCommands, VoicesOffPlayNothing) {
   EXPECT_STREQ(g.E().VoiceName(), "V1.WAV") << "loaded all the same";
 }
 
+TEST(SoundCommands, TheVoiceHalfOfTheClickOrVoiceWait) {
+  SoundGame g;
+  ASSERT_TRUE(g.Start("LoadVoice \"V1.WAV\""));
+  ASSERT_TRUE(g.RunToHalt());
+  EXPECT_TRUE(g.E().HasVoiceEnded()) << "no voice plays";
+  g.E().ReplayVoice(0);
+  EXPECT_EQ(g.E().GetVoiceState(), 2);
+  EXPECT_FALSE(g.E().HasVoiceEnded());
+  g.h.platform.sound.RunMs(1050, 10);
+  EXPECT_TRUE(g.E().HasVoiceEnded());
+  EXPECT_EQ(g.E().GetChannelState(32), 1) << "the voice has ended";
+}
+
 // --- fades and levels heard ----------------------------------------------------------------
 
 TEST(SoundCommands, EffectFadesRiseAndFallOnTheClock) {
