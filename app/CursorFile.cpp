@@ -1,19 +1,16 @@
-// The cursor file reader: the picture directory of a still cursor, the bitmap or PNG of the
-// chosen picture, and the chunks of an animated cursor.
+// The cursor file reader: a still cursor's picture through the icon-file reader, and the
+// chunks of an animated cursor.
 #include "app/CursorFile.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/IconFile.h"
 #include "resource/LittleEndian.h"
-#include "resource/PictureLoader.h"
-#include "resource/Surface.h"
 
 namespace {
 
-constexpr int kMaxSide = 256;
-constexpr size_t kDirectoryEntrySize = 16;
 constexpr uint32_t kJiffiesPerSecond = 60;  // steps are counted in 1/60 s
 
 bool Fail(std::string* reason, const char* what) {
@@ -21,114 +18,27 @@ bool Fail(std::string* reason, const char* what) {
   return false;
 }
 
-// Bit `x` of a row of a 1-bit bitmap, the first pixel in the high bit.
-bool RowBit(const uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-
-// A picture in bitmap form: the information header, the palette, the colour rows and the AND
-// mask, rows bottom first.
-bool ReadBitmapPicture(const uint8_t* p, size_t n, plat::CursorImage* im, std::string* reason) {
-  if (n < 40 || LoadU32(p) < 40 || LoadU32(p) > n) return Fail(reason, "a picture's header is cut short");
-  const int32_t width = LoadI32(p + 4);
-  const int32_t doubleHeight = LoadI32(p + 8);
-  const int bits = LoadU16(p + 14);
-  const uint32_t compression = LoadU32(p + 16);
-  const uint32_t used = LoadU32(p + 32);
-  if (width < 1 || width > kMaxSide || doubleHeight < 2 || doubleHeight > 2 * kMaxSide || doubleHeight % 2)
-    return Fail(reason, "a picture's size is not that of a cursor");
-  if (compression != 0) return Fail(reason, "a picture is compressed");
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-    return Fail(reason, "a picture's bit depth is not read");
-  const int height = doubleHeight / 2;
-  size_t at = LoadU32(p);
-  const size_t colours = bits <= 8 ? (used != 0 && used < (1u << bits) ? used : (1u << bits)) : 0;
-  if (n - at < colours * 4) return Fail(reason, "a picture's palette is cut short");
-  const uint8_t* palette = p + at;
-  at += colours * 4;
-  const size_t colourStride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-  const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
-  const size_t need = colourStride * height + maskStride * height;
-  if (n - at < need) return Fail(reason, "a picture's pixels are cut short");
-  const uint8_t* colourRows = p + at;
-  const uint8_t* maskRows = colourRows + colourStride * height;
-  im->width = width;
-  im->height = height;
-  im->rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-  // 32-bit pictures carry their own transparency when any pixel has alpha.
-  bool alpha = false;
-  if (bits == 32)
-    for (int y = 0; y < height && !alpha; ++y)
-      for (int x = 0; x < width && !alpha; ++x) alpha = colourRows[y * colourStride + x * 4 + 3] != 0;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = colourRows + (height - 1 - y) * colourStride;
-    const uint8_t* mask = maskRows + (height - 1 - y) * maskStride;
-    for (int x = 0; x < width; ++x) {
-      uint8_t b, g, r, a = 255;
-      if (bits <= 8) {
-        const unsigned index = bits == 8   ? row[x]
-                               : bits == 4 ? (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF
-                                           : static_cast<unsigned>(RowBit(row, x));
-        const uint8_t* e = index < colours ? palette + index * 4 : nullptr;
-        b = e ? e[0] : 0, g = e ? e[1] : 0, r = e ? e[2] : 0;
-      } else {
-        const uint8_t* q = row + x * (bits / 8);
-        b = q[0], g = q[1], r = q[2];
-        if (alpha) a = q[3];
-      }
-      if (!alpha && RowBit(mask, x)) {
-        // Masked out: transparent over black, an inverting pixel otherwise, shown black.
-        if ((b | g | r) == 0) a = 0;
-        else b = g = r = 0;
-      }
-      uint8_t* o = &im->rgba[(static_cast<size_t>(y) * width + x) * 4];
-      o[0] = r, o[1] = g, o[2] = b, o[3] = a;
-    }
-  }
-  return true;
-}
-
-bool ReadPngPicture(const uint8_t* p, size_t n, plat::CursorImage* im, std::string* reason) {
-  std::unique_ptr<CSurface> s = CPictureLoader().DecodePngPicture(p, n);
-  if (!s || s->bitDepth != 32) return Fail(reason, "a PNG picture does not decode");
-  if (s->Width() > kMaxSide || s->Height() > kMaxSide) return Fail(reason, "a picture's size is not that of a cursor");
-  im->width = s->Width();
-  im->height = s->Height();
-  im->rgba.resize(static_cast<size_t>(im->width) * im->height * 4);
-  for (int y = 0; y < im->height; ++y)
-    for (int x = 0; x < im->width; ++x) {
-      const uint8_t* q = s->ColourRow(y) + x * 4;
-      uint8_t* o = &im->rgba[(static_cast<size_t>(y) * im->width + x) * 4];
-      o[0] = q[2], o[1] = q[1], o[2] = q[0];
-      o[3] = s->hasAlpha && s->AlphaPlane() ? s->AlphaRow(y)[x] : 255;
-    }
-  return true;
-}
-
-// A still cursor (or, inside an animated one, an icon): the directory, then the picture
+// A still cursor (or, inside an animated one, an icon): of the directory's pictures the one
 // nearest to the shown size.
 bool ReadStillCursor(const uint8_t* p, size_t n, plat::CursorImage* im, std::string* reason) {
-  if (n < 6 || LoadU16(p) != 0) return Fail(reason, "not a cursor file");
-  const int type = LoadU16(p + 2);
-  const size_t count = LoadU16(p + 4);
-  if (type != 1 && type != 2) return Fail(reason, "not a cursor file");
-  if (count == 0) return Fail(reason, "a cursor file without pictures");
-  if (n - 6 < count * kDirectoryEntrySize) return Fail(reason, "the picture directory is cut short");
-  size_t best = 0;
-  int bestScore = -1;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* e = p + 6 + i * kDirectoryEntrySize;
-    const int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-    const int score = std::abs(w - kCursorSize) + std::abs(h - kCursorSize);
-    if (bestScore < 0 || score < bestScore) best = i, bestScore = score;
+  int type = 2;
+  int entry = plat::NearestIconEntry(p, n, type, kCursorSize);
+  if (entry < 0) entry = plat::NearestIconEntry(p, n, type = 1, kCursorSize);
+  if (entry < 0) return Fail(reason, "not a cursor file, or one without pictures");
+  plat::IconImage picture;
+  if (!plat::DecodeIconEntry(p, n, entry, &picture)) return Fail(reason, "a picture of the cursor does not decode");
+  im->width = picture.width;
+  im->height = picture.height;
+  im->rgba.resize(picture.pixels.size());
+  for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
+    uint8_t b = picture.pixels[i], g = picture.pixels[i + 1], r = picture.pixels[i + 2], a = picture.pixels[i + 3];
+    // Under the AND mask a colour other than black inverts the screen, which a colour cursor
+    // cannot: such pixels are shown black.
+    if (picture.alphaFromMask && a == 0 && (b | g | r) != 0) b = g = r = 0, a = 255;
+    im->rgba[i] = r, im->rgba[i + 1] = g, im->rgba[i + 2] = b, im->rgba[i + 3] = a;
   }
-  const uint8_t* e = p + 6 + best * kDirectoryEntrySize;
-  const uint32_t length = LoadU32(e + 8);
-  const uint32_t offset = LoadU32(e + 12);
-  if (offset > n || length > n - offset) return Fail(reason, "a picture lies outside the file");
-  const uint8_t* picture = p + offset;
-  const bool png = length >= 8 && std::memcmp(picture, "\x89PNG", 4) == 0;
-  if (!(png ? ReadPngPicture(picture, length, im, reason) : ReadBitmapPicture(picture, length, im, reason)))
-    return false;
   // Icons have no hot spot of their own: theirs is the top-left corner.
+  const uint8_t* e = p + 6 + static_cast<size_t>(entry) * 16;
   im->hotX = type == 2 ? std::min<int>(LoadU16(e + 4), im->width - 1) : 0;
   im->hotY = type == 2 ? std::min<int>(LoadU16(e + 6), im->height - 1) : 0;
   return true;

@@ -11,8 +11,7 @@
 // The size a cursor is shown at: of a file's pictures the one nearest to it is taken.
 constexpr int kCursorSize = 32;
 
-// False, with the reason, for a file that is neither kind or is damaged. Pictures of up to
-// 256 x 256 pixels in 1, 4, 8, 24 or 32 bits with their AND mask, or PNG, are read; pixels
-// that the mask would invert on the screen are shown black. Steps of an animated cursor last
-// their rate in 1/60 s, at least one.
+// False, with the reason, for a file that is neither kind or is damaged. The pictures are
+// those of icon files (plat::DecodeIconEntry); pixels that the AND mask would invert on the
+// screen are shown black. Steps of an animated cursor last their rate in 1/60 s, at least one.
 bool ReadCursorFile(const uint8_t* data, size_t size, plat::CursorPictures* out, std::string* reason);
