@@ -174,8 +174,7 @@ void CStage::PaintRect(const plat::Rect& rect, CSurface* target, int dx, int dy)
   }
   if (shaking) {
     // The parts of the two black strips inside the rectangle.
-    for (plat::Rect strip : {plat::Rect{shakeStripX, 0, shakeStripX + shakeDx, 480},
-                             plat::Rect{0, shakeStripY, 640, shakeStripY + shakeDy}}) {
+    for (const plat::Rect& strip : ShakeStrips()) {
       plat::Rect part = plat::Intersect(strip, rect);
       if (part.IsEmpty()) continue;
       plat::Rect black{dx + part.left - rect.left, dy + part.top - rect.top, dx + part.right - rect.left,

@@ -272,7 +272,8 @@ class CStage {
   void DrawViewPart(const plat::Rect& windowRect, CSurface* target, int dx, int dy);
   // The shake's displaced picture: the page rectangle shown at `dest` for the current phase.
   void ShakeSource(plat::Rect* source, plat::Point* dest) const;
-  // The shake's two black strips, drawn on the window.
+  // The shake's two black strips (window coordinates), and drawn on the window.
+  std::array<plat::Rect, 2> ShakeStrips() const;
   void PresentShakeStrips();
 
   // Transition helpers.

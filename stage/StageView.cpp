@@ -9,6 +9,9 @@
 #include "stage/Stage.h"
 
 namespace {
+constexpr int kWidth = plat::kScreenWidth;
+constexpr int kHeight = plat::kScreenHeight;
+
 // Longest time one view step may cover: a late frame moves the view by at most this much.
 constexpr uint32_t kMaxViewStep = 200;
 
@@ -43,8 +46,8 @@ bool CStage::StartView(int mode, int page, const plat::Rect& bounds, const plat:
   const CSurface& s = *pages[viewPage];
   viewBounds = plat::Rect{std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, s.Width()),
                           std::min(bounds.bottom, s.Height())};
-  viewScreenRect = plat::Rect{Clamp(screen.left, 0, 640), Clamp(screen.top, 0, 480), Clamp(screen.right, 0, 640),
-                              Clamp(screen.bottom, 0, 480)};
+  viewScreenRect = plat::Rect{Clamp(screen.left, 0, kWidth), Clamp(screen.top, 0, kHeight),
+                              Clamp(screen.right, 0, kWidth), Clamp(screen.bottom, 0, kHeight)};
   viewWidth = viewScreenRect.Width();
   viewHeight = viewScreenRect.Height();
   if (viewBounds.Width() <= viewWidth && viewBounds.Height() <= viewHeight) return false;
@@ -217,12 +220,12 @@ void CStage::StepShake(uint32_t now) {
   switch (shakePhase) {
     case 0:
       shakeScrollX = -dx, shakeScrollY = -dy;
-      shakeStripX = 640 - dx, shakeStripY = 480 - dy;
+      shakeStripX = kWidth - dx, shakeStripY = kHeight - dy;
       shakePhase = 2;
       break;
     case 1:
       shakeScrollX = -2 * dx, shakeScrollY = -2 * dy;
-      shakeStripX = 640 - dx, shakeStripY = 480 - dy;
+      shakeStripX = kWidth - dx, shakeStripY = kHeight - dy;
       shakePhase = 2;
       break;
     default:
@@ -260,10 +263,10 @@ void CStage::StepShake(uint32_t now) {
 void CStage::ShakeSource(plat::Rect* source, plat::Point* dest) const {
   const int dx = shakeDx, dy = shakeDy;
   if (shakePhase == 2) {
-    *source = plat::Rect{offsetX + dx, offsetY + dy, offsetX + 640, offsetY + 480};
+    *source = plat::Rect{offsetX + dx, offsetY + dy, offsetX + kWidth, offsetY + kHeight};
     *dest = plat::Point{0, 0};
   } else {
-    *source = plat::Rect{offsetX, offsetY, offsetX - dx + 640, offsetY - dy + 480};
+    *source = plat::Rect{offsetX, offsetY, offsetX - dx + kWidth, offsetY - dy + kHeight};
     *dest = plat::Point{dx, dy};
   }
 }
@@ -272,11 +275,15 @@ void CStage::PresentShakeStrips() {
   plat::IWindow* window = plat::Sys().window;
   if (!window || !workSurface) return;
   std::lock_guard<std::mutex> lock(overlayLock_);
-  for (plat::Rect strip : {plat::Rect{shakeStripX, 0, shakeStripX + shakeDx, 480},
-                           plat::Rect{0, shakeStripY, 640, shakeStripY + shakeDy}}) {
+  for (plat::Rect strip : ShakeStrips()) {
     strip = plat::Intersect(strip, ScreenRect);
     if (strip.IsEmpty()) continue;
     workSurface->FillRectRGB(strip, 0, 0, 0);
-    window->Present(strip, workSurface->ColourBits(), 640 * 4);
+    window->Present(strip, workSurface->ColourBits(), kWidth * 4);
   }
+}
+
+std::array<plat::Rect, 2> CStage::ShakeStrips() const {
+  return {plat::Rect{shakeStripX, 0, shakeStripX + shakeDx, kHeight},
+          plat::Rect{0, shakeStripY, kWidth, shakeStripY + shakeDy}};
 }

@@ -256,6 +256,24 @@ TEST_F(ViewShakeTest, OneCycleShowsOnePicture) {
   EXPECT_EQ(platform.window.PixelAt(639, 200), OldColour(639, 200));
 }
 
+TEST_F(ViewShakeTest, PaintRectShowsTheShakeAndTheView) {
+  // What a window over the game screen gets: the same displaced picture with its strips, and
+  // the view's page inside the view's rectangle.
+  auto target = std::make_unique<CSurface>();
+  ASSERT_TRUE(target->Create32(20, 20, 0));
+  ASSERT_TRUE(stage->StartShake(1, 8, 0, 100));
+  Step(1);  // shifted 8 left, the strip at 632-640
+  stage->PaintRect(plat::Rect{620, 100, 640, 120}, target.get(), 0, 0);
+  EXPECT_EQ(PixelOf(*target, 0, 0), OldColour(628, 100));
+  EXPECT_EQ(PixelOf(*target, 11, 0), OldColour(639, 100));
+  EXPECT_EQ(PixelOf(*target, 12, 5), 0u) << "the strip";
+  stage->StopEffects(3);
+  ASSERT_TRUE(stage->StartView(5, 2, {0, 0, 1280, 480}, {100, 100, 300, 300}, {500, 0}, {500, 0}, 100));
+  stage->PaintRect(plat::Rect{90, 90, 110, 110}, target.get(), 0, 0);
+  EXPECT_EQ(PixelOf(*target, 0, 0), OldColour(90, 90)) << "outside the view: the displayed page";
+  EXPECT_EQ(PixelOf(*target, 15, 15), NewColour(505, 5)) << "inside: the view's page where it stands";
+}
+
 TEST_F(ViewShakeTest, ShakesRefusedAndShakesAcrossAWrapOrAFreedPage) {
   for (auto [count, dx, dy, duration] : {std::array{3, 0, 0, 100}, {0, 4, 4, 100}, {2, 4, 4, 0}, {2, -3, 0, 100}}) {
     EXPECT_FALSE(stage->StartShake(count, dx, dy, duration)) << count << " " << dx << " " << dy << " " << duration;
