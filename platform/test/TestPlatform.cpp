@@ -92,6 +92,7 @@ bool TestEvents::Poll(Event& out) {
   const uint32_t now = clock_->Now();
   // Timed events are kept in time order: those that are due join the queue.
   while (!timed_.empty() && static_cast<int32_t>(now - timed_.front().time) >= 0) {
+    ApplyPhysical(timed_.front().event);
     queue_.push_back(std::move(timed_.front().event));
     timed_.erase(timed_.begin());
   }
@@ -101,27 +102,49 @@ bool TestEvents::Poll(Event& out) {
   return true;
 }
 
-bool TestEvents::Wait(Event& out) {
+bool TestEvents::Wait(Event& out, uint32_t timeoutMs) {
   if (Poll(out)) return true;
-  // Nothing waits: let virtual time run to the next timed event.
+  // Nothing real is waited for: the virtual clock moves to the end of the wait, or to the next
+  // timed event when that comes first. A pass that waits for nothing (a zero wait) and a wait
+  // without limit and without a timed event still let the clock's relax step go by, so that a
+  // loop of such passes moves on in time as it would on the real clock.
+  auto* vc = dynamic_cast<VirtualClock*>(clock_);
+  bool jump = false;
+  uint32_t target = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (timed_.empty()) return false;
-    const uint32_t next = timed_.front().time;
-    auto* vc = dynamic_cast<VirtualClock*>(clock_);
-    if (vc && static_cast<int32_t>(next - vc->Now()) > 0) vc->Set(next);
+    const uint32_t now = clock_->Now();
+    if (timeoutMs != 0 && timeoutMs != kWaitForever) {
+      jump = true;
+      target = now + timeoutMs;
+    }
+    if (timeoutMs != 0 && !timed_.empty() && (!jump || static_cast<int32_t>(timed_.front().time - target) < 0)) {
+      jump = true;
+      target = timed_.front().time;
+    }
+    if (jump && static_cast<int32_t>(target - now) <= 0) return false;
   }
+  if (jump && vc) vc->Set(target);
+  else clock_->Relax();
   return Poll(out);
+}
+
+void TestEvents::ApplyPhysical(const Event& event) {
+  // Keys and buttons are physically down from their press to their release, as on a keyboard.
+  int key = -1;
+  if (event.type == EventType::KeyDown || event.type == EventType::SysKeyDown || event.type == EventType::KeyUp)
+    key = event.key & 0xFF;
+  else if (event.type == EventType::ButtonDown || event.type == EventType::DoubleClick || event.type == EventType::ButtonUp)
+    key = event.button == 3 ? 0x04 : event.button;  // the key codes of the left, right and middle buttons
+  if (key <= 0) return;
+  const bool down = event.type != EventType::KeyUp && event.type != EventType::ButtonUp;
+  down_[key] = down;
+  if (down) pressedSinceQuery_[key] = true;
 }
 
 void TestEvents::Post(Event event) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (event.type == EventType::KeyDown || event.type == EventType::SysKeyDown) {
-    down_[event.key & 0xFF] = true;
-    pressedSinceQuery_[event.key & 0xFF] = true;
-  } else if (event.type == EventType::KeyUp) {
-    down_[event.key & 0xFF] = false;
-  }
+  ApplyPhysical(event);
   queue_.push_back(std::move(event));
 }
 
@@ -201,6 +224,9 @@ void TestPlatform::Install() {
   s.messageBox = &messageBox;
   s.process = &process;
   s.sound = soundInstalled ? &sound : nullptr;
+  // The system mixer and the CD drive are parts of the sound output.
+  s.mixer = soundInstalled ? &sound : nullptr;
+  s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.fonts = &fonts;
   s.lockFolder = lockFolder;
   plat::Install(s);

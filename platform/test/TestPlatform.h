@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
 #include "platform/test/TestSoundDevice.h"
 
@@ -55,6 +56,7 @@ class TestWindow : public IWindow {
   void Raise() override { minimized_ = false; ++raiseCount; }
   bool IsVisible() override { return exists_ && visible_; }
   bool IsMinimized() override { return minimized_; }
+  void SetIcon(const std::vector<uint8_t>& pixels) override { icon = pixels; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
   Point CursorPos() override { return cursor; }
   void SetCursorPos(Point p) override { cursor = p; }
@@ -82,6 +84,7 @@ class TestWindow : public IWindow {
   Rect clip;
   bool captured = false;
   int raiseCount = 0;
+  std::vector<uint8_t> icon;  // as last set
   int createCount = 0;
   int fullScreenChanges = 0;
 
@@ -97,12 +100,13 @@ class TestWindow : public IWindow {
 };
 
 // Scripted event queue. Events may be timed: they are delivered once the virtual clock
-// reaches their time.
+// reaches their time. A key or button event sets the physical state when it is queued (a timed
+// one when it falls due).
 class TestEvents : public IEvents {
  public:
   explicit TestEvents(IClock* clock) : clock_(clock) {}
   bool Poll(Event& out) override;
-  bool Wait(Event& out) override;
+  bool Wait(Event& out, uint32_t timeoutMs) override;
   void Post(Event event) override;
   int16_t GetAsyncKeyState(int virtualKey) override;
 
@@ -121,6 +125,8 @@ class TestEvents : public IEvents {
     uint32_t time;
     Event event;
   };
+  // The physical state a key or button event leaves (mutex_ held).
+  void ApplyPhysical(const Event& event);
   IClock* clock_;
   mutable std::mutex mutex_;
   std::deque<Event> queue_;
@@ -169,6 +175,9 @@ struct TestPlatform {
   TestSoundDevice sound{&clock};
   TestFontService fonts;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
+  // The CD drive over the track files of its disc folder, playing through `sound`.
+  TestCdDrive cd{&sound, &events};
+  bool cdInstalled = true;     // false: no CD drive at all
   std::string lockFolder;
 };
 
