@@ -564,6 +564,25 @@ TEST_F(TransitionTest, StaggeredStripsStartOneAfterAnother) {
   EXPECT_EQ(PixelOf(*stage->GetPage(0), 3, 3), NewColour(3, 3));
 }
 
+TEST_F(TransitionTest, StaggeredStripsWhoseScheduleOutlastsTheClockStillEnd) {
+  // Three strips 2^31 - 1 ms apart: the last starts after the millisecond clock has wrapped
+  // round once (about 49.7 days), and the effect still ends when it has finished.
+  platform.window.keepPresentPixels = false;
+  SetUpOldAndNew(64, 48);
+  HookClock clock(platform.clock);
+  plat::Sys().clock = &clock;
+  constexpr uint32_t kStep = 1u << 24;
+  platform.clock.SetRelaxStep(kStep);
+  uint64_t looks = 0;
+  clock.hook = [&](uint32_t) { ++looks; };
+  Run(27, 0, 30, 1, 0, INT32_MAX, Rect{0, 0, 64, 48});
+  plat::Sys().clock = &platform.clock;
+  const uint64_t took = looks * kStep;
+  EXPECT_GE(took, 3ull * INT32_MAX);
+  EXPECT_LT(took, 3ull * INT32_MAX + 2 * kStep);
+  EXPECT_EQ(PixelOf(*stage->GetPage(0), 63, 5), NewColour(63, 5));
+}
+
 TEST_F(TransitionTest, StaggeredStripsWithoutStaggerGrowTogether) {
   platform.window.keepPresentPixels = false;
   // T = 0, D = 0, P = 60, G = 10: frame f shows every strip f x G wide, until f exceeds 6.
@@ -583,6 +602,25 @@ TEST_F(TransitionTest, StaggeredStripsWithoutStaggerGrowTogether) {
   SetUpOldAndNew();
   const EffectRun big = Run(26, 0, INT32_MAX, 16, 0, 0);
   EXPECT_LT(big.presents.size(), 1000u);
+  // In every direction, and also where the band grows from its far line and stays out of sight
+  // for millions of frames, or where no strips are drawn at all: only frames that show
+  // something take their turn.
+  for (int effect : {26, 27})
+    for (int d = -1; d < 4; ++d) {
+      SCOPED_TRACE(::testing::Message() << "effect " << effect << " direction " << d);
+      SetUpOldAndNew(64, 48);
+      const EffectRun far = Run(effect, 0, 3000000, 1, d, 0, Rect{0, 0, 64, 48});
+      EXPECT_LT(far.end - far.start, 1000u);
+      EXPECT_EQ(PixelOf(*stage->GetPage(0), 5, 5), NewColour(5, 5));
+    }
+  // The frames that do show something stay as they were: with P = 100 on 64 columns and G = 8
+  // the band of direction 1 comes in sight at f = 5 (extent 40 reaching back from column 100
+  // to 60) and grows 8 columns a frame up to f = P / G = 12.
+  SetUpOldAndNew(64, 48);
+  const EffectRun late = Run(27, 0, 100, 8, 1, 0, Rect{0, 0, 64, 48});
+  std::vector<int> lefts;
+  for (size_t i = 0; i + 1 < late.presents.size(); ++i) lefts.push_back(late.presents[i].rect.left);
+  EXPECT_EQ(lefts, (std::vector<int>{60, 52, 44, 36, 28, 20, 12, 4})) << "f = 5 to 12";
 }
 
 TEST_F(TransitionTest, NegativeAndHugeParametersNeverHang) {
