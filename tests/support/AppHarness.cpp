@@ -1,6 +1,7 @@
 // Whole-program harness over the test back end.
 #include "support/AppHarness.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "tools/lib/scenario/ScenarioAssembler.h"
@@ -27,6 +28,13 @@ AppHarness::~AppHarness() {
   if (app && !exited_) app->ExitInstance();
   app.reset();
   plat::Install(plat::Services{});
+}
+
+void AppHarness::CopyGame(const std::string& game) {
+  for (const auto& entry : std::filesystem::directory_iterator(game))
+    std::filesystem::remove_all(folder.Path() + entry.path().filename().string());
+  std::filesystem::copy(game, folder.Path(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 void AppHarness::WriteSetup(const std::string& contents) { folder.Write("PELIDRAV.SUF", contents); }

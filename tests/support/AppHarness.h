@@ -13,6 +13,9 @@ class AppHarness {
   AppHarness();
   ~AppHarness();
 
+  // Fills the game folder with a copy of the game folder `game` (the built demo), in place of
+  // the harness's own placeholder archives.
+  void CopyGame(const std::string& game);
   // Writes PELIDRAV.SUF into the game folder.
   void WriteSetup(const std::string& contents);
   // Assembles a scenario into the scenario archive folder ISF (START is a story that halts).
