@@ -30,6 +30,7 @@ plat::Rect CStage::EffectRect() const {
 void CStage::PresentPageRect(const plat::Rect& r) {
   if (r.IsEmpty()) return;
   Present(r, plat::Point{r.left - offsetX, r.top - offsetY});
+  RunStepHook();
 }
 
 void CStage::PresentRegion(const plat::Region& region) {
@@ -203,7 +204,7 @@ void CStage::EffectWipe(int duration, int flag, bool columns) {
   while (position < size) {
     const int64_t next = NextWipeLine(position, start, size, duration);
     if (next <= position) {
-      plat::Sys().clock->Relax();
+      EffectPause();
       continue;
     }
     const int n = static_cast<int>(next);
@@ -281,7 +282,7 @@ void CStage::EffectSplitWipe(int duration, int kind) {
   while (position < half) {
     const int64_t next = NextWipeLine(position, start, half, duration);
     if (next <= position) {
-      plat::Sys().clock->Relax();
+      EffectPause();
       continue;
     }
     const int n = static_cast<int>(next);
@@ -520,7 +521,7 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
     if (!last && T == 0 && P > length && E >= D && region.Area() == static_cast<long long>(t.width) * t.height)
       last = true;
     if (last) break;
-    plat::Sys().clock->Relax();
+    EffectPause();
   }
   CopyWholeSource();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
 #include "platform/test/TestSoundDevice.h"
 
@@ -174,6 +175,9 @@ struct TestPlatform {
   TestSoundDevice sound{&clock};
   TestFontService fonts;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
+  // The CD drive over the track files of its disc folder, playing through `sound`.
+  TestCdDrive cd{&sound, &events};
+  bool cdInstalled = true;     // false: no CD drive at all
   std::string lockFolder;
 };
 
