@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
 #include "resource/PictureArchive.h"
+#include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {
@@ -124,7 +125,9 @@ int CMainWnd::OnCreate() {
   }
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
-  // The system save file opens here.
+  // The system save file; the game goes on without it when it cannot be opened.
+  saveFile = std::make_unique<CSystemSaveFile>();
+  saveFile->Open(GetSaveFilePath());
   engine = new CScenarioEngine;
   if (!engine->IsValid()) return -1;
   // The cursor manager, the popup menu and the screen manager follow.
@@ -237,6 +240,11 @@ int CMainWnd::StepScenario(uint32_t now) {
 bool CMainWnd::StopVoice() { return false; }
 bool CMainWnd::CheckVoiceEnded() { return false; }
 void CMainWnd::UpdateCursorShape() {}
+uint32_t CMainWnd::GetSlotRecordSize(bool all60) const {
+  if (!engine) return 0;
+  return engine->SlotRecordSize() * (all60 ? 60u : 1u);
+}
+
 void CMainWnd::ContinueScenario() {
   if (engine) engine->EndCommand();
 }
@@ -385,7 +393,7 @@ void CMainWnd::OnClose() {
 void CMainWnd::OnDestroy() {
   ChangeDisplayMode(false, false);
   OnMessage(0x411, 0, 0);
-  // The engine writes the system save data back here.
+  if (engine) engine->WriteSystemData();
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
   if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);

@@ -15,6 +15,7 @@ class CArchiveSet;
 class CPictureArchive;
 class CSoundSystem;
 class CStage;
+class CSystemSaveFile;
 
 class CMainWnd {
  public:
@@ -108,7 +109,13 @@ class CMainWnd {
   // absent or without the archive.
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
+  // Bytes of one slot record for the engine's current stores; 60 of them when `all60`.
+  uint32_t GetSlotRecordSize(bool all60) const;
+
   // --- fields ----------------------------------------------------------------------------
+  // The save file, opened by OnCreate. Declared before every other owned object so that it
+  // is destroyed after all of them: its header is written back at the very end.
+  std::unique_ptr<CSystemSaveFile> saveFile;
   CScenarioEngine* engine = nullptr;
   CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
   uint8_t created = 0;

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
+#include "save/SystemSaveFile.h"
 #include "stage/PagePixels.h"
 
 namespace {
@@ -217,8 +218,9 @@ void CStage::EndScenarioCommand() {
 }
 
 int CStage::CurrentEffectSpeed() {
-  // The effect-speed setting lives in the system save data; until that is read it is 0.
-  return 0;
+  // The setting lives in the save file's system block (0 without one).
+  const CSystemSaveFile* file = TheSaveFile();
+  return file ? file->systemBlock.effectSpeed : 0;
 }
 
 bool CStage::CurrentMessageSkip() { return false; }
