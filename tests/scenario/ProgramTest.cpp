@@ -61,11 +61,7 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
   ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
   AppHarness h;
-  // The demo's archives replace the harness's placeholder folders of the same names.
-  for (const auto& entry : std::filesystem::directory_iterator(demo))
-    std::filesystem::remove_all(h.folder.Path() + entry.path().filename().string());
-  std::filesystem::copy(demo, h.folder.Path(), std::filesystem::copy_options::recursive |
-                                                   std::filesystem::copy_options::overwrite_existing);
+  h.UseDemoGame();
   ASSERT_TRUE(h.Start());
   ASSERT_TRUE(h.RunUntilEnd());
   CScenarioEngine* e = g_mainWnd->engine;

@@ -1,6 +1,7 @@
 // Whole-program harness over the test back end.
 #include "support/AppHarness.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "tools/lib/scenario/ScenarioAssembler.h"
@@ -47,4 +48,22 @@ void AppHarness::Pump(int passes) {
 int AppHarness::Exit() {
   exited_ = true;
   return app->ExitInstance();
+}
+
+void AppHarness::Restart() {
+  if (app && !exited_) app->ExitInstance();
+  app = std::make_unique<CGameApp>();
+  app->SetProgramFolderOverride(folder.Path());
+  exited_ = false;
+}
+
+void AppHarness::UseDemoGame() {
+  namespace fs = std::filesystem;
+  const fs::path demo = fs::path(VELTHARN_BINARY_DIR) / "demo";
+  for (const auto& entry : fs::directory_iterator(demo)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "PELIDRAV.SAV") continue;
+    fs::remove_all(folder.Path() + name);
+    fs::copy(entry.path(), folder.Path() + name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
 }

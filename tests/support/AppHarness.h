@@ -23,6 +23,12 @@ class AppHarness {
   // Runs `passes` message-loop passes.
   void Pump(int passes);
   int Exit();
+  // Ends this run and makes a new application object on the same game folder, for a second
+  // start of the program.
+  void Restart();
+  // Copies the built demo game into the game folder (its archives in place of the harness's
+  // placeholders); a save file left there by another run of the demo is not taken.
+  void UseDemoGame();
 
   TempFolder folder;
   plat::test::TestPlatform platform;
