@@ -252,15 +252,25 @@ bool CGameApp::InitInstance() {
   if (!RegisterWindowClass()) return false;
   if (!CheckDisplay()) return false;
   arrowCursor = 1;
-  g_keyState = new CKeyState;
-  g_mainWnd = new CMainWnd;
+  keyState_ = std::make_unique<CKeyState>();
+  g_keyState = keyState_.get();
+  mainWnd_ = std::make_unique<CMainWnd>();
+  g_mainWnd = mainWnd_.get();
   const int created = g_mainWnd->CreateGameWindow();
   if (created == 1) return true;
-  delete g_mainWnd;
-  g_mainWnd = nullptr;
-  delete g_keyState;
-  g_keyState = nullptr;
+  EndMainWindow();
+  EndKeyState();
   return created != 0;
+}
+
+void CGameApp::EndMainWindow() {
+  mainWnd_.reset();
+  g_mainWnd = nullptr;
+}
+
+void CGameApp::EndKeyState() {
+  keyState_.reset();
+  g_keyState = nullptr;
 }
 
 bool CGameApp::OnIdle(long /*idleCount*/) {
@@ -289,14 +299,10 @@ bool CGameApp::OnIdle(long /*idleCount*/) {
 
 int CGameApp::ExitInstance() {
   if (setupRead_) WriteSetupFile();
-  if (g_mainWnd) {
-    if (g_mainWnd->HasWindow()) g_mainWnd->DestroyWindow();
-    delete g_mainWnd;
-    g_mainWnd = nullptr;
-  }
+  if (mainWnd_ && mainWnd_->HasWindow()) mainWnd_->DestroyWindow();
+  EndMainWindow();
   instanceLock_.reset();
-  delete g_keyState;
-  g_keyState = nullptr;
+  EndKeyState();
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/InstanceLock.h"
 
+class CKeyState;
 class CMainWnd;
 
 // One language's font record.
@@ -129,8 +130,16 @@ class CGameApp {
   uint32_t oggMusicFound = 0;
 
  private:
+  // Delete the object and clear its global.
+  void EndMainWindow();
+  void EndKeyState();
+
   std::string programFolderOverride_;
   std::unique_ptr<plat::CInstanceLock> instanceLock_;
+  // The key state and the main window, reached through their globals; ExitInstance ends
+  // them in a fixed order (the window, the instance lock, the key state).
+  std::unique_ptr<CKeyState> keyState_;
+  std::unique_ptr<CMainWnd> mainWnd_;
   bool setupRead_ = false;
   uint32_t programEnded_ = 0;
   bool quitPosted_ = false;

@@ -29,24 +29,8 @@ plat::IWindow* Window() { return plat::Sys().window; }
 
 CMainWnd::CMainWnd() = default;
 
-CMainWnd::~CMainWnd() {
-  // Engine objects are deleted here in their fixed order as they come to exist:
-  // engine, settings sheet, stage, picture archive, sound system, the five archive sets,
-  // movie player, popup windows, cursor manager, CD player, mixer, popup menu, hit map,
-  // screen manager.
-  delete engine;
-  engine = nullptr;
-  delete stage;
-  stage = nullptr;
-  delete pictureArchive;
-  pictureArchive = nullptr;
-  delete soundSystem;
-  soundSystem = nullptr;
-  for (CArchiveSet** set : {&midiArchive, &oggMusicArchive, &effectArchive, &voiceArchive, &dataArchive}) {
-    delete *set;
-    *set = nullptr;
-  }
-}
+// The engine objects go in the order of their member declarations.
+CMainWnd::~CMainWnd() = default;
 
 int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
@@ -73,7 +57,7 @@ int CMainWnd::OnCreate() {
   // the screen manager. Those of later subsystems take their places below as they come to exist.
   // The movie player, the CD player and the mixer come first here.
   // The sound system, and the player's answer when part of it is missing.
-  soundSystem = new CSoundSystem;
+  soundSystem = std::make_unique<CSoundSystem>();
   int32_t soundCode = 0;
   const SoundInitResult sound = soundSystem->Init(&soundCode);
   const char* warning = nullptr;
@@ -96,9 +80,9 @@ int CMainWnd::OnCreate() {
   if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
   // The mixer's wave line goes to level 255 here.
   CGameApp* app = App();
-  stage = new CStage;
+  stage = std::make_unique<CStage>();
   if (!stage->Init()) return -1;
-  pictureArchive = new CPictureArchive;
+  pictureArchive = std::make_unique<CPictureArchive>();
   pictureArchive->Open(app->dataFolder, app->pictureArchiveName, "QGP");
   if (pictureArchive->volumeCount == 0) {
     char text[400];
@@ -108,7 +92,7 @@ int CMainWnd::OnCreate() {
   }
   // The other archives may be missing: their lookups fail where they are used.
   const struct {
-    CArchiveSet** set;
+    std::unique_ptr<CArchiveSet>* set;
     const std::string* folder;
     const std::string* name;
     const char* extension;
@@ -120,7 +104,7 @@ int CMainWnd::OnCreate() {
       {&dataArchive, &app->dataFolder, &app->dataArchiveName, ""},
   };
   for (const auto& s : sets) {
-    *s.set = new CArchiveSet;
+    *s.set = std::make_unique<CArchiveSet>();
     (*s.set)->Open(*s.folder, *s.name, s.extension);
   }
   App()->HasOggMusicArchive();
@@ -128,7 +112,7 @@ int CMainWnd::OnCreate() {
   // The system save file; the game goes on without it when it cannot be opened.
   saveFile = std::make_unique<CSystemSaveFile>();
   saveFile->Open(GetSaveFilePath());
-  engine = new CScenarioEngine;
+  engine = std::make_unique<CScenarioEngine>();
   if (!engine->IsValid()) return -1;
   // The cursor manager, the popup menu and the screen manager follow.
   return 0;
@@ -404,6 +388,7 @@ void CMainWnd::OnDestroy() {
     plat::Sys().clock->Sleep(100);
     RunPostedTasks();
   }
+  colourFadeWorker.Join();
 }
 
 void CMainWnd::RunPostedTasks() {
@@ -535,15 +520,15 @@ CArchiveFile* OpenSoundEntry(CArchiveSet* archive, const std::string& name, bool
 }  // namespace
 
 CArchiveFile* CMainWnd::OpenSoundEffectEntry(const std::string& name, bool silent) {
-  return OpenSoundEntry(effectArchive, name, silent);
+  return OpenSoundEntry(effectArchive.get(), name, silent);
 }
 
 CArchiveFile* CMainWnd::OpenVoiceEntry(const std::string& name, bool silent) {
-  return OpenSoundEntry(voiceArchive, name, silent);
+  return OpenSoundEntry(voiceArchive.get(), name, silent);
 }
 
 CArchiveFile* CMainWnd::OpenMusicEntry(const std::string& name, bool silent) {
-  return OpenSoundEntry(oggMusicArchive, name, silent);
+  return OpenSoundEntry(oggMusicArchive.get(), name, silent);
 }
 
 std::unique_ptr<CArchiveFile> CMainWnd::FindMusicEntry(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Events.h"
+#include "platform/Thread.h"
 #include "platform/Types.h"
 
 class CScenarioEngine;
@@ -113,11 +114,6 @@ class CMainWnd {
   uint32_t GetSlotRecordSize(bool all60) const;
 
   // --- fields ----------------------------------------------------------------------------
-  // The save file, opened by OnCreate. Declared before every other owned object so that it
-  // is destroyed after all of them: its header is written back at the very end.
-  std::unique_ptr<CSystemSaveFile> saveFile;
-  CScenarioEngine* engine = nullptr;
-  CSoundSystem* soundSystem = nullptr;  // owned; its manager is null when there is no sound
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
   uint8_t displaySwitchArmed = 1;
@@ -125,7 +121,7 @@ class CMainWnd {
   uint8_t rightLatch = 0;
   uint8_t middleLatch = 0;
   uint8_t returnHeld = 0;
-  uint8_t quitting = 0;
+  std::atomic<uint8_t> quitting{0};  // read by the colour-fade worker
   uint8_t choiceActive = 0;
   const plat::Rect* cursorClip = nullptr;
   plat::Rect cursorClipRect{};
@@ -133,13 +129,6 @@ class CMainWnd {
   uint8_t inputEnabled = 0;
   uint8_t sheetActive = 0;
   uint8_t backlogAllowed = 0;
-  CArchiveSet* dataArchive = nullptr;
-  CArchiveSet* voiceArchive = nullptr;
-  CArchiveSet* effectArchive = nullptr;
-  CArchiveSet* midiArchive = nullptr;
-  CArchiveSet* oggMusicArchive = nullptr;
-  CPictureArchive* pictureArchive = nullptr;
-  CStage* stage = nullptr;
   uint8_t quickLoadAllowed = 1;
   uint8_t quickSaveAllowed = 0;
   uint8_t keyboardClick = 0;
@@ -154,6 +143,28 @@ class CMainWnd {
   uint8_t minimized = 0;
   uint8_t sizedOnce = 0;
   uint8_t resumed = 0;
+
+  // --- the engine objects the window owns ----------------------------------------------
+  // Members are destroyed bottom to top, so this block is declared in the reverse of the
+  // window's fixed destruction order: engine, settings sheet, stage, picture archive, sound
+  // system, the MIDI, Ogg music, effect, voice and data archives, movie player, popup history,
+  // choice and text windows, cursor manager, CD player, mixer, popup menu, hit map, screen
+  // manager, and at the very end the save file, whose header is written back as it goes. An
+  // object added later takes its place in this list, not elsewhere. Each is null until
+  // OnCreate builds it.
+  std::unique_ptr<CSystemSaveFile> saveFile;
+  std::unique_ptr<CArchiveSet> dataArchive;
+  std::unique_ptr<CArchiveSet> voiceArchive;
+  std::unique_ptr<CArchiveSet> effectArchive;
+  std::unique_ptr<CArchiveSet> oggMusicArchive;
+  std::unique_ptr<CArchiveSet> midiArchive;
+  std::unique_ptr<CSoundSystem> soundSystem;  // its manager is null when there is no sound
+  std::unique_ptr<CPictureArchive> pictureArchive;
+  std::unique_ptr<CStage> stage;
+  std::unique_ptr<CScenarioEngine> engine;
+  // The colour-fade worker, declared last so that it is joined before any object it draws
+  // through goes; colourFadeBusy tells whether its fade still runs.
+  plat::CThread colourFadeWorker;
 
  private:
   void PaintBlank(const plat::Rect& rect);

@@ -156,29 +156,23 @@ bool CSoundManager::CreateChannelBuffers(int channel, const plat::WaveFormat& fo
   return true;
 }
 
-void CSoundManager::PlayChannel(int channel, bool loop, bool wait) {
+void CSoundManager::PlayChannel(int channel, bool loop, bool wait) { PlayNextBuffer(channel, loop, wait, -1); }
+
+void CSoundManager::PlayNextBuffer(int channel, bool loop, bool wait, int64_t resumeAt) {
   if (channel == SoundChannel::kMusic) {
     if (streamPlayer) streamPlayer->Start(static_cast<uint32_t>(std::max(0, nextStreamFadeMs)), loop);
     nextStreamFadeMs = 0;
     return;
   }
-  plat::ISoundBuffer* previous = buffers[currentBuffer[channel]][channel].get();
   for (int tries = 0; tries < 4; ++tries) {
     currentBuffer[channel] = (currentBuffer[channel] + 1) % 4;
     plat::ISoundBuffer* b = buffers[currentBuffer[channel]][channel].get();
     if (!b) continue;
     loopFlags[channel] = loop ? 1 : 0;
     waitFlags[channel] = wait ? 1 : 0;
-    if (!loop) {
-      b->SetCurrentPosition(0);
-    } else if (previous && previous != b) {
-      // Each buffer of the rotation has its own cursor: a loop started again after a stop
-      // continues from where the last one stood, not from wherever the next buffer was left.
-      uint32_t status = 0, cursor = 0;
-      previous->GetStatus(&status);
-      if (!(status & plat::snd::kStatusPlaying) && previous->GetCurrentPosition(&cursor, nullptr) == kOk)
-        b->SetCurrentPosition(cursor);
-    }
+    // A looping buffer plays from where it stands, or from the stop point it resumes.
+    if (!loop) b->SetCurrentPosition(0);
+    else if (resumeAt >= 0) b->SetCurrentPosition(static_cast<uint32_t>(resumeAt));
     if (b->Play(loop) != kOk) {
       b->Stop();
     } else {
@@ -299,7 +293,17 @@ void CSoundManager::StopLooping(int channel) {
 void CSoundManager::ReplayIfLooping(int channel) {
   bool any = false;
   for (auto& row : buffers) any = any || row[channel] != nullptr;
-  if (any && loopFlags[channel] == 1) PlayChannel(channel, true, false);
+  if (!any || loopFlags[channel] != 1) return;
+  // Each buffer of the rotation has its own cursor: the loop that StopLooping stopped goes on
+  // from where it stood in the next buffer, not from wherever that buffer was left.
+  int64_t resumeAt = -1;
+  plat::ISoundBuffer* stopped =
+      channel == SoundChannel::kMusic ? nullptr : buffers[currentBuffer[channel]][channel].get();
+  uint32_t status = 0, cursor = 0;
+  if (stopped && stopped->GetStatus(&status) == kOk && !(status & plat::snd::kStatusPlaying) &&
+      stopped->GetCurrentPosition(&cursor, nullptr) == kOk)
+    resumeAt = cursor;
+  PlayNextBuffer(channel, true, false, resumeAt);
 }
 
 // --- fades -------------------------------------------------------------------------------
@@ -431,35 +435,17 @@ bool CSoundManager::ParseRiffWave(const uint8_t* data, uint32_t size, uint32_t l
                                   std::unique_ptr<uint8_t[]>* pcm, uint32_t* pcmSize) {
   if (format) *format = plat::WaveFormat{0, 0, 0, 0, 0, 0, 0};
   if (pcmSize) *pcmSize = 0;
-  if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
-  bool haveFormat = false, haveData = false;
-  uint64_t pos = 12;
-  while (pos - 12 < limit) {
-    if (pos + 8 > size) return false;
-    const uint8_t* h = data + pos;
-    const uint32_t chunk = LoadU32(h + 4);
-    pos += 8;
-    // Every chunk lies within the member.
-    if (chunk > size - pos) return false;
-    if (!haveFormat && std::memcmp(h, "fmt ", 4) == 0) {
-      if (chunk < 14) return false;
-      uint8_t f[18] = {};
-      std::memcpy(f, data + pos, std::min<uint32_t>(chunk, 18));
-      if (format) {
-        *format = LoadWaveFormat(f);
-        format->extraSize = LoadU16(f + 16);
-      }
-      haveFormat = true;
-    } else if (!haveData && std::memcmp(h, "data", 4) == 0) {
-      if (pcm && !*pcm) {
-        *pcm = std::make_unique<uint8_t[]>(chunk ? chunk : 1);
-        std::memcpy(pcm->get(), data + pos, chunk);
-      }
-      if (pcmSize) *pcmSize = chunk;
-      haveData = true;
-    }
-    pos += chunk + (chunk & 1);
-    if (haveFormat && haveData) return true;
+  WaveChunks chunks;
+  if (ReadWaveChunks(data, size, limit, &chunks) != 0 || !chunks.haveFormat || !chunks.haveData) return false;
+  if (chunks.formatSize < 14) return false;
+  if (format) {
+    *format = LoadWaveFormat(chunks.format);
+    format->extraSize = LoadU16(chunks.format + 16);
   }
-  return false;
+  if (pcm && !*pcm) {
+    *pcm = std::make_unique<uint8_t[]>(chunks.dataSize ? chunks.dataSize : 1);
+    std::memcpy(pcm->get(), data + chunks.dataOffset, chunks.dataSize);
+  }
+  if (pcmSize) *pcmSize = chunks.dataSize;
+  return true;
 }

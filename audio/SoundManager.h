@@ -42,7 +42,7 @@ class CSoundManager {
   // Channels are 0-40; none of these checks the range.
   bool CreateChannelBuffers(int channel, const plat::WaveFormat& format, const uint8_t* pcm, uint32_t bytes);
   uint32_t FillBuffer(plat::ISoundBuffer* buffer, const uint8_t* pcm, uint32_t bytes);
-  // Plays the next buffer of the rotation; a looping buffer resumes where it stopped.
+  // Plays the next buffer of the rotation: from 0, or looping from where that buffer stands.
   void PlayChannel(int channel, bool loop, bool wait);
   void StopChannel(int channel, bool release);
   void ReleaseChannel(int channel);
@@ -55,6 +55,7 @@ class CSoundManager {
   bool IsLooping(int channel) const { return loopFlags[channel] != 0; }
   void SetLoopFlag(int channel, bool on) { loopFlags[channel] = on ? 1 : 0; }
   void StopLooping(int channel);
+  // Plays a loop that StopLooping stopped again, from its stop point.
   void ReplayIfLooping(int channel);
   bool FadeOut(int channel, int ms);
   bool FadeIn(int channel, int ms);
@@ -100,6 +101,8 @@ class CSoundManager {
   std::unique_ptr<CSilentBuffer> keepAlive;
 
  private:
+  // PlayChannel; a looping play with `resumeAt` >= 0 starts its buffer at that byte.
+  void PlayNextBuffer(int channel, bool loop, bool wait, int64_t resumeAt);
   void ClearEngineChannelState(int channel);
   // Once after a resume, the first voice or music level change waits 400 ms.
   void ResumeWait();

@@ -150,7 +150,7 @@ void MaskKind(benchmark::State& state, int kind, int duration, int delay, double
     std::ofstream(folder / "DATA" / "RULE.BMP", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
   }
   CMainWnd wnd;
-  wnd.dataArchive = new CArchiveSet;
+  wnd.dataArchive = std::make_unique<CArchiveSet>();
   wnd.dataArchive->Open(folder.string() + "/", "DATA", "");
   g_mainWnd = &wnd;
   Measure(state, frames, [&] { b.stage->MaskTransition(kind, 2, duration, 0, delay, "RULE.BMP"); });

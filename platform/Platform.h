@@ -10,6 +10,7 @@
 namespace plat {
 
 class ISoundDevice;  // platform/SoundDevice.h
+class IFontService;  // platform/Font.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -18,6 +19,7 @@ struct Services {
   IMessageBox* messageBox = nullptr;
   IProcess* process = nullptr;
   ISoundDevice* sound = nullptr;  // null when no sound output could be opened
+  IFontService* fonts = nullptr;
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

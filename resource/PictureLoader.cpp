@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "resource/EntryBytes.h"
 #include "resource/LittleEndian.h"
 
 namespace {
@@ -21,19 +22,10 @@ constexpr char kWrappedMagic[8] = {'Q', 'G', 'P', 'F', 'A', 'I', 'K', 'E'};
 
 bool ReadExact(CArchiveFile& file, void* buffer, size_t n) { return file.Read(buffer, n) == n; }
 
-// The next n bytes of the entry; false when memory for them cannot be had or the read is short.
+// The next n bytes of the entry; false when memory for them cannot be had or the entry holds
+// fewer.
 bool ReadBlock(CArchiveFile& file, size_t n, std::vector<uint8_t>& out) {
-  try {
-    out.resize(n);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return ReadExact(file, out.data(), out.size());
-}
-
-// The rest of the entry from the current position.
-bool ReadRest(CArchiveFile& file, std::vector<uint8_t>& out) {
-  return ReadBlock(file, static_cast<size_t>(std::max<int64_t>(file.Remaining(), 0)), out);
+  return ReadWholeEntry(file, out, n) && out.size() == n;
 }
 
 // Moves the fourth byte of every pixel into the alpha plane (or drops it) and clears it.
@@ -152,7 +144,7 @@ std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
   const int64_t height = std::abs(static_cast<int64_t>(LoadI32(head + 8)));
   if (width <= 0 || height <= 0 || height > CSurface::kMaxSide) return nullptr;
   std::vector<uint8_t> body;
-  if (!ReadRest(file, body)) return nullptr;
+  if (!ReadWholeEntry(file, body)) return nullptr;
   const size_t stride = static_cast<size_t>((width - 1) / 4 + 1) * 4;
   // One flag byte and eight 2-byte matches make at most 144 bytes from 17: a body too short
   // for the picture fails now rather than after making a surface for it.
@@ -297,7 +289,7 @@ std::unique_ptr<CSurface> CPictureLoader::LoadFullColourPicture(CArchiveFile& fi
   // The conversion below writes every pixel.
   if (!surface->Create32(width, height, 0, false)) return nullptr;
   std::vector<uint8_t> codes;
-  if (!ReadRest(file, codes)) return nullptr;
+  if (!ReadWholeEntry(file, codes)) return nullptr;
   const size_t rowBytes = (3 * static_cast<size_t>(width) + 3) / 4 * 4;
   std::vector<uint8_t> rows;
   try {

@@ -11,6 +11,7 @@
 
 namespace plat {
 class IWindow;
+class IFont;
 }
 
 // One sprite cell of a picture sheet: destination x, y, source x, y, width, height.
@@ -108,6 +109,33 @@ class CSurface {
   // The target's mask is not touched. Clipped to both surfaces.
   void MaskBltToDC(CSurface* target, const plat::Rect& srcRect, plat::Point dest) const;
 
+  // --- text (resource/SurfaceText.cpp) -------------------------------------------------
+  // Text is a NUL-terminated string of code page 1252 bytes; (x, y) is the top-left of the
+  // first character's cell; `size` is the nominal size in pixels that advances are counted
+  // with (see GetCharAdvance); colours are red | green << 8 | blue << 16. Text is drawn into
+  // 32-bit surfaces; a null font draws nothing. Results are the total advance in pixels.
+  int MeasureText(const char* text, plat::IFont* font, int size, int spacing) const;
+  // Character by character with a transparent background, x moving by advance + spacing; with
+  // `smooth` each character is drawn at double size and averaged down. A masked surface gets
+  // the same drawing in its mask: opaque for a colour other than black, transparent for black.
+  int DrawText(int x, int y, uint32_t colour, plat::IFont* font, int size, const char* text, uint8_t smooth,
+               int spacing);
+  int DrawTextRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue, plat::IFont* font, int size,
+                  const char* text, uint8_t smooth, int spacing);
+  int DrawTextNoSpacing(int x, int y, uint32_t colour, plat::IFont* font, int size, const char* text,
+                        uint8_t smooth);
+  int DrawTextNoSpacingRGB(int x, int y, uint8_t red, uint8_t green, uint8_t blue, plat::IFont* font, int size,
+                           const char* text, uint8_t smooth);
+  // With withShadow each character is first drawn in the shadow colour at (x + 2, y + 1).
+  int DrawTextShadow(int x, int y, uint32_t colour, uint32_t shadowColour, plat::IFont* font, int size,
+                     const char* text, uint8_t withShadow);
+  // Smoothed into the colour and alpha planes of a text layer: coverage of each pixel at
+  // double size gives alpha 128, 170, 212 or 255; with withShadow the shadow colour at alpha
+  // 128 lies 2 pixels right and down. The bottom row is never written. 0 without an alpha
+  // plane.
+  int DrawTextSmooth(int x, int y, uint32_t colour, uint32_t shadowColour, plat::IFont* font, int size,
+                     const char* text, uint8_t withShadow);
+
   // --- plane access (rows top first) --------------------------------------------------
   uint8_t* ColourRow(int y) { return colourBits + static_cast<ptrdiff_t>(y) * stride_; }
   const uint8_t* ColourRow(int y) const { return colourBits + static_cast<ptrdiff_t>(y) * stride_; }
@@ -151,3 +179,11 @@ class CSurface {
   int stride_ = 0;
   int maskStride_ = 0;
 };
+
+// --- text advances (resource/SurfaceText.cpp) --------------------------------------------
+// Advance in pixels of one character of n bytes drawn in `font` at nominal `size`, by the
+// language index: 0, 2, 3: n * size / 2 + 1; 1 with fixed pitch: n * size / 2; 1 otherwise:
+// the character's width in the font + 1; any other language: 0.
+int GetCharAdvance(plat::IFont* font, const unsigned char* character, int n, int size);
+// The same, except that language 1 without fixed pitch adds width + 1 of each byte.
+int MeasureTextRun(plat::IFont* font, const unsigned char* character, int n, int size);

@@ -1,7 +1,6 @@
 // The fade and transition commands: colour fades (the one with music on a worker thread),
 // copies and timed transitions between page rectangles, blends and rule-image transitions.
 #include <algorithm>
-#include <thread>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
@@ -10,7 +9,7 @@
 #include "stage/Stage.h"
 
 namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage : nullptr; }
+CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
 // Extra values of the copy and transition commands by mode.
 int ExtraValueCount(uint8_t mode, bool withAlpha) {
@@ -42,9 +41,11 @@ void ColorFadeThreadProc(ColorFadeParams params) {
 
 // Starts the colour fade of command 85 on its own thread; the frame update ends the command
 // once the thread is done. (The music fades out over the same time once music exists.)
+// Without a thread to be had, the fade runs here and the frame update ends the command as well.
 void StartColorFadeThread(uint32_t duration, uint8_t red, uint8_t green, uint8_t blue) {
+  const ColorFadeParams params{duration, red, green, blue};
   g_mainWnd->colourFadeBusy = 1;
-  std::thread(ColorFadeThreadProc, ColorFadeParams{duration, red, green, blue}).detach();
+  if (!g_mainWnd->colourFadeWorker.Start([params] { ColorFadeThreadProc(params); })) ColorFadeThreadProc(params);
 }
 }  // namespace
 
@@ -195,8 +196,13 @@ int CScenarioEngine::CmdMaskTransition() {
   const int32_t ms2 = ReadValue();
   char name[14] = {};
   ReadName(name);
+  // The times keep their sign: the threshold kind takes the absolute value of its time, and
+  // the transition runs the other negative times as 0 itself.
+  const int speed = CStage::CurrentEffectSpeed();
+  const bool skip = CStage::CurrentMessageSkip();
   if (!operandFault && Stage())
-    Stage()->MaskTransition(kind, page, ScaledDuration(ms1), reverse, ScaledDuration(ms2), name);
+    Stage()->MaskTransition(kind, page, CStage::ScaleSignedDuration(ms1, speed, skip), reverse,
+                            CStage::ScaleSignedDuration(ms2, speed, skip), name);
   EndCommand();
   return 1;
 }

@@ -7,7 +7,7 @@
 #include "stage/Stage.h"
 
 namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage : nullptr; }
+CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 }  // namespace
 
 int CScenarioEngine::CmdCreatePage() {

@@ -11,6 +11,7 @@
 #include "app/MainWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "resource/EntryBytes.h"
 #include "resource/LittleEndian.h"
 #include "scenario/EngineSeam.h"
 
@@ -129,13 +130,10 @@ std::string CScenarioEngine::ScenarioName() const {
 // --- loading ---------------------------------------------------------------------------------
 
 bool CScenarioEngine::ReadScenarioEntry(const std::string& name, std::vector<uint8_t>& bytes) {
-  if (!scenarioArchive || !scenarioArchive->OpenEntry(name, false)) return false;
-  const int64_t size = scenarioArchive->GetEntrySize();
-  bool ok = size >= 0;
-  if (ok) {
-    bytes.assign(static_cast<size_t>(size), 0);
-    ok = scenarioArchive->Read(bytes.data(), bytes.size()) == bytes.size();
-  }
+  CArchiveFile* file = scenarioArchive ? scenarioArchive->OpenEntry(name, false) : nullptr;
+  if (!file) return false;
+  // As far as the entry and its file go, whatever size the directory claims.
+  const bool ok = ReadWholeEntry(*file, bytes);
   scenarioArchive->CloseEntry();
   return ok;
 }

@@ -167,9 +167,10 @@ inline uint8_t Div255(uint16_t v) { return static_cast<uint8_t>((v * kDiv255) >>
 // --- constant blend ----------------------------------------------------------------------------
 
 #if defined(__SSE2__)
-// (s x a) >> 8 = ((s << 8) x a) >> 16: the byte moved into the high half of a lane.
+// (s x a) >> 8 = ((s << 8) x a) >> 16: the byte moved into the high half of a lane. The
+// fourth byte of every destination pixel is put back as it was.
 size_t BlendSse2(uint8_t* d, const uint8_t* s, size_t count, uint32_t alpha) {
-  const __m128i z = _mm_setzero_si128();
+  const __m128i z = _mm_setzero_si128(), fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i a = _mm_set1_epi16(static_cast<short>(alpha)), b = _mm_set1_epi16(static_cast<short>(255 - alpha));
   size_t j = 0;
   for (; j + 16 <= count; j += 16) {
@@ -177,7 +178,8 @@ size_t BlendSse2(uint8_t* d, const uint8_t* s, size_t count, uint32_t alpha) {
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
     const __m128i lo = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(z, sv), a), _mm_mulhi_epu16(_mm_unpacklo_epi8(z, dv), b));
     const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(z, sv), a), _mm_mulhi_epu16(_mm_unpackhi_epi8(z, dv), b));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(lo, hi));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_or_si128(_mm_andnot_si128(fourth, mixed), _mm_and_si128(fourth, dv)));
   }
   return j;
 }
@@ -186,7 +188,7 @@ size_t BlendSse2(uint8_t* d, const uint8_t* s, size_t count, uint32_t alpha) {
 #if STAGEPX_AVX2
 STAGEPX_TARGET_AVX2
 size_t BlendAvx2(uint8_t* d, const uint8_t* s, size_t count, uint32_t alpha) {
-  const __m256i z = _mm256_setzero_si256();
+  const __m256i z = _mm256_setzero_si256(), fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)), b = _mm256_set1_epi16(static_cast<short>(255 - alpha));
   size_t j = 0;
   for (; j + 32 <= count; j += 32) {
@@ -196,7 +198,7 @@ size_t BlendAvx2(uint8_t* d, const uint8_t* s, size_t count, uint32_t alpha) {
                                         _mm256_mulhi_epu16(_mm256_unpacklo_epi8(z, dv), b));
     const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(z, sv), a),
                                         _mm256_mulhi_epu16(_mm256_unpackhi_epi8(z, dv), b));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), dv, fourth));
   }
   return j;
 }
@@ -270,6 +272,7 @@ int RuleSoftAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* 
   const __m128i offset = _mm_set1_epi16(static_cast<short>(reverse ? 256 + level : level));
   const __m128i start = _mm_set1_epi8(static_cast<char>(first)), span = _mm_set1_epi8(static_cast<char>(last - first));
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80)), bias = _mm256_set1_epi16(32640);
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);  // the fourth byte of a pixel becomes 0
   // The (255 - w, w) pair of each pixel for every byte of it: pixels 0, 1 | 4, 5 go with the low
   // unpack of a 128-bit lane, 2, 3 | 6, 7 with the high one.
   const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8, 9, 8, 9,
@@ -302,7 +305,7 @@ int RuleSoftAvx2(uint8_t* f, const uint8_t* o, const uint8_t* n, const uint8_t* 
       const __m256i sh = _mm256_maddubs_epi16(_mm256_shuffle_epi8(p, spreadHigh), _mm256_unpackhi_epi8(ov, nv));
       const __m256i rl = _mm256_srli_epi16(_mm256_add_epi16(sl, bias), 8);
       const __m256i rh = _mm256_srli_epi16(_mm256_add_epi16(sh, bias), 8);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + b), _mm256_packus_epi16(rl, rh));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + b), _mm256_and_si256(_mm256_packus_epi16(rl, rh), colour));
     }
   }
   return x;
@@ -478,7 +481,8 @@ void ColourFadeHalf(uint8_t* frame, const uint8_t* pictureHalf, int width, int f
       frame[x * 4 + c] = Div255(static_cast<uint16_t>(base[c] + pictureHalf[h * 4 + c] * weight));
 }
 
-void BlendBytes(uint8_t* dest, const uint8_t* source, size_t count, uint32_t alpha) {
+void BlendPixels(uint8_t* dest, const uint8_t* source, size_t pixels, uint32_t alpha) {
+  const size_t count = pixels * 4;
   size_t j = 0;
 #if STAGEPX_AVX2
   if (HasAvx2()) j = BlendAvx2(dest, source, count, alpha);
@@ -486,7 +490,8 @@ void BlendBytes(uint8_t* dest, const uint8_t* source, size_t count, uint32_t alp
 #if defined(__SSE2__)
   j += BlendSse2(dest + j, source + j, count - j, alpha);
 #endif
-  for (; j < count; ++j) dest[j] = static_cast<uint8_t>(((source[j] * alpha) >> 8) + ((dest[j] * (255 - alpha)) >> 8));
+  for (; j < count; ++j)
+    if (j % 4 != 3) dest[j] = static_cast<uint8_t>(((source[j] * alpha) >> 8) + ((dest[j] * (255 - alpha)) >> 8));
 }
 
 void RuleSoftRow(uint8_t* frame, const uint8_t* oldRow, const uint8_t* newRow, const uint8_t* mask, int width,
@@ -509,6 +514,7 @@ void RuleSoftRow(uint8_t* frame, const uint8_t* oldRow, const uint8_t* newRow, c
   }
   const size_t done = static_cast<size_t>(x) * 4;
   Weighted(frame + done, oldRow + done, newRow + done, scratch + x, static_cast<size_t>(width - x));
+  for (int i = x; i < width; ++i) frame[static_cast<size_t>(i) * 4 + 3] = 0;
 }
 
 void RuleSelectPixels(uint32_t* frame, const uint32_t* oldPixels, const uint32_t* newPixels, const uint8_t* mask,

@@ -26,13 +26,15 @@ void CrossfadeHalf(uint8_t* frame, const uint8_t* oldHalf, const uint8_t* newHal
 void ColourFadeHalf(uint8_t* frame, const uint8_t* pictureHalf, int width, int first, const uint16_t* base,
                     uint32_t weight);
 
-// dest = ((source x alpha) >> 8) + ((dest x (255 - alpha)) >> 8); alpha 0-255.
-void BlendBytes(uint8_t* dest, const uint8_t* source, size_t count, uint32_t alpha);
+// The blue, green and red bytes of 4-byte pixels become ((source x alpha) >> 8) +
+// ((dest x (255 - alpha)) >> 8); the fourth byte of each destination pixel is left. alpha 0-255.
+void BlendPixels(uint8_t* dest, const uint8_t* source, size_t pixels, uint32_t alpha);
 
 // Soft-edge rule frame of `width` 32-bit pixels: each pixel's weight w is 0 for mask value 0,
-// otherwise (reverse ? 256 - v : v) + level held to 0-255; every byte becomes
-// (new x w + old x (255 - w)) >> 8. `scratch` holds `width` 32-bit values. Pixels whose mask
-// value lies outside [changedFirst, changedLast] already hold their value and may be left.
+// otherwise (reverse ? 256 - v : v) + level held to 0-255; blue, green and red become
+// (new x w + old x (255 - w)) >> 8, the fourth byte 0. `scratch` holds `width` 32-bit
+// values. Pixels whose mask value lies outside [changedFirst, changedLast] already hold their
+// value and may be left.
 void RuleSoftRow(uint8_t* frame, const uint8_t* oldRow, const uint8_t* newRow, const uint8_t* mask, int width,
                  int32_t level, bool reverse, uint32_t* scratch, uint32_t changedFirst = 0,
                  uint32_t changedLast = 255);

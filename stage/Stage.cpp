@@ -21,7 +21,7 @@ std::unique_ptr<CSurface> MakeBlackSurface(int width, int height) {
 }
 }  // namespace
 
-CStage::CStage() : uiThread_(std::this_thread::get_id()) { hasMmx = App() ? App()->hasMmx : 0; }
+CStage::CStage() : uiThread_(plat::CurrentThreadId()) { hasMmx = App() ? App()->hasMmx : 0; }
 
 CStage::~CStage() {
   // The message-window set comes first once it exists; then the work surface, the pages, the
@@ -190,7 +190,7 @@ void CStage::StopEffects(uint8_t kind) {
 
 void CStage::Repaint(const plat::Rect& windowRect) {
   if (windowRect.IsEmpty()) return;
-  if (std::this_thread::get_id() != uiThread_) {
+  if (plat::CurrentThreadId() != uiThread_) {
     // The colour-fade worker: the window paints on its own thread.
     plat::Event e;
     e.type = plat::EventType::Task;

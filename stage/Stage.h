@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Region.h"
+#include "platform/Thread.h"
 #include "platform/Types.h"
 #include "stage/TransitionEffect.h"
 
@@ -121,12 +121,14 @@ class CStage {
   // Duration of a scripted effect: ms x (100 - effect speed) / 100, 0 in message-skip mode;
   // negative durations count as 0.
   static int ScaleDuration(int ms, int effectSpeed, bool messageSkip);
+  // The same with the sign kept, for effects that give a negative time a meaning of their own.
+  static int ScaleSignedDuration(int ms, int effectSpeed, bool messageSkip);
   // The effect-speed setting (0-100) and the message-skip mode in force now.
   static int CurrentEffectSpeed();
   static bool CurrentMessageSkip();
 
   // Reads a rule-image mask (8-bit BMP bytes) and scales it to 640x480; false for a file whose
-  // header or sizes do not fit the data.
+  // header or sizes do not fit the data. A height of 0 or less gives a mask of all 0.
   static bool ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>& mask);
   static bool ResampleMask(const uint8_t* source, uint8_t* dest, const plat::Rect& sourceRect, int sourceStride,
                            int destWidth, int destHeight);
@@ -228,5 +230,5 @@ class CStage {
   // The source of the running transition when it is a snapshot of the displayed page.
   std::unique_ptr<CSurface> sourceSnapshot_;
   // Repaints asked for on another thread are handed to this one.
-  std::thread::id uiThread_;
+  plat::ThreadId uiThread_;
 };

@@ -55,9 +55,8 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
     uint8_t* d = stagepx::PixelAt(*dst, point.x, point.y + row);
     const int sy = rect.top + row;
     if (!transparent) {
-      // (s x a) >> 8 + (d x (255 - a)) >> 8 never exceeds 254. The fourth byte of a pixel has
-      // no meaning; it is mixed along so that the whole row runs as one loop.
-      stagepx::BlendBytes(d, s, static_cast<size_t>(w) * 4, a);
+      // (s x a) >> 8 + (d x (255 - a)) >> 8 never exceeds 254; the fourth byte is not written.
+      stagepx::BlendPixels(d, s, static_cast<size_t>(w), a);
       continue;
     }
     for (int col = 0; col < w; ++col, s += 4, d += 4) {

@@ -201,8 +201,9 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
     finish();
     return;
   }
-  // Only a displayed 32-bit page can be read from or written to.
-  CSurface* shown = displayOn ? GetCurrentPageSurface() : nullptr;
+  // The displayed page's slot is read and written whether the display is on or not; only a
+  // 32-bit page can be.
+  CSurface* shown = GetCurrentPageSurface();
   if (shown && shown->bitDepth != 32) shown = nullptr;
   frame->Fill(0, 0, 0);
   {

@@ -9,6 +9,7 @@
 #include "app/MainWnd.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
+#include "resource/EntryBytes.h"
 #include "resource/Surface.h"
 #include "stage/PagePixels.h"
 #include "stage/PixelLoops.h"
@@ -42,8 +43,13 @@ bool CStage::ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>
   if (size < kMaskPixelOffset) return false;
   const int32_t width = ReadI32(data + 18);
   const int32_t height = ReadI32(data + 22);
-  // The pixel rows must lie within the file; a picture of no pixels has nothing to scale.
-  if (width <= 0 || height <= 0) return false;
+  // The pixel rows must lie within the file. A height of 0 or less reads no rows: the mask
+  // stays all 0 (every pixel changes with the final copy).
+  if (width <= 0) return false;
+  if (height <= 0) {
+    mask.assign(static_cast<size_t>(kMaskWidth) * kMaskHeight, 0);
+    return true;
+  }
   const size_t available = size - kMaskPixelOffset;
   if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > available) return false;
   const uint8_t* pixels = data + kMaskPixelOffset;
@@ -57,16 +63,12 @@ bool CStage::ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>
 }
 
 bool CStage::LoadRuleMask(const std::string& maskName) {
-  CArchiveSet* archive = g_mainWnd ? g_mainWnd->dataArchive : nullptr;
-  if (!archive || !archive->OpenEntry(maskName, false)) return false;
-  const int64_t size = archive->GetEntrySize();
+  CArchiveSet* archive = g_mainWnd ? g_mainWnd->dataArchive.get() : nullptr;
+  CArchiveFile* file = archive ? archive->OpenEntry(maskName, false) : nullptr;
+  if (!file) return false;
   std::vector<uint8_t> bytes;
-  bool ok = false;
   // A rule image is at most a few megabytes; anything claiming more is not one.
-  if (size > 0 && size <= (int64_t{64} << 20)) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = archive->Read(bytes.data(), bytes.size()) == bytes.size();
-  }
+  const bool ok = file->EntrySize() <= (int64_t{64} << 20) && ReadWholeEntry(*file, bytes);
   archive->CloseEntry();
   return ok && ReadRuleMask(bytes.data(), bytes.size(), maskState.mask);
 }
@@ -209,7 +211,6 @@ void CStage::DrawMaskSoftFrame() {
   uint32_t first, last;
   ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, first, last);
   if (first > last) return;
-  // The fourth byte of a pixel has no meaning and is mixed like the others.
   uint32_t scratch[640];
   for (int y = 0; y < 480; ++y, o += 640 * 4, n += 640 * 4, f += 640 * 4, m += 640)
     stagepx::RuleSoftRow(f, o, n, m, 640, maskState.level, maskState.reverse != 0, scratch, first, last);

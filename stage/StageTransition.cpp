@@ -11,12 +11,15 @@
 #include "stage/PagePixels.h"
 #include "stage/Stage.h"
 
-int CStage::ScaleDuration(int ms, int effectSpeed, bool messageSkip) {
+int CStage::ScaleSignedDuration(int ms, int effectSpeed, bool messageSkip) {
   if (messageSkip) return 0;
   const int64_t scaled = static_cast<int64_t>(ms) * (100 - effectSpeed) / 100;
+  return static_cast<int>(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
+}
+
+int CStage::ScaleDuration(int ms, int effectSpeed, bool messageSkip) {
   // A negative duration would make the unsigned pacing wait for ever; it runs as 0.
-  if (scaled <= 0) return 0;
-  return static_cast<int>(std::min<int64_t>(scaled, INT32_MAX));
+  return std::max(0, ScaleSignedDuration(ms, effectSpeed, messageSkip));
 }
 
 plat::Rect CStage::EffectRect() const {
@@ -460,7 +463,8 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
     bool last = true;
     plat::Region region;
     const int64_t first = k0;
-    for (int64_t k = first; k <= N && d >= 0; ++k) {
+    // A negative direction draws no strips, but its frames keep the strips' schedule.
+    for (int64_t k = first; k <= N; ++k) {
       const int64_t Tk = k * T;
       int64_t s = 0;
       if (E < Tk) {
@@ -480,6 +484,7 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
         s = f * G;
         last = false;
       }
+      if (d < 0) continue;
       if (d == 1 || d == 3) s = -s;
       int64_t a, b;
       if (d <= 1) {
@@ -501,8 +506,10 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
     PresentRegion(region);
     ++f;
     // With a period longer than the rectangle the strips would go on growing out of sight:
-    // once every strip has grown and the rectangle is covered, nothing more can change.
-    if (!last && T == 0 && P > length && E >= D && region.Area() == static_cast<long long>(t.width) * t.height)
+    // once every strip has grown and the rectangle is covered (or nothing is drawn at all),
+    // nothing more can change.
+    if (!last && T == 0 && P > length && E >= D &&
+        (d < 0 || region.Area() == static_cast<long long>(t.width) * t.height))
       last = true;
     if (last) break;
     plat::Sys().clock->Relax();

@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Font.h"
 #include "platform/InstanceLock.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
 
 namespace plat::sdl {
@@ -475,6 +477,7 @@ SdlWindow* g_window = nullptr;
 SdlEvents* g_events = nullptr;
 SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
+IFontService* g_fonts = nullptr;
 
 void PumpFromBusyLoop() {
   if (g_events) g_events->Pump();
@@ -504,6 +507,8 @@ bool InstallSdlPlatform() {
   s.messageBox = g_box;
   s.process = g_process;
   s.sound = OpenSdlAudio();  // null when no sound output opens
+  g_fonts = freetype::CreateFreeTypeFontService().release();
+  s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -513,6 +518,8 @@ void ShutdownSdlPlatform() {
   if (g_window) g_window->Destroy();
   Install(Services{});
   CloseSdlAudio();
+  delete g_fonts;
+  g_fonts = nullptr;
   delete g_process;
   delete g_box;
   delete g_events;

@@ -201,6 +201,7 @@ void TestPlatform::Install() {
   s.messageBox = &messageBox;
   s.process = &process;
   s.sound = soundInstalled ? &sound : nullptr;
+  s.fonts = &fonts;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/test/TestFont.h"
 #include "platform/test/TestSoundDevice.h"
 
 namespace plat::test {
@@ -166,6 +167,7 @@ struct TestPlatform {
   TestMessageBox messageBox;
   TestProcess process;
   TestSoundDevice sound{&clock};
+  TestFontService fonts;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
   std::string lockFolder;
 };

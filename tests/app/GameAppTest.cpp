@@ -252,7 +252,7 @@ TEST(WholeProgramTest, TerminateEndsLikeAConfirmedQuitAndCreatesTheSetupFile) {
   term.type = plat::EventType::Terminate;
   h.platform.events.PushAt(500, term);
   EXPECT_TRUE(h.RunUntilEnd(5000));
-  EXPECT_EQ(g_mainWnd->quitting, 1);
+  EXPECT_EQ(g_mainWnd->quitting.load(), 1);
   h.Exit();
   EXPECT_TRUE(h.folder.Exists("PELIDRAV.SUF"));
   EXPECT_EQ(plat::GetProfileString("GameInfo", "UserSetup", "", 256, h.folder.Path() + "PELIDRAV.SUF"),

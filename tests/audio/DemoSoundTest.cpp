@@ -17,7 +17,7 @@ class DemoSoundTest : public AudioFixture {
     wnd = std::make_unique<CMainWnd>();
     for (auto [set, name] : {std::pair{&wnd->effectArchive, "SE"}, std::pair{&wnd->voiceArchive, "VOICE"},
                              std::pair{&wnd->oggMusicArchive, "WMSC"}}) {
-      *set = new CArchiveSet;
+      *set = std::make_unique<CArchiveSet>();
       (*set)->Open(demo, name, "ogg");
       ASSERT_GT((*set)->volumeCount, 0) << "the demo's archive " << name;
     }
@@ -51,7 +51,7 @@ TEST_F(DemoSoundTest, EffectsAndTheVoicePlayOnTheirChannels) {
     SCOPED_TRACE(s.name);
     CArchiveFile* file = s.voice ? wnd->OpenVoiceEntry(s.name, true) : wnd->OpenSoundEffectEntry(s.name, true);
     ASSERT_NE(file, nullptr);
-    CArchiveSet* set = s.voice ? wnd->voiceArchive : wnd->effectArchive;
+    CArchiveSet* set = s.voice ? wnd->voiceArchive.get() : wnd->effectArchive.get();
     ASSERT_TRUE(system->LoadSound(file, static_cast<uint32_t>(set->GetEntrySize()), s.channel));
     set->CloseEntry();
     manager->SetChannelLevel(s.channel, 255);

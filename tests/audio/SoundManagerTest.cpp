@@ -129,6 +129,30 @@ TEST_F(SoundManagerTest, ALoopStoppedAndReplayedContinuesWhereItStood) {
   EXPECT_EQ(MixLeft(1)[0], 3020) << "buffer 2 at frame 302 plus buffer 3 at frame 0";
 }
 
+TEST_F(SoundManagerTest, OtherPlaysTakeTheNextBufferWhereItStands) {
+  // Only a replay after StopLooping continues from the stop point; a play after StopChannel,
+  // looping or not, starts the next buffer of the rotation from its own cursor (fresh: 0).
+  std::vector<int16_t> ramp(10000);
+  for (int i = 0; i < 10000; ++i) ramp[i] = static_cast<int16_t>(i);
+  const struct {
+    const char* what;
+    bool firstLoops;
+  } cases[] = {{"a one-shot stopped, then played looping", false}, {"a loop stopped, then played again", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(4, ramp);
+    manager->SetChannelLevel(4, 255);
+    manager->PlayChannel(4, c.firstLoops, false);
+    MixLeft(3000);
+    manager->StopChannel(4, false);
+    manager->SetChannelLevel(4, 255);
+    manager->PlayChannel(4, true, false);
+    EXPECT_EQ(manager->currentBuffer[4], 2);
+    EXPECT_EQ(MixLeft(1)[0], 0) << "buffer 2 from its start";
+    manager->ReleaseChannel(4);
+  }
+}
+
 TEST_F(SoundManagerTest, FadeOutHalvesAtHalfTimeThenStopsAndRestoresTheDefault) {
   app->effectLevel = 128;
   Load(6, Constant(64, 1000));

@@ -55,7 +55,7 @@ class StreamPlayerTest : public AudioFixture {
   void OpenArchive() {
     tool::WriteFile(folder.Path() + "WMSC", tool::PackArchive(entries, tool::ArchiveKind::Vh2));
     wnd = std::make_unique<CMainWnd>();
-    wnd->oggMusicArchive = new CArchiveSet;
+    wnd->oggMusicArchive = std::make_unique<CArchiveSet>();
     wnd->oggMusicArchive->Open(folder.Path(), "WMSC", "ogg");
     ASSERT_GT(wnd->oggMusicArchive->volumeCount, 0);
     g_mainWnd = wnd.get();

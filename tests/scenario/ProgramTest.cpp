@@ -31,7 +31,7 @@ TEST(ScenarioProgram, StoryRunsToItsEndAndTheProgramEnds) {
   const uint32_t started = h.platform.clock.Now();
   ASSERT_TRUE(h.RunUntilEnd());
   EXPECT_TRUE(h.app->ProgramEnded());
-  CScenarioEngine* e = g_mainWnd->engine;
+  CScenarioEngine* e = g_mainWnd->engine.get();
   EXPECT_TRUE(e->HasScenarioEnded());
   EXPECT_FALSE(e->IsStopped());
   EXPECT_EQ(e->Variables().GetAt(2), 30);
@@ -64,7 +64,7 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   h.UseDemoGame();
   ASSERT_TRUE(h.Start());
   ASSERT_TRUE(h.RunUntilEnd());
-  CScenarioEngine* e = g_mainWnd->engine;
+  CScenarioEngine* e = g_mainWnd->engine.get();
   EXPECT_TRUE(e->HasScenarioEnded());
   EXPECT_FALSE(e->IsStopped());
   EXPECT_EQ(e->Variables().GetAt(3), 50);

@@ -125,6 +125,31 @@ TEST_F(FadeTest, InstantColourFades) {
   EXPECT_EQ(platform.window.PixelAt(5, 5), NewColour(5, 5));
 }
 
+TEST_F(FadeTest, ColourFadesWithTheDisplayOffStillWorkOnTheDisplayedPage) {
+  // Hidden, the displayed page's slot is still read and written: a fade-out leaves it in the
+  // colour and a fade-in leaves the page's picture on it, instant or not.
+  const struct {
+    uint32_t duration;
+    int page;
+    bool fadeIn;
+  } cases[] = {{0, -1, false}, {200, -1, false}, {0, 2, true}, {200, 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "duration " << c.duration << " page " << c.page);
+    SetUpOldAndNew();
+    stage->HidePage();
+    stage->FadeThroughColor(c.duration, c.page, 0x10, 0x20, 0x30);
+    EXPECT_EQ(stage->displayOn, 0u);
+    EXPECT_EQ(PixelOf(*stage->GetPage(0), 5, 5), c.fadeIn ? NewColour(5, 5) : 0x102030u);
+    EXPECT_EQ(PixelOf(*stage->GetPage(0), 639, 479), c.fadeIn ? NewColour(639, 479) : 0x102030u);
+  }
+  // The worker's twin does the same.
+  SetUpOldAndNew();
+  stage->HidePage();
+  std::thread worker([&] { stage->FadeScreenThroughColor(100, -1, 0x10, 0x20, 0x30); });
+  worker.join();
+  EXPECT_EQ(PixelOf(*stage->GetPage(0), 5, 5), 0x102030u);
+}
+
 TEST_F(FadeTest, FadeOutFramesMixTowardTheColour) {
   SetUpOldAndNew();
   const uint32_t colour = 0x4080C0;

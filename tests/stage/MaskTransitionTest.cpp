@@ -2,6 +2,7 @@
 // through the real program with the mask in the data archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -46,8 +47,7 @@ TEST(RuleMaskTest, RefusesSizesTheFileCannotHold) {
     std::string bytes;
   } cases[] = {
       {"zero width", RuleBmp(0, 4, [](int, int) { return 1; })},
-      {"zero height", RuleBmp(4, 0, [](int, int) { return 1; })},
-      {"negative height", RuleBmp(4, 4, [](int, int) { return 1; }, -4)},
+      {"negative width", RuleBmp(-4, 0, [](int, int) { return 1; }, 4)},
       {"more rows than stored", RuleBmp(4, 4, [](int, int) { return 1; }, 5)},
       {"huge sizes", RuleBmp(4, 4, [](int, int) { return 1; }, 0x40000000)},
       {"shorter than the header", std::string(100, '\0')},
@@ -55,6 +55,17 @@ TEST(RuleMaskTest, RefusesSizesTheFileCannotHold) {
   for (const Case& c : cases) {
     std::vector<uint8_t> mask;
     EXPECT_FALSE(CStage::ReadRuleMask(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), mask)) << c.what;
+  }
+}
+
+TEST(RuleMaskTest, AHeightOfZeroOrLessReadsNoRows) {
+  for (int32_t height : {0, -4, INT32_MIN}) {
+    auto nine = [](int, int) { return 9; };
+    const std::string bmp = height == 0 ? RuleBmp(4, 0, nine) : RuleBmp(4, 4, nine, height);
+    std::vector<uint8_t> mask(10, 7);
+    ASSERT_TRUE(CStage::ReadRuleMask(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size(), mask)) << height;
+    ASSERT_EQ(mask.size(), 640u * 480u);
+    EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), 640 * 480) << "height " << height << ": all 0";
   }
 }
 
@@ -75,7 +86,7 @@ class MaskTransitionTest : public ::testing::Test {
     h.folder.Write("DATA/V200.BMP", RuleBmp(4, 4, [](int, int) { return 200; }));
     h.folder.Write("DATA/RAMP.BMP", RuleBmp(256, 4, [](int x, int) { return x; }));
     ASSERT_TRUE(h.Start());
-    stage = g_mainWnd->stage;
+    stage = g_mainWnd->stage.get();
     ASSERT_TRUE(stage->CreatePage(2, 640, 480));
     PaintPattern(*stage->GetPage(0), false);
     PaintPattern(*stage->GetPage(2), true);
@@ -156,6 +167,21 @@ TEST_F(MaskTransitionTest, HardThresholdSwitchesAtItsLevel) {
   EXPECT_EQ(Pixel(786, 5, 5), NewColour(5, 5));
 }
 
+TEST_F(MaskTransitionTest, AMaskOfNoRowsRunsWithEveryValueZero) {
+  // Mask value 0 everywhere: the soft edge keeps weight 0 in every frame, and the final copy
+  // brings the new page.
+  h.folder.Write("DATA/FLAT.BMP", RuleBmp(8, 4, [](int, int) { return 200; }, -4));
+  wanted = {10, 900};
+  Run(0, 1000, 0, 0, "FLAT.BMP");
+  EXPECT_EQ(end - start, 1000u);
+  for (uint32_t e : wanted) {
+    ASSERT_TRUE(frames.count(e)) << e;
+    EXPECT_EQ(Pixel(e, 5, 5), Mix(OldColour(5, 5), NewColour(5, 5), 0)) << e;
+  }
+  EXPECT_EQ(PixelOf(*stage->GetPage(0), 5, 5), NewColour(5, 5));
+  EXPECT_EQ(h.platform.window.PixelAt(5, 5), NewColour(5, 5));
+}
+
 TEST_F(MaskTransitionTest, DelayRampFadesEachPixelAfterItsDelay) {
   // D = 300, S = 4: total 1320 ms; mask 0 fades over 0-300 ms, mask 255 over 1020-1320 ms.
   wanted = {150, 299, 1000, 1170};
@@ -209,6 +235,33 @@ TEST_F(MaskTransitionTest, InstantSkippedOrMissing) {
   stage->HidePage();
   stage->MaskTransition(0, 2, 500, 0, 0, "HALVES.BMP");
   EXPECT_EQ(PixelOf(*stage->GetPage(0), 9, 9), OldColour(9, 9));
+}
+
+}  // namespace
+
+namespace {
+
+// The mask-transition command from a story: how long the story took on the virtual clock with
+// a rule image of one value in the data archive.
+uint32_t StoryTime(const std::string& command) {
+  AppHarness h;
+  h.folder.Write("DATA/V200.BMP", RuleBmp(4, 4, [](int, int) { return 200; }));
+  h.WriteScenario("START", "CreatePage 2, 640, 480\nFillPage 2, #FF0000\nFillPage 0, #0000FF\nShowPage 0, 0, 0\n" +
+                               command + "\nEnd\n");
+  EXPECT_TRUE(h.Start());
+  const uint32_t start = h.platform.clock.Now();
+  EXPECT_TRUE(h.RunUntilEnd()) << command;
+  return h.platform.clock.Now() - start;
+}
+
+TEST(MaskTransitionCommandTest, TheThresholdKindTakesTheAbsoluteValueOfItsTime) {
+  const uint32_t none = StoryTime("MaskTransition 1, 2, 0, 0, 0, \"V200.BMP\"");
+  const uint32_t forward = StoryTime("MaskTransition 1, 2, 300, 0, 0, \"V200.BMP\"");
+  EXPECT_GE(forward - none, 300u);
+  EXPECT_EQ(StoryTime("MaskTransition 1, 2, -300, 0, 0, \"V200.BMP\""), forward);
+  // The other kinds run a negative time as 0.
+  EXPECT_EQ(StoryTime("MaskTransition 0, 2, -300, 0, 0, \"V200.BMP\""), none);
+  EXPECT_EQ(StoryTime("MaskTransition 2, 2, -300, 0, -2, \"V200.BMP\""), none);
 }
 
 }  // namespace

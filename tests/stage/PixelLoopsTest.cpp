@@ -97,9 +97,10 @@ TEST_P(PixelLoopsTest, BlendMatchesTheShiftedProducts) {
       const auto source = RandomBytes(rng, count);
       auto dest = RandomBytes(rng, count);
       auto expected = dest;
+      // Blue, green and red mix; the fourth byte of the destination is left as it was.
       for (size_t j = 0; j < count; ++j)
-        expected[j] = static_cast<uint8_t>(((source[j] * alpha) >> 8) + ((expected[j] * (255 - alpha)) >> 8));
-      stagepx::BlendBytes(dest.data(), source.data(), count, alpha);
+        if (j % 4 != 3) expected[j] = static_cast<uint8_t>(((source[j] * alpha) >> 8) + ((expected[j] * (255 - alpha)) >> 8));
+      stagepx::BlendPixels(dest.data(), source.data(), pixels, alpha);
       ASSERT_EQ(dest, expected) << pixels << " pixels at alpha " << alpha;
     }
 }
@@ -120,8 +121,10 @@ TEST_P(PixelLoopsTest, SoftEdgeMatchesTheWeightTable) {
           const int v = mask[i];
           const int64_t t = static_cast<int64_t>(reverse ? 256 - v : v) + level;
           const uint32_t w = v == 0 ? 0 : static_cast<uint32_t>(std::clamp<int64_t>(t, 0, 255));
-          for (size_t j = i * 4; j < i * 4 + 4; ++j) expected[j] = static_cast<uint8_t>((n[j] * w + o[j] * (255 - w)) >> 8);
+          for (size_t j = i * 4; j < i * 4 + 3; ++j) expected[j] = static_cast<uint8_t>((n[j] * w + o[j] * (255 - w)) >> 8);
+          expected[i * 4 + 3] = 0;  // the fourth byte is cleared
         }
+        std::fill(frame.begin(), frame.end(), 0x5A);
         std::vector<uint32_t> scratch(pixels);
         stagepx::RuleSoftRow(frame.data(), o.data(), n.data(), mask.data(), width, level, reverse, scratch.data());
         ASSERT_EQ(frame, expected) << pixels << " pixels at level " << level << (reverse ? " reversed" : "");
@@ -243,7 +246,7 @@ std::vector<uint8_t> SoftReference(const std::vector<uint8_t>& o, const std::vec
   for (size_t i = 0; i < mask.size(); ++i) {
     const int v = mask[i];
     const uint32_t w = v == 0 ? 0 : static_cast<uint32_t>(std::clamp((reverse ? 256 - v : v) + level, 0, 255));
-    for (size_t j = i * 4; j < i * 4 + 4; ++j) out[j] = static_cast<uint8_t>((n[j] * w + o[j] * (255 - w)) >> 8);
+    for (size_t j = i * 4; j < i * 4 + 3; ++j) out[j] = static_cast<uint8_t>((n[j] * w + o[j] * (255 - w)) >> 8);
   }
   return out;
 }

@@ -43,12 +43,47 @@ struct GenericCase {
   int p8, p9, p10, p11;
 };
 
+int64_t CeilDiv(int64_t a, int64_t b) { return a / b + (a % b ? 1 : 0); }
+
+// How long an effect's schedule lasts on a w x h rectangle, worked out from the effect's own
+// timing rules: the effect may not end before this.
+int64_t ScheduleMs(const GenericCase& c, int w, int h) {
+  const int e = c.effect;
+  const int64_t D = std::max(c.duration, 0);
+  const int64_t P = c.p8 == 0 ? 1 : c.p8, S = c.p9 == 0 ? 1 : c.p9;
+  if (DrawsNothing(e)) return 0;
+  if (e == 0) return 63 * D / 64;                                     // the last of 63 steps
+  if ((e >= 1 && e <= 4) || e == 17 || (e >= 22 && e <= 25)) return D;  // wipes, crossfade
+  if (e >= 5 && e <= 8) {                                             // soft wipes
+    const int64_t size = e <= 6 ? w : h;
+    return (size + 15) * D / (size + 32);
+  }
+  if (e >= 9 && e <= 12) {  // mosaics: n levels of D / n
+    int64_t n = 1;
+    for (int64_t v = std::max(w, h) - 1; v > 1; v /= 2) ++n;
+    return n * (D / n);
+  }
+  if (e == 13 || e == 14) {  // blinds
+    const int64_t steps = CeilDiv(P, P < S ? 1 : S);
+    return steps * (D / steps);
+  }
+  if (e == 15 || e == 16) {  // comb
+    const int64_t bands = CeilDiv(P, S > P ? 1 : S);
+    const int64_t steps = CeilDiv(e == 15 ? h : w, P) * (bands / 2 + bands % 2);
+    return steps * (D / steps);
+  }
+  // Staggered strips: N x T + D with a stagger, else D.
+  const int64_t strips = CeilDiv(e == 26 ? h : w, P);
+  return c.p11 != 0 ? strips * c.p11 + D : D;
+}
+
 TEST_F(TransitionTest, EveryEffectEndsWithTheSourceInPlaceAndTouchesOnlyItsRectangle) {
   std::vector<GenericCase> cases;
   for (int e = -1; e <= 28; ++e) cases.push_back({e, 300, 20, 8, 0, 30});
   // Further parameter sets for the strip effects: every direction of the staggered strips,
   // zero parameters raised to 1, a strip wider than the period.
-  for (int d = 0; d < 4; ++d) {
+  // Negative directions draw no strips but keep the schedule.
+  for (int d = -3; d < 4; ++d) {
     cases.push_back({26, 200, 24, 3, d, 20});
     cases.push_back({27, 200, 24, 3, d, 20});
     cases.push_back({26, 100, 40, 5, d, 0});
@@ -106,11 +141,12 @@ TEST_F(TransitionTest, EveryEffectEndsWithTheSourceInPlaceAndTouchesOnlyItsRecta
         if (std::memcmp(&screen[(y * 640 + x) * 4], page.ColourRow(y) + x * 4, 3) != 0) {
           ASSERT_EQ(platform.window.PixelAt(x, y), PixelOf(page, x, y)) << x << "," << y;
         }
-    // Effects run on their schedule: a little beyond their duration at most (the staggered
-    // strips add their stagger per strip).
+    // Effects run on their schedule: not ending before it, and a little beyond their duration
+    // at most (the staggered strips add their stagger per strip).
     const uint32_t took = run.end - run.start;
     const uint32_t bound = c.effect >= 26 && c.effect <= 27 ? c.duration + 20 * c.p11 + 20 : c.duration + 20;
     EXPECT_LE(took, bound);
+    EXPECT_GE(took, ScheduleMs(c, src.Width(), src.Height()));
     stage->pages[0].reset();
     stage->pages[2].reset();
   }
@@ -524,6 +560,7 @@ TEST_F(TransitionTest, StaggeredStripsStartOneAfterAnother) {
   SetUpOldAndNew();
   const EffectRun none = Run(26, 100, 60, 1, -1, 100);
   for (size_t i = 0; i + 1 < none.presents.size(); ++i) ADD_FAILURE() << "a strip was drawn";
+  EXPECT_EQ(none.end - none.start, 900u) << "its frames still run: 8 strips x 100 ms + 100 ms";
   EXPECT_EQ(PixelOf(*stage->GetPage(0), 3, 3), NewColour(3, 3));
 }
 
