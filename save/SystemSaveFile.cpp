@@ -161,6 +161,18 @@ bool CSystemSaveFile::WritePiece(int entry, const uint8_t* data, size_t size, co
   if (length < 0) return false;
   uint64_t place = std::max<uint64_t>(static_cast<uint64_t>(length), kHeaderSize);
   if (how.newPlace >= place) place = how.newPlace;
+  // An entry that names a place past the end must not end up inside the new piece, where a
+  // later write through it would land on the piece's bytes: the piece goes behind it.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (int other = 0; other < kEntryCount; ++other) {
+      const uint32_t o = directory[other].offset;
+      if (other != entry && o >= place && o < place + size) {
+        place = uint64_t{o} + 1;
+        moved = true;
+      }
+    }
+  }
   if (place + size > kLargestFile) return false;
   // The piece reaches the disk before anything points at it.
   if (!fileHandle->WriteAt(place, data, size) || !fileHandle->Sync()) {

@@ -116,6 +116,8 @@ class CScenarioEngine {
   CVariableStore& Variables() { return *variables; }
   CFlagStore& Flags() { return *flags; }
   CGlobalBitArray& MessageMarks() { return *messageMarks; }
+  // The read-message flags: the text engine sets a message's flag here once it has been shown
+  // (SetFlag(id, 1)); they reach the save file at exit once a script holds them (HoldReadFlags).
   CFlagStore& ReadFlags() { return *readFlags; }
   bool IsStopped() const { return stopped != 0; }
   bool HasScenarioEnded() const { return scenarioEnded != 0; }
@@ -141,8 +143,7 @@ class CScenarioEngine {
   // block keeps the rest); false on a read error.
   bool ReadMessageFlags();
   // Sizes the read flags to n + 1 and reads their block; true (and the flags held, so that
-  // the exit step writes them) when both succeed. The message windows set these flags for
-  // each message they have shown.
+  // the exit step writes them) when both succeed.
   bool HoldReadFlags(uint32_t n);
   uint8_t AreReadFlagsHeld() const { return readFlagsHeld; }
   uint32_t PersistentFlagCount() const { return persistentFlagCount; }

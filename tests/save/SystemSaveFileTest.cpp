@@ -195,6 +195,14 @@ TEST(SystemSaveFile, NewPiecesNeverGoIntoTheHeader) {
   ASSERT_TRUE(m.file->WritePiece(61, block.data(), block.size(), how));
   EXPECT_EQ(m.file->directory[61].offset, 9000u) << "one past the end is, leaving a gap of zeros";
   EXPECT_EQ((*m.bytes)[8999], 0);
+
+  // An entry pointing just past the end is not swallowed by the next piece appended.
+  m.file->directory[7].offset = static_cast<uint32_t>(m.bytes->size() + 10);
+  const std::vector<uint8_t> record = SaveFileBuilder::Record(SmallRecord("Behind", 3));
+  ASSERT_TRUE(m.file->WritePiece(3, record.data(), record.size()));
+  EXPECT_EQ(m.file->directory[3].offset, m.file->directory[7].offset + 1u);
+  EXPECT_EQ(PieceBytes(*m.file, 3), record);
+  EXPECT_EQ(m.file->Piece(7).Room(), 1u) << "what entry 7 names ends where the record starts";
 }
 
 // A grown piece goes to the end; a failure at any write or flush of that leaves the file and
