@@ -166,12 +166,17 @@ int CScenarioEngine::PersistentRange(bool save) {
   if (p >= held) return 1;
   const int32_t last = LastOf(first, std::min<int64_t>(count, held - p));
   CSavePieceFile area = AreaWindow(*file, entry);
-  if (!save) {
+  // The file refusing a read or write is reported; a range cut at the area's end is not.
+  bool refused;
+  if (save) {
+    const bool written = kind == 0 ? flags->SaveToArea(area, first, last, p) : variables->SaveToArea(area, first, last, p);
+    refused = area.Failed() || (written && !file->Flush());
+  } else {
     if (kind == 0) flags->LoadFromArea(area, first, last, p);
     else variables->LoadFromArea(area, first, last, p);
-  } else if (kind == 0 ? flags->SaveToArea(area, first, last, p) : variables->SaveToArea(area, first, last, p)) {
-    file->Flush();
+    refused = area.Failed();
   }
+  if (refused) ShowMessage(save ? kSaveRangeFailed : kLoadRangeFailed, 0);
   return 1;
 }
 

@@ -204,6 +204,21 @@ TEST_F(PersistentAreaTest, WithoutAFileTheCommandsFailWithTheirMessages) {
   EXPECT_EQ(Entry(60), 0u) << "the directory names nothing that was not written";
 }
 
+TEST_F(PersistentAreaTest, ARangeTheFileRefusesIsReported) {
+  plat::test::CMemoryRecordFile& h = StartRun();
+  Play("HoldSaveArea 8, 8");
+  h.readOnly = true;
+  Play("SetVariable 1, 9\nSavePersistentRange 0, 1, 1, 1\nSavePersistentRange 0, 0, 4, 0\n"
+       "SavePersistentRange 8, 0, 4, 1");  // past the area: nothing to write, no message
+  h.readOnly = false;
+  h.failReads = true;
+  Play("LoadPersistentRange 0, 1, 1, 1");
+  const std::vector<std::string> expected = {"Saving flags/variables has failed.", "Saving flags/variables has failed.",
+                                             "Loading of flags/variables has failed."};
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(Var(1), 9);
+}
+
 TEST_F(PersistentAreaTest, ReadFlagsAreWrittenAtExitOnlyOnceHeldAndGrowAtTheEnd) {
   StartRun();
   EXPECT_TRUE(Engine().WriteSystemData());
