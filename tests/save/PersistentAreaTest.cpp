@@ -133,6 +133,12 @@ TEST_F(PersistentAreaTest, SavePersistentFlagsPlacesTheAreaBehindSixtySlotRecord
   ASSERT_EQ(disk->size(), 1783856u + 6);
   EXPECT_EQ(Bytes(1783856, 6), (std::vector<uint8_t>{16, 0, 0, 0, 0x08, 0}));
   EXPECT_EQ((*disk)[100000], 0) << "a gap of zeros before it";
+  // The room of 60 records follows the stores as a script resizes them.
+  EndRun();
+  disk->clear();
+  StartRun();
+  Play("HoldFlags 4095\nHoldVariables 4095\nSavePersistentFlags 0, 15");
+  EXPECT_EQ(Entry(60), 7376u + 60 * (21160 + 512 + 4 * 4096));
 
   // Where the file already reaches past that place, the area goes to the end instead.
   SaveFileBuilder b;
