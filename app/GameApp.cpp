@@ -57,6 +57,12 @@ int ScanNumbers(const std::string& text, int* values, int maxCount) {
 
 CGameApp* App() { return g_app; }
 
+int FrameworkMessageBox(const std::string& text, unsigned flags) {
+  plat::IMessageBox* box = plat::Sys().messageBox;
+  if (!box) return plat::IdOk;
+  return box->Show(text, g_app ? g_app->title : std::string(), flags);
+}
+
 uint32_t CountFrames(uint32_t& frameTick, uint32_t now) {
   // Elapsed time, so that the frames go on across a clock wrap.
   const uint32_t elapsed = now - frameTick;
@@ -153,8 +159,8 @@ bool CGameApp::ReadSetupFile() {
   // Centred in window mode; the difference is halved as a signed number so that a desktop
   // narrower than 640 gives a negative offset instead of wrapping round.
   const plat::DisplayInfo desktop = plat::Sys().window ? plat::Sys().window->Desktop() : plat::DisplayInfo{};
-  windowX = (desktop.width - 640) / 2 - 2;
-  windowY = (desktop.height - 480) / 2 - 10;
+  windowX = (desktop.width - plat::kScreenWidth) / 2 - 2;
+  windowY = (desktop.height - plat::kScreenHeight) / 2 - 10;
 
   messageMode = 0;
   for (uint32_t& s : settingsSwitches) s = 1;
@@ -216,8 +222,8 @@ bool CGameApp::RegisterWindowClass() {
 
 bool CGameApp::FindFullScreenMode(int bitsPerPixel) {
   plat::IWindow* w = plat::Sys().window;
-  if (!w || !w->HasMode(640, 480, bitsPerPixel)) return false;
-  displayMode = {640, 480, bitsPerPixel};
+  if (!w || !w->HasMode(plat::kScreenWidth, plat::kScreenHeight, bitsPerPixel)) return false;
+  displayMode = {plat::kScreenWidth, plat::kScreenHeight, bitsPerPixel};
   return true;
 }
 
@@ -234,7 +240,7 @@ bool CGameApp::CheckDisplay() {
     return false;
   }
   displayCaps = FindFullScreenMode(desktop.bitsPerPixel) ? 1 : 0;
-  if (desktop.width > 640 && desktop.height > 480) displayCaps |= 2;
+  if (desktop.width > plat::kScreenWidth && desktop.height > plat::kScreenHeight) displayCaps |= 2;
   if (displayCaps == 0 || displayCaps == 1) fullScreen = 1;
   else if (displayCaps == 2) fullScreen = 0;
   return true;

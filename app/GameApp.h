@@ -154,4 +154,7 @@ uint32_t CountFrames(uint32_t& frameTick, uint32_t now);
 
 // The application object in use (the one constructed last), and the main window.
 CGameApp* App();
+// The framework's message box: the program's title as its caption ("" without an application
+// object). The answer, or IdOk when no box can be shown.
+int FrameworkMessageBox(const std::string& text, unsigned flags);
 extern CMainWnd* g_mainWnd;

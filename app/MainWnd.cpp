@@ -1,7 +1,6 @@
 // Creation, ownership, display switching, activation and shut-down of the game window.
 #include "app/MainWnd.h"
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "app/KeyState.h"
 #include "audio/SoundSystem.h"
 #include "stage/Stage.h"
+#include "platform/CaseFold.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -416,6 +416,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
+      OnInputCommand(id);
       break;
   }
 }
@@ -476,7 +477,11 @@ void CMainWnd::InvalidateAndUpdate(const plat::Rect& rect, bool erase) {
 }
 
 int CMainWnd::ShowMessageBox(const std::string& text, unsigned flags) {
-  return ShowMessageBoxCaption(text, App()->title, flags);
+  return ShowMessageBoxCaption(text, App() ? App()->title : std::string(), flags);
+}
+
+int WindowMessageBox(const std::string& text, unsigned flags) {
+  return g_mainWnd ? g_mainWnd->ShowMessageBox(text, flags) : FrameworkMessageBox(text, flags);
 }
 
 int CMainWnd::ShowMessageBoxCaption(const std::string& text, const std::string& caption, unsigned flags) {
@@ -507,9 +512,7 @@ std::string CMainWnd::SoundEntryName(const std::string& name) {
   const size_t dot = name.find_last_of('.');
   const size_t sep = name.find_last_of("\\/");
   if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name;
-  std::string ext = name.substr(dot);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (ext == ".WAV") return name.substr(0, dot) + ".OGG";
+  if (plat::EqualFolded(std::string_view(name).substr(dot), ".WAV")) return name.substr(0, dot) + ".OGG";
   return name;
 }
 

@@ -17,6 +17,7 @@ class CPictureArchive;
 class CSoundSystem;
 class CStage;
 class CSystemSaveFile;
+class CSurface;
 
 class CMainWnd {
  public:
@@ -75,6 +76,17 @@ class CMainWnd {
   void OnMouseMove(plat::Point pos);
   void OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
 
+  // --- input routing: skip modes, hiding the message windows (MainWndInput.cpp) ---------
+  // The commands of the message windows' buttons and the keys: 2002, 32802, 32803, 32811,
+  // 32812; false for any other identifier.
+  bool OnInputCommand(int id);
+  // Hides all message windows when one is shown, else restores them (command 2002).
+  void OnClearWindow();
+  // 0: message skip on or off; above 0: Ctrl pressed; below 0: Ctrl released.
+  void SetSkipMode(int mode);
+  // 1 a message window is shown, 2 they are hidden by the player, 0 none is open.
+  int GetMessageWindowState() const;
+
   // --- services ------------------------------------------------------------------------
   // Paints the rectangle now; an empty rectangle does nothing.
   void InvalidateAndUpdate(const plat::Rect& rect, bool erase = false);
@@ -99,6 +111,11 @@ class CMainWnd {
   bool IsSystemScreenOpen(int id) const { (void)id; return false; }
   bool CanClearWindow() const { return !IsSystemScreenActive(); }
   uint32_t ReadJoystick() const { return 0; }
+  // The screen manager's captured game frame and thumbnail strip; none without it.
+  CSurface* GetScreenBackBuffer() const { return nullptr; }
+  CSurface* GetThumbnailStrip() const { return nullptr; }
+  // Opens the system menu screen (nothing without the screen manager).
+  void OpenSystemMenu() {}
   // Sound names: ".WAV" in any case becomes ".OGG" before an archive lookup.
   static std::string SoundEntryName(const std::string& name);
   // Entries of the effect, voice and Ogg music archives by sound name (CArchiveSet::OpenEntry);
@@ -173,3 +190,7 @@ class CMainWnd {
   bool hasWindow_ = false;
   bool destroying_ = false;
 };
+
+// A message box with the program's title as caption: the main window's (game input suspended)
+// while it exists, else the framework's.
+int WindowMessageBox(const std::string& text, unsigned flags);

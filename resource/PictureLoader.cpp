@@ -151,7 +151,8 @@ std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
   if (static_cast<uint64_t>(stride) * static_cast<uint64_t>(height) > uint64_t{9} * body.size() + 18) return nullptr;
   auto surface = std::make_unique<CSurface>();
   if (!surface->Create8(width, static_cast<int>(height), head + 40)) return nullptr;
-  if (!CPictureLoader::DecodeLzss(surface->colourBits, stride * static_cast<size_t>(height), body.data(), body.size()))
+  if (!CPictureLoader::DecodeLzss(surface->ColourBits(), stride * static_cast<size_t>(height), body.data(),
+                                  body.size()))
     return nullptr;
   // Transparency is decided once per palette entry: black entries are transparent.
   uint8_t clear[256];
@@ -159,7 +160,7 @@ std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
   for (int i = 0; i < 256; ++i) clear[i] = (pal[i].blue | pal[i].green | pal[i].red) == 0;
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = surface->ColourRow(y);
-    uint8_t* m = surface->maskBits + static_cast<ptrdiff_t>(y) * surface->MaskStride();
+    uint8_t* m = surface->MaskBits() + static_cast<ptrdiff_t>(y) * surface->MaskStride();
     int x = 0;
     for (; x + 8 <= width; x += 8) {
       const uint8_t* p = row + x;
@@ -403,10 +404,10 @@ std::unique_ptr<CSurface> CPictureLoader::BuildPackedPicture(const uint8_t* bloc
     std::memcpy(surface->cells, block + cellOffset, count * sizeof(PictureCell));
   }
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-  uint8_t* px = surface->colourBits;  // rows of exactly width * 4 bytes: the decode buffer itself
+  uint8_t* px = surface->ColourBits();  // rows of exactly width * 4 bytes: the decode buffer itself
   DecodePackedPixels(px, pixels, block + codeOffset, width, codeSize);
   if (alpha && !surface->AllocAlphaMap(width, height, 0)) return nullptr;
-  SplitFourthBytes(px, alpha ? surface->alphaPlane : nullptr, pixels);
+  SplitFourthBytes(px, alpha ? surface->AlphaPlane() : nullptr, pixels);
   return surface;
 }
 
@@ -491,7 +492,7 @@ bool RunPngDecode(PngJob* job) {
   const size_t pixels = static_cast<size_t>(width) * height;
   if (withAlpha) {
     if (!s->AllocAlphaMap(static_cast<int>(width), static_cast<int>(height), 0)) return false;
-    SplitFourthBytes(s->colourBits, s->alphaPlane, pixels);
+    SplitFourthBytes(s->ColourBits(), s->AlphaPlane(), pixels);
   } else {
     // No alpha in the file: neither a mask nor an alpha plane; copies treat it as opaque.
     s->hasAlpha = 0;

@@ -28,7 +28,15 @@ const char* SavePieceStateName(SavePieceState state) {
   return "?";
 }
 
-CSystemSaveFile::CSystemSaveFile() = default;
+// Until a file is read the block holds a new file's values, so that a run whose save file
+// cannot be opened keeps the usual settings (voices on, the auto-forward pace) in memory.
+CSystemSaveFile::CSystemSaveFile() : systemBlock(SaveSystemBlock::Defaults()) { UnsetOptionValues(); }
+
+void CSystemSaveFile::UnsetOptionValues() {
+  for (auto& page : systemBlock.optionValues)
+    for (auto& group : page)
+      for (int32_t& value : group) value = -1;
+}
 
 CSystemSaveFile::~CSystemSaveFile() { Close(); }
 
@@ -60,9 +68,7 @@ bool CSystemSaveFile::Attach(std::unique_ptr<plat::IRecordFile> file, const std:
     // A header that did not reach the disk is taken back, so that the next run starts afresh
     // rather than from a part of it; the in-memory copy goes on being used either way.
     if (!WriteHeader()) fileHandle->Truncate(0);
-    for (auto& page : systemBlock.optionValues)
-      for (auto& group : page)
-        for (int32_t& value : group) value = -1;
+    UnsetOptionValues();
     return true;
   }
   // An existing file is used as read; a header cut short reads as zeros where it is missing.

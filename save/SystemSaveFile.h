@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/RecordFile.h"
+#include "platform/Files.h"
 #include "save/SaveFileLayout.h"
 
 // What lies at a directory entry's offset.
@@ -66,7 +66,8 @@ class CSystemSaveFile {
 
   // Opens or creates the file, held exclusively until Close. An empty file gets a new header
   // (then the option values are -1 in memory); any other is used as read, a short header
-  // padded with zeros. False when it cannot be opened (another run holds it, no access).
+  // padded with zeros. False when it cannot be opened (another run holds it, no access): the
+  // block then keeps a new file's values for the run.
   bool Open(const std::string& path);
   // The same on a file opened by the caller (the test back end).
   bool Open(std::unique_ptr<plat::IRecordFile> file, const std::string& path);
@@ -109,6 +110,8 @@ class CSystemSaveFile {
 
  private:
   bool Attach(std::unique_ptr<plat::IRecordFile> file, const std::string& path, bool readOnly);
+  // Every option value -1: never set.
+  void UnsetOptionValues();
   // The smallest piece an entry can name: a slot record, an area by its count word, the
   // read-message flags.
   uint64_t SmallestPiece(int entry, uint32_t offset, uint64_t room) const;

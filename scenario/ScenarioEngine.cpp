@@ -3,12 +3,12 @@
 #include "scenario/ScenarioEngine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "platform/CaseFold.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource/EntryBytes.h"
@@ -27,12 +27,7 @@ bool HasExtension(const std::string& path, const std::string& extension) {
   const size_t name = path.find_last_of("\\/:");
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (name != std::string::npos && dot < name)) return extension.empty();
-  const std::string ext = path.substr(dot);
-  if (ext.size() != extension.size()) return false;
-  for (size_t i = 0; i < ext.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(ext[i])) != std::tolower(static_cast<unsigned char>(extension[i])))
-      return false;
-  return true;
+  return plat::EqualFolded(std::string_view(path).substr(dot), extension);
 }
 
 // --- scenario files ------------------------------------------------------------------------
@@ -407,9 +402,7 @@ int CScenarioEngine::TextLength() const {
 // --- messages --------------------------------------------------------------------------------
 
 int CScenarioEngine::ShowMessage(const std::string& text, unsigned flagsValue) {
-  if (g_mainWnd) return g_mainWnd->ShowMessageBox(text, flagsValue);
-  if (plat::Sys().messageBox) return plat::Sys().messageBox->Show(text, App() ? App()->title : "", flagsValue);
-  return plat::IdOk;
+  return WindowMessageBox(text, flagsValue);
 }
 
 void CScenarioEngine::Fail(const std::string& text, unsigned flagsValue) {

@@ -130,7 +130,6 @@ class CScenarioEngine {
   CArchiveSet* ScenarioArchive() { return scenarioArchive.get(); }
   int GetVoiceState() const { return voiceState; }
   int GetAwaitedEffect() const { return awaitedEffect; }
-  void SetShiftSkip(uint8_t on) { shiftSkip = on; }
   void RequestSystemScenario(const char* name);
 
   // --- the save file: persistent areas and read-message flags ---------------------------
@@ -151,9 +150,31 @@ class CScenarioEngine {
   // Bytes of a slot record for the current stores.
   uint32_t SlotRecordSize() const;
 
+  // --- skip and auto-forward modes ------------------------------------------------------
+  uint8_t IsTextDelayOn() const { return textDelayOn; }
+  // With ignoreCtrl the message-skip mode alone; otherwise also while Ctrl is held.
+  bool IsMessageSkip(int ignoreCtrl) const { return ignoreCtrl ? messageSkip != 0 : (ctrlSkip || messageSkip); }
+  void SetMessageSkip(uint8_t on);
+  void SetCtrlSkip(uint8_t on);
+  void SetShiftSkip(uint8_t on);
+  // The skip flags, with the read-skip bit added while Shift is held without Ctrl.
+  uint8_t GetSkipFlags() const;
+  void SetSkipFlags(uint8_t flags);
+  void SetReadSkipMode(uint8_t on);
+  bool IsReadSkipActive(int strict) const;
+  bool IsSkipActive() const { return GetSkipFlags() == 3 || IsMessageSkip(0); }
+  // A click or Return ends the skips when the player's setting asks for it.
+  void CancelSkipIfOption();
+  bool IsAutoForward() const { return autoForward != 0; }
+  void SetAutoForward(uint8_t on) { autoForward = on; }
+
   // The skip modes the frame loop clears when their keys are up.
   uint8_t ctrlSkip = 0;
   uint8_t shiftSkip = 0;
+  uint8_t messageSkip = 0;
+  uint8_t autoForward = 0;
+  // Bit 0: the current message was read before; bit 1: the mode that skips read messages.
+  uint8_t skipFlags = 0;
 
  private:
   // --- commands -------------------------------------------------------------------------

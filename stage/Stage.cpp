@@ -6,10 +6,11 @@
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "app/SystemOptions.h"
 #include "platform/Platform.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
-#include "save/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
 #include "stage/PagePixels.h"
 
 namespace {
@@ -36,10 +37,10 @@ CStage::~CStage() {
 
 bool CStage::Init() {
   for (int i = 0; i < 2; ++i) {
-    pages[i] = MakeBlackSurface(640, 480);
+    pages[i] = MakeBlackSurface(plat::kScreenWidth, plat::kScreenHeight);
     if (!pages[i]) return false;
   }
-  workSurface = MakeBlackSurface(640, 480);
+  workSurface = MakeBlackSurface(plat::kScreenWidth, plat::kScreenHeight);
   return workSurface != nullptr;
 }
 
@@ -78,16 +79,16 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
                        overlayPart.top == destRect.top && overlayPart.right == destRect.right &&
                        overlayPart.bottom == destRect.bottom;
   // A frame at the window's origin as wide as the window goes out as it is.
-  if (covered && overlayRect.left == 0 && overlayRect.top == 0 && overlay->Width() == 640) {
-    window->Present(destRect, overlay->colourBits, 640 * 4);
+  if (covered && overlayRect.left == 0 && overlayRect.top == 0 && overlay->Width() == plat::kScreenWidth) {
+    window->Present(destRect, overlay->ColourBits(), plat::kScreenWidth * 4);
     return;
   }
   // While an effect draws, the displayed page goes out straight; a page as wide as the window
   // shown at its left edge needs no copy at all.
-  if (!covered && effectRunning && page && page->bitDepth == 32 && page->Width() == 640 && offsetX == 0 &&
-      offsetY >= 0 && overlayPart.IsEmpty() && source.left == destRect.left &&
+  if (!covered && effectRunning && page && page->bitDepth == 32 && page->Width() == plat::kScreenWidth &&
+      offsetX == 0 && offsetY >= 0 && overlayPart.IsEmpty() && source.left == destRect.left &&
       source.top == destRect.top + offsetY && offsetY + destRect.bottom <= page->Height()) {
-    window->Present(destRect, page->ColourRow(offsetY), 640 * 4);
+    window->Present(destRect, page->ColourRow(offsetY), plat::kScreenWidth * 4);
     return;
   }
   if (!covered) {
@@ -110,7 +111,7 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
                  overlayPart.right - overlayRect.left, overlayPart.bottom - overlayRect.top};
     workSurface->Blt(p, overlay, r);
   }
-  window->Present(destRect, workSurface->colourBits, 640 * 4);
+  window->Present(destRect, workSurface->ColourBits(), plat::kScreenWidth * 4);
 }
 
 void CStage::Paint(const plat::Rect* update) {
@@ -123,7 +124,7 @@ void CStage::Paint(const plat::Rect* update) {
     plat::Rect area = update ? plat::Intersect(*update, ScreenRect) : ScreenRect;
     if (area.IsEmpty()) return;
     workSurface->FillRectRGB(area, 0, 0, 0);
-    window->Present(area, workSurface->colourBits, 640 * 4);
+    window->Present(area, workSurface->ColourBits(), plat::kScreenWidth * 4);
     return;
   }
   if (update) {
@@ -133,7 +134,8 @@ void CStage::Paint(const plat::Rect* update) {
     Present(plat::Rect{u.left + offsetX, u.top + offsetY, u.right + offsetX, u.bottom + offsetY},
             plat::Point{u.left, u.top});
   } else {
-    Present(plat::Rect{offsetX, offsetY, offsetX + 640, offsetY + 480}, plat::Point{0, 0});
+    Present(plat::Rect{offsetX, offsetY, offsetX + plat::kScreenWidth, offsetY + plat::kScreenHeight},
+            plat::Point{0, 0});
   }
 }
 
@@ -217,13 +219,12 @@ void CStage::EndScenarioCommand() {
   if (g_mainWnd) g_mainWnd->ContinueScenario();
 }
 
-int CStage::CurrentEffectSpeed() {
-  // The setting lives in the save file's system block (0 without one).
-  const CSystemSaveFile* file = TheSaveFile();
-  return file ? file->systemBlock.effectSpeed : 0;
-}
+int CStage::CurrentEffectSpeed() { return EffectSpeedOption(); }
 
-bool CStage::CurrentMessageSkip() { return false; }
+bool CStage::CurrentMessageSkip() {
+  // Message-skip mode shortens effects; Ctrl held alone does not.
+  return g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->IsMessageSkip(1);
+}
 
 bool CStage::WindowClosing() { return g_mainWnd && g_mainWnd->quitting; }
 

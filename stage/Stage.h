@@ -12,12 +12,13 @@
 #include "platform/Region.h"
 #include "platform/Thread.h"
 #include "platform/Types.h"
+#include "platform/Window.h"
 #include "stage/TransitionEffect.h"
 
 class CSurface;
 
 // The rectangle of every full repaint.
-constexpr plat::Rect ScreenRect{0, 0, 640, 480};
+constexpr plat::Rect ScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
 
 // The running transition: what the effect routines draw from and to.
 struct TransitionContext {
@@ -132,6 +133,14 @@ class CStage {
   static bool ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>& mask);
   static bool ResampleMask(const uint8_t* source, uint8_t* dest, const plat::Rect& sourceRect, int sourceStride,
                            int destWidth, int destHeight);
+
+  // --- message windows --------------------------------------------------------------------
+  // The frame surface of message window 0-7, or null.
+  CSurface* GetMessageWindowFrameSurface(int window) const;
+  // 1 as soon as a window is shown, else 2 when one is hidden by the player, else 0.
+  int GetMessageWindowsVisibility() const;
+  // The player's hide (1) or restore (0) of every message window.
+  void HideAllMessageWindows(int hide);
 
   // --- fields ------------------------------------------------------------------------------
   uint8_t hasMmx = 0;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/RecordFile.h"
+#include "platform/Files.h"
 
 namespace plat::test {
 

@@ -2,7 +2,7 @@
 // exclusive hold and the read-only view.
 #include <gtest/gtest.h>
 
-#include "platform/RecordFile.h"
+#include "platform/Files.h"
 #include "support/TempFolder.h"
 
 namespace {

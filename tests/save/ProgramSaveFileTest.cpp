@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/MainWnd.h"
-#include "platform/RecordFile.h"
+#include "app/SystemOptions.h"
+#include "platform/Files.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
@@ -64,6 +65,12 @@ TEST(ProgramSaveFile, AGameGoesOnWhenAnotherRunHoldsTheFile) {
   ASSERT_TRUE(other);
   Play(h, "SetVariable 1, 5\nHoldSaveArea 4, 4");
   EXPECT_FALSE(TheSaveFile()->IsOpen());
+  // The run keeps a new file's settings, not zeros: voices on, the usual auto-forward pace.
+  const SaveSystemBlock& block = TheSaveFile()->systemBlock;
+  EXPECT_EQ(block.autoForwardWait, 13);
+  EXPECT_EQ(block.speakerVoice[200], 3);
+  EXPECT_EQ(SkipReadOnlyOption(), 1);
+  EXPECT_EQ(EffectSpeedOption(), 0) << "the held file's value is not read";
   EXPECT_EQ(g_mainWnd->engine->Variables().GetAt(1), 5) << "the story ran";
   ASSERT_EQ(h.platform.messageBox.calls.size(), 1u);
   EXPECT_EQ(h.platform.messageBox.calls[0].text, "Holding of save area has failed.");

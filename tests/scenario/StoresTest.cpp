@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Random.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"

@@ -1,0 +1,11 @@
+// The option bytes of the save file's system block that the running game reads. Before the
+// save file exists, and while it could not be opened, they hold a new save file's values.
+#pragma once
+#include <cstdint>
+
+// 1: the in-game skip button skips previously read messages; 0: it is the message skip.
+uint8_t SkipReadOnlyOption();
+// The auto-forward wait factor.
+uint8_t AutoForwardWaitOption();
+// The effect speed 0-100: timed effects last duration x (100 - value) / 100.
+uint8_t EffectSpeedOption();
