@@ -7,7 +7,9 @@
 
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "app/ProgramIcon.h"
 #include "platform/GameFiles.h"
+#include "platform/IconFile.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
@@ -138,7 +140,15 @@ bool CGameApp::HasOggMusicArchive() {
 
 bool CGameApp::ReadSetupFile() {
   const std::string file = GetSetupFilePath();
-  appIcon = plat::GetProfileString(kStartUpSection, "ICON", "", 260, file);
+  // The window's icon: the named icon file of the game folder when it can be read, else the
+  // program's own.
+  const std::string icon = plat::GetProfileString(kStartUpSection, "ICON", "", 260, file);
+  appIcon = ProgramIcon();
+  if (!icon.empty()) {
+    std::vector<uint8_t> loaded;
+    const auto path = plat::ResolveExisting(programFolder, icon);
+    if (path && plat::LoadIconFile(*path, &loaded)) appIcon = std::move(loaded);
+  }
   helpFile = plat::GetProfileString(kStartUpSection, "HELP", "", 260, file);
   title = plat::GetProfileString(kStartUpSection, "TITLE", "NoTitle", 260, file);
   const int bgm = std::atoi(plat::GetProfileString(kStartUpSection, "BGMTYPE", "0", 256, file).c_str());
@@ -269,6 +279,17 @@ bool CGameApp::InitInstance() {
   return created != 0;
 }
 
+void CGameApp::WakeBy(uint32_t when) {
+  if (!wakeRequested_ || static_cast<int32_t>(when - wakeTime_) < 0) wakeTime_ = when;
+  wakeRequested_ = true;
+}
+
+void CGameApp::KeepInactiveTime(uint32_t now) {
+  frameTick = now - (now - frameTick) % 17;
+  inactiveTime += now - lastIdleTime;
+  lastIdleTime = now;
+}
+
 void CGameApp::EndMainWindow() {
   mainWnd_.reset();
   g_mainWnd = nullptr;
@@ -280,16 +301,16 @@ void CGameApp::EndKeyState() {
 }
 
 bool CGameApp::OnIdle(long /*idleCount*/) {
+  wakeRequested_ = false;
   if (programEnded_) return false;
   plat::IClock* clock = plat::Sys().clock;
   CMainWnd* wnd = g_mainWnd;
   if (!wnd) return false;
   if (!wnd->appActive) {
-    const uint32_t now = clock->Now();
-    frameTick = now - (now - frameTick) % 17;
-    inactiveTime += now - lastIdleTime;
-    lastIdleTime = now;
-    return true;
+    // Nothing runs while inactive: the loop sleeps until the next event, and the time up to it
+    // is counted when it comes (DispatchEvent).
+    KeepInactiveTime(clock->Now());
+    return false;
   }
   lastIdleTime = clock->Now();
   wnd->ClearReleasedSkips();
@@ -299,8 +320,9 @@ bool CGameApp::OnIdle(long /*idleCount*/) {
   if (wnd->IsWindowShown() && wnd->StepScenario(now) == 0) {
     wnd->DestroyWindow();
     programEnded_ = 1;
+    return false;
   }
-  return true;
+  return wakeRequested_;
 }
 
 int CGameApp::ExitInstance() {
@@ -312,24 +334,34 @@ int CGameApp::ExitInstance() {
   return 0;
 }
 
+void CGameApp::DispatchEvent(const plat::Event& e) {
+  if (!g_mainWnd) return;
+  if (!g_mainWnd->appActive) KeepInactiveTime(plat::Sys().clock->Now());
+  g_mainWnd->HandleEvent(e);
+}
+
 bool CGameApp::PumpOnce() {
   if (loopEnded_) return false;
   plat::IEvents* events = plat::Sys().events;
   plat::Event e;
   while (events->Poll(e)) {
-    if (g_mainWnd) g_mainWnd->HandleEvent(e);
+    DispatchEvent(e);
     if (quitPosted_) break;
   }
   if (quitPosted_ || !g_mainWnd) {
     loopEnded_ = true;
     return false;
   }
+  uint32_t timeout = plat::kWaitForever;
   if (OnIdle(idleCount_++)) {
-    plat::Sys().clock->Relax();
+    // Until the time the pass asked for; a handler that asked for another pass without a time
+    // gets it at once.
+    const int32_t ahead = wakeRequested_ ? static_cast<int32_t>(wakeTime_ - plat::Sys().clock->Now()) : 0;
+    timeout = ahead > 0 ? static_cast<uint32_t>(ahead) : 0;
   } else {
     idleCount_ = 0;
-    if (events->Wait(e) && g_mainWnd) g_mainWnd->HandleEvent(e);
   }
+  if (!quitPosted_ && events->Wait(e, timeout)) DispatchEvent(e);
   return true;
 }
 

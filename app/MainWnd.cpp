@@ -36,6 +36,7 @@ int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
   plat::IWindow* w = Window();
   if (!w || !w->Create(app->title, app->fullScreen != 0, app->windowX, app->windowY)) return 0;
+  w->SetIcon(app->appIcon);  // the icon of the window class
   hasWindow_ = true;
   if (OnCreate() != 0) {
     w->Destroy();
@@ -202,7 +203,14 @@ void CMainWnd::UpdateFrame(uint32_t now) {
   // Then the CD fade, sound fades and channel-end bookkeeping, the pending music stop,
   // then the top system screen and the message windows, as those objects come to exist.
   if (soundSystem && soundSystem->manager) {
-    soundSystem->manager->FadeTick(now);
+    CSoundManager* sounds = soundSystem->manager.get();
+    sounds->FadeTick(now);
+    // A running fade moves its level every few milliseconds.
+    for (int c = 0; c < SoundChannel::kCount; ++c)
+      if (sounds->IsFadingOut(c) || sounds->IsFadingIn(c)) {
+        App()->WakeBy(now + 1);
+        break;
+      }
     // Channel-end bookkeeping: the engine's channel states (music channel 33, one-shot effects
     // 0-31 and the awaited one, the voice state) are updated here once the scenario engine
     // exists; it also connects CSoundManager::setEngineChannelState.
@@ -211,6 +219,8 @@ void CMainWnd::UpdateFrame(uint32_t now) {
     ContinueScenario();
     musicStopWait = 0;
     inputEnabled = savedInputEnabled;
+  } else if (musicStopWait == 1) {
+    App()->WakeBy(now + 1);  // the colour-fade worker sets no event when it ends
   }
   if (appActive && screenMouseReset == 0) screenMouseReset = 1;
 }
@@ -218,6 +228,8 @@ void CMainWnd::UpdateFrame(uint32_t now) {
 int CMainWnd::StepScenario(uint32_t now) {
   if (!engine) return 1;
   if (engine->StepWait(now) && !engine->Step()) return 0;
+  uint32_t when = 0;
+  if (engine->NextStepTime(now, &when)) App()->WakeBy(when);
   return 1;
 }
 

@@ -214,6 +214,20 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
   }
 }
 
+bool CScenarioEngine::NextStepTime(uint32_t nowMs, uint32_t* when) const {
+  if (stopped || scenarioEnded) return false;
+  if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return false;
+  if (waitState == wait_state::kTimedWait) {
+    *when = waitStart + waitDuration;
+    return true;
+  }
+  if (waitState == wait_state::kLoadStart || (waitState == wait_state::kReady && runEnabled)) {
+    *when = nowMs;
+    return true;
+  }
+  return false;
+}
+
 bool CScenarioEngine::Step() {
   if (stopped) return false;
   if (waitState != wait_state::kReady || (g_mainWnd && g_mainWnd->IsSystemScreenActive()) || !runEnabled)
