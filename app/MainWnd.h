@@ -12,6 +12,8 @@
 
 class CScenarioEngine;
 class CArchiveFile;
+class CCdAudio;
+class CMixerControl;
 class CArchiveSet;
 class CPictureArchive;
 class CSoundSystem;
@@ -75,6 +77,8 @@ class CMainWnd {
   void OnButtonUp(int button, plat::Point pos);
   void OnMouseMove(plat::Point pos);
   void OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
+  // A CD play's completion notice (how it ended, the device it came from).
+  void OnMciNotify(intptr_t code, intptr_t device);
 
   // --- input routing: skip modes, hiding the message windows (MainWndInput.cpp) ---------
   // The commands of the message windows' buttons and the keys: 2002, 32802, 32803, 32811,
@@ -129,6 +133,7 @@ class CMainWnd {
 
   // Bytes of one slot record for the engine's current stores; 60 of them when `all60`.
   uint32_t GetSlotRecordSize(bool all60) const;
+  CCdAudio* GetCdPlayer() const { return cdPlayer.get(); }
 
   // --- fields ----------------------------------------------------------------------------
   uint8_t created = 0;
@@ -170,6 +175,8 @@ class CMainWnd {
   // object added later takes its place in this list, not elsewhere. Each is null until
   // OnCreate builds it.
   std::unique_ptr<CSystemSaveFile> saveFile;
+  std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
+  std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
   std::unique_ptr<CArchiveSet> dataArchive;
   std::unique_ptr<CArchiveSet> voiceArchive;
   std::unique_ptr<CArchiveSet> effectArchive;
@@ -184,6 +191,8 @@ class CMainWnd {
   plat::CThread colourFadeWorker;
 
  private:
+  // After a pause: the mixer's music lines read again and set to the music level, the CD resumed.
+  void ResumeSound();
   void PaintBlank(const plat::Rect& rect);
   void RunPostedTasks();
 

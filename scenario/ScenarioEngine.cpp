@@ -83,6 +83,7 @@ ScenarioImage::Result ScenarioImage::Decode(const uint8_t* file, size_t size, Sc
 CScenarioEngine::CScenarioEngine() {
   waitState = wait_state::kLoadStart;
   textDelayOn = 1;
+  musicPlayer = g_mainWnd ? g_mainWnd->GetCdPlayer() : nullptr;
   awaitedEffect = -1;
   runEnabled = 1;
   choiceWindow = -1;
@@ -209,7 +210,8 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
     case wait_state::kReady:
       return true;
     default:
-      // Commands in progress, and the click waits until their polls exist.
+      // Commands in progress, and the click waits until their polls exist (the poll of -11
+      // takes its voice half from HasVoiceEnded).
       return false;
   }
 }

@@ -92,6 +92,7 @@ bool TestEvents::Poll(Event& out) {
   const uint32_t now = clock_->Now();
   // Timed events are kept in time order: those that are due join the queue.
   while (!timed_.empty() && static_cast<int32_t>(now - timed_.front().time) >= 0) {
+    ApplyPhysical(timed_.front().event);
     queue_.push_back(std::move(timed_.front().event));
     timed_.erase(timed_.begin());
   }
@@ -128,14 +129,22 @@ bool TestEvents::Wait(Event& out, uint32_t timeoutMs) {
   return Poll(out);
 }
 
+void TestEvents::ApplyPhysical(const Event& event) {
+  // Keys and buttons are physically down from their press to their release, as on a keyboard.
+  int key = -1;
+  if (event.type == EventType::KeyDown || event.type == EventType::SysKeyDown || event.type == EventType::KeyUp)
+    key = event.key & 0xFF;
+  else if (event.type == EventType::ButtonDown || event.type == EventType::DoubleClick || event.type == EventType::ButtonUp)
+    key = event.button == 3 ? 0x04 : event.button;  // the key codes of the left, right and middle buttons
+  if (key <= 0) return;
+  const bool down = event.type != EventType::KeyUp && event.type != EventType::ButtonUp;
+  down_[key] = down;
+  if (down) pressedSinceQuery_[key] = true;
+}
+
 void TestEvents::Post(Event event) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (event.type == EventType::KeyDown || event.type == EventType::SysKeyDown) {
-    down_[event.key & 0xFF] = true;
-    pressedSinceQuery_[event.key & 0xFF] = true;
-  } else if (event.type == EventType::KeyUp) {
-    down_[event.key & 0xFF] = false;
-  }
+  ApplyPhysical(event);
   queue_.push_back(std::move(event));
 }
 
@@ -215,6 +224,9 @@ void TestPlatform::Install() {
   s.messageBox = &messageBox;
   s.process = &process;
   s.sound = soundInstalled ? &sound : nullptr;
+  // The system mixer and the CD drive are parts of the sound output.
+  s.mixer = soundInstalled ? &sound : nullptr;
+  s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.fonts = &fonts;
   s.lockFolder = lockFolder;
   plat::Install(s);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
 #include "platform/test/TestSoundDevice.h"
 
@@ -99,7 +100,8 @@ class TestWindow : public IWindow {
 };
 
 // Scripted event queue. Events may be timed: they are delivered once the virtual clock
-// reaches their time.
+// reaches their time. A key or button event sets the physical state when it is queued (a timed
+// one when it falls due).
 class TestEvents : public IEvents {
  public:
   explicit TestEvents(IClock* clock) : clock_(clock) {}
@@ -123,6 +125,8 @@ class TestEvents : public IEvents {
     uint32_t time;
     Event event;
   };
+  // The physical state a key or button event leaves (mutex_ held).
+  void ApplyPhysical(const Event& event);
   IClock* clock_;
   mutable std::mutex mutex_;
   std::deque<Event> queue_;
@@ -171,6 +175,9 @@ struct TestPlatform {
   TestSoundDevice sound{&clock};
   TestFontService fonts;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
+  // The CD drive over the track files of its disc folder, playing through `sound`.
+  TestCdDrive cd{&sound, &events};
+  bool cdInstalled = true;     // false: no CD drive at all
   std::string lockFolder;
 };
 

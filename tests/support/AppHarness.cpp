@@ -32,17 +32,36 @@ AppHarness::~AppHarness() {
 
 void AppHarness::WriteSetup(const std::string& contents) { folder.Write("PELIDRAV.SUF", contents); }
 
-bool AppHarness::Start() { return app->InitInstance(); }
+bool AppHarness::Start() {
+  // The CD drive's disc is the game folder.
+  platform.cd.SetDiscFolder(folder.Path());
+  return app->InitInstance();
+}
+
+bool AppHarness::PumpAndMix() {
+  const bool more = app->PumpOnce();
+  // Sounds play as the virtual clock moves on, so that what the story waits for can end.
+  platform.sound.MixToClock();
+  return more;
+}
 
 bool AppHarness::RunUntilEnd(int maxPasses) {
   for (int i = 0; i < maxPasses; ++i)
-    if (!app->PumpOnce()) return true;
+    if (!PumpAndMix()) return true;
   return false;
 }
 
 void AppHarness::Pump(int passes) {
   for (int i = 0; i < passes; ++i)
-    if (!app->PumpOnce()) return;
+    if (!PumpAndMix()) return;
+}
+
+bool AppHarness::RunUntil(const std::function<bool()>& done, int maxPasses) {
+  for (int i = 0; i < maxPasses; ++i) {
+    if (done()) return true;
+    if (!PumpAndMix()) return false;
+  }
+  return done();
 }
 
 int AppHarness::Exit() {

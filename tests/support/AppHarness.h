@@ -1,5 +1,6 @@
 // Runs the real start-up of the program on the test back end against a generated game folder.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,9 +20,12 @@ class AppHarness {
   // InitInstance on the game folder; the result of InitInstance.
   bool Start();
   // Runs message-loop passes until the loop ends or `maxPasses` have run; true when it ended.
+  // After each pass the test sound device mixes the output of the time that passed.
   bool RunUntilEnd(int maxPasses = 100000);
   // Runs `passes` message-loop passes.
   void Pump(int passes);
+  // Runs passes until `done` holds (true) or the loop ends or `maxPasses` have run (false).
+  bool RunUntil(const std::function<bool()>& done, int maxPasses = 100000);
   int Exit();
   // Ends this run and makes a new application object on the same game folder, for a second
   // start of the program.
@@ -36,5 +40,6 @@ class AppHarness {
   TempFolder lockFolder;
 
  private:
+  bool PumpAndMix();
   bool exited_ = false;
 };

@@ -485,7 +485,10 @@ class Assembler {
       } else if (c == '{') {
         const size_t end = text.find('}', i);
         if (end == std::string::npos) throw LineError("'{' without '}' in text");
-        const std::vector<uint8_t> bytes = ParseBytes("[" + text.substr(i + 1, end - i - 1) + "]");
+        std::string group = "[";
+        group.append(text, i + 1, end - i - 1);
+        group += ']';
+        const std::vector<uint8_t> bytes = ParseBytes(group);
         for (uint8_t b : bytes)
           if (b == 0) throw LineError("a 00 byte would end the text run");
         out.insert(out.end(), bytes.begin(), bytes.end());
