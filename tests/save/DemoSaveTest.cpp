@@ -13,10 +13,10 @@
 namespace {
 
 TEST(DemoSave, APersistentFlagOutlivesARestartOfTheStory) {
-  ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(VELTHARN_BINARY_DIR) / "demo" / "ISF"))
-      << "build the demo first";
+  const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
+  ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
   AppHarness h;
-  h.UseDemoGame();
+  h.CopyGame(demo.string());
   const tool::scn::AsmResult start =
       tool::scn::Assemble("HoldVariables 255\nHoldFlags 255\nSetVariable 9, 1\nCallScenario \"SAVE\"\nEnd");
   ASSERT_TRUE(start.ok);

@@ -61,7 +61,7 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
   ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
   AppHarness h;
-  h.UseDemoGame();
+  h.CopyGame(demo.string());
   ASSERT_TRUE(h.Start());
   ASSERT_TRUE(h.RunUntilEnd());
   CScenarioEngine* e = g_mainWnd->engine.get();
@@ -70,6 +70,7 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   EXPECT_EQ(e->Variables().GetAt(3), 50);
   EXPECT_EQ(e->Variables().GetAt(8), 150);
   EXPECT_EQ(e->Variables().GetAt(9), 1) << "every check of the demo story held";
+  EXPECT_EQ(e->Variables().GetAt(62), 1) << "the CD played in the sound scene";
   EXPECT_TRUE(h.platform.messageBox.calls.empty());
 }
 

@@ -542,6 +542,26 @@ TEST(SoundWindow, DeactivationGivesTheUsersLevelsBackAndActivationReadsThemAgain
   device.CloseMixer();
 }
 
+TEST(SoundWindow, AnExternalProgramInFullScreenGivesBackTheLevelsAndRestartsTheSound) {
+  SoundGame g(true, "1,1,1,1,128,128,128,64,1");  // full screen
+  g.h.folder.Write("TOOL.EXE", "");
+  auto& device = g.h.platform.sound;
+  ASSERT_TRUE(device.OpenMixer());
+  ASSERT_TRUE(device.SetControlValue(3, 20000));  // the user's CD line
+  ASSERT_TRUE(g.Start("LoadEffect \"BELL.WAV\", 4\nPlayCdMusic 2, 0, 0\nSetVariable 1, 1\nRunProgram TOOL"));
+  ASSERT_TRUE(g.h.RunUntil([&] { return g_mainWnd->engine && g.Var(1) == 1; }));
+  EXPECT_EQ(device.LineValue(plat::mixer_line::kCompactDisc), 32896u);
+  ASSERT_NE(g.M().buffers[0][4], nullptr);
+  ASSERT_TRUE(g.RunToHalt());
+  ASSERT_EQ(g.h.platform.process.calls.size(), 1u);
+  // The user's level comes back by way of a level 0-255: 20000 x 255 / 65535 = 77, and 77 is
+  // written as 65535 x 77 / 255.
+  EXPECT_EQ(device.LineValue(plat::mixer_line::kCompactDisc), 65535u * (20000 * 255 / 65535) / 255);
+  EXPECT_EQ(g.M().buffers[0][4], nullptr) << "the sound output was started again";
+  EXPECT_NE(g.M().streamPlayer, nullptr);
+  device.CloseMixer();
+}
+
 TEST(SoundWindow, OnlyTheOpenDevicesNoticeOfSuccessActs) {
   SoundGame g;
   ASSERT_TRUE(g.Start("PlayCdMusic 2, 0, 0"));

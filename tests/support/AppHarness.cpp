@@ -30,6 +30,17 @@ AppHarness::~AppHarness() {
   plat::Install(plat::Services{});
 }
 
+void AppHarness::CopyGame(const std::string& game) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(game)) {
+    const std::string name = entry.path().filename().string();
+    // A save file that another run of the game left there would make the story start elsewhere.
+    if (name == "PELIDRAV.SAV") continue;
+    fs::remove_all(folder.Path() + name);
+    fs::copy(entry.path(), folder.Path() + name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
 void AppHarness::WriteSetup(const std::string& contents) { folder.Write("PELIDRAV.SUF", contents); }
 
 bool AppHarness::Start() {
@@ -74,15 +85,4 @@ void AppHarness::Restart() {
   app = std::make_unique<CGameApp>();
   app->SetProgramFolderOverride(folder.Path());
   exited_ = false;
-}
-
-void AppHarness::UseDemoGame() {
-  namespace fs = std::filesystem;
-  const fs::path demo = fs::path(VELTHARN_BINARY_DIR) / "demo";
-  for (const auto& entry : fs::directory_iterator(demo)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "PELIDRAV.SAV") continue;
-    fs::remove_all(folder.Path() + name);
-    fs::copy(entry.path(), folder.Path() + name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
 }

@@ -13,6 +13,9 @@ class AppHarness {
   AppHarness();
   ~AppHarness();
 
+  // Fills the game folder with a copy of the game folder `game` (the built demo), in place of
+  // the harness's own placeholder archives; a save file left there by another run is not taken.
+  void CopyGame(const std::string& game);
   // Writes PELIDRAV.SUF into the game folder.
   void WriteSetup(const std::string& contents);
   // Assembles a scenario into the scenario archive folder ISF (START is a story that halts).
@@ -30,9 +33,6 @@ class AppHarness {
   // Ends this run and makes a new application object on the same game folder, for a second
   // start of the program.
   void Restart();
-  // Copies the built demo game into the game folder (its archives in place of the harness's
-  // placeholders); a save file left there by another run of the demo is not taken.
-  void UseDemoGame();
 
   TempFolder folder;
   plat::test::TestPlatform platform;

@@ -29,7 +29,8 @@ const char kHelp[] =
     "\n"
     "Plays the game in GAME-FOLDER as the program does, on the test back end: a virtual clock\n"
     "starting at 0 that jumps to the story's next deadline (a 10 s timed wait takes no real\n"
-    "time, and random draws repeat from run to run), no window and no sound card. The setup\n"
+    "time, and random draws repeat from run to run), no window and no sound card (the sound is\n"
+    "mixed along the clock, so that the sounds a story waits for end on time). The setup\n"
     "file is read and written back at the end as the program does.\n"
     "\n"
     "It prints one item a line:\n"
@@ -374,10 +375,14 @@ int Run(const std::vector<std::string>& args) {
   {
     CGameApp app;
     app.SetProgramFolderOverride(options.folder);
+    // The sound is mixed as the clock moves on, so that the sounds a story waits for end.
+    platform.sound.MixToClock();
     if (app.InitInstance()) {
       ending = Ending::Running;
-      while (app.PumpOnce())
+      while (app.PumpOnce()) {
+        platform.sound.MixToClock();
         if (options.frames >= 0 && platform.clock.Now() - start >= limit) break;
+      }
       CScenarioEngine* engine = g_mainWnd && g_mainWnd->engine ? g_mainWnd->engine.get() : nullptr;
       if (app.ProgramEnded() || !engine)
         ending = engine && engine->HasScenarioEnded() && !engine->IsStopped() ? Ending::Normal : Ending::Stopped;
