@@ -27,6 +27,7 @@ picture_packed      65536           20000
 picture_tagged      65536           20000
 picture_wrapped_png 65536           20000
 rule_mask           400000          1500
+save_file           65536           10000
 scenario            65536           4000
 scenario_stage      16384           150
 setup_file          16384           1000
