@@ -151,7 +151,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
     case EventType::DoubleClick: OnButtonDown(e.button, e.pos); break;
     case EventType::ButtonUp: OnButtonUp(e.button, e.pos); break;
     case EventType::MouseMove: OnMouseMove(e.pos); break;
-    case EventType::Wheel: break;
+    case EventType::Wheel: OnMouseWheel(0, e.delta, e.pos); break;
     case EventType::ActivateApp: OnActivateApp(e.flag); break;
     case EventType::Activate: OnActivate(e.flag); break;
     case EventType::Minimized: OnSize(true); break;
@@ -175,9 +175,11 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
 // --- frame loop ------------------------------------------------------------------------
 
 void CMainWnd::ClearReleasedSkips() {
-  if (!engine || !g_keyState) return;
-  if (!g_keyState->downSet.Test(plat::vk::Control)) engine->ctrlSkip = 0;
-  if (!g_keyState->downSet.Test(plat::vk::Shift)) engine->SetShiftSkip(0);
+  // The key state as the messages left it: the key-state object's down set is wiped while the
+  // pointer is outside the window, which must not end a skip whose key is still held.
+  if (!engine) return;
+  if (!messageKeys.Test(plat::vk::Control)) engine->ctrlSkip = 0;
+  if (!messageKeys.Test(plat::vk::Shift)) engine->SetShiftSkip(0);
 }
 
 void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
@@ -209,7 +211,11 @@ void CMainWnd::UpdateFrame(uint32_t now) {
     musicStopWait = 0;
     inputEnabled = savedInputEnabled;
   }
-  if (appActive && screenMouseReset == 0) screenMouseReset = 1;
+  if (appActive) {
+    if (screenMouseReset == 0) screenMouseReset = 1;
+    // The top system screen's update comes first once the screen manager exists.
+    if (stage) stage->UpdateMessageWindows();
+  }
 }
 
 int CMainWnd::StepScenario(uint32_t now) {
@@ -412,46 +418,7 @@ void CMainWnd::OnCommand(int id) {
   }
 }
 
-void CMainWnd::OnKeyDown(int key, int repeat) {
-  (void)repeat;
-  if (g_keyState) g_keyState->KeyDown(key);
-  if (key == plat::vk::Return) returnHeld = 1;
-}
-
-void CMainWnd::OnKeyUp(int key) {
-  if (g_keyState) g_keyState->KeyUp(key);
-  if (key == plat::vk::Return) returnHeld = 0;
-}
-
-void CMainWnd::OnSysKeyDown(int key) { (void)key; }
-
-void CMainWnd::OnButtonDown(int button, plat::Point pos) {
-  (void)pos;
-  if (button == 1) {
-    if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
-    if (!keyboardClick) leftLatch = 1;
-  } else if (button == 2) {
-    if (g_keyState) g_keyState->KeyDown(plat::vk::RButton);
-    rightLatch = 1;
-  } else if (button == 3) {
-    middleLatch = 1;
-  }
-}
-
-void CMainWnd::OnButtonUp(int button, plat::Point pos) {
-  (void)pos;
-  if (button == 1) {
-    if (g_keyState) g_keyState->KeyUp(plat::vk::LButton);
-    leftLatch = 0;
-  } else if (button == 2) {
-    if (g_keyState) g_keyState->KeyUp(plat::vk::RButton);
-    rightLatch = 0;
-  } else if (button == 3) {
-    middleLatch = 0;
-  }
-}
-
-void CMainWnd::OnMouseMove(plat::Point pos) { (void)pos; }
+// The key, button and mouse handlers are in MainWndInput.cpp.
 
 void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
   (void)message;

@@ -6,10 +6,13 @@
 #include "app/MainWnd.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "stage/Stage.h"
 
 namespace engine_seam {
 
-void StopClickWait() {}
+void StopClickWait() {
+  if (g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->StopClickWait();
+}
 void ApplyScreenSettings() {}
 void EndCursorOverride() {}
 void StopSoundChannel(int channel, bool release) {

@@ -214,8 +214,12 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
     }
     case wait_state::kReady:
       return true;
+    case wait_state::kClickWait: return PollClickWait();
+    case wait_state::kClickOrVoice: return PollVoiceClickWait();
+    case wait_state::kAutoForward: return PollAutoForwardWait(nowMs);
+    case wait_state::kPlainClick: return PollPlainClickWait();
     default:
-      // Commands in progress, and the click waits until their polls exist.
+      // Commands in progress.
       return false;
   }
 }

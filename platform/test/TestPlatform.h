@@ -121,6 +121,9 @@ class TestEvents : public IEvents {
     uint32_t time;
     Event event;
   };
+  // Keys and buttons of an event that is posted, or that falls due, are physically down or up
+  // from then on (mutex_ held).
+  void ApplyPhysicalState(const Event& event);
   IClock* clock_;
   mutable std::mutex mutex_;
   std::deque<Event> queue_;
