@@ -122,7 +122,8 @@ class CMainWnd {
   bool IsSystemScreenActive() const { return false; }
   bool IsSystemScreenOpen(int id) const { (void)id; return false; }
   bool CanClearWindow() const { return !IsSystemScreenActive(); }
-  uint32_t ReadJoystick() const { return 0; }
+  // Joystick 1 (bits 0-3 directions, 4-11 buttons 1-8).
+  uint32_t ReadJoystick() const;
   // The screen manager's captured game frame and thumbnail strip; none without it.
   CSurface* GetScreenBackBuffer() const { return nullptr; }
   CSurface* GetThumbnailStrip() const { return nullptr; }

@@ -3,6 +3,7 @@
 // buttons see the mouse and the main window acts: the click latches the click waits poll,
 // hiding and restoring the message windows, the skip modes and the message history.
 #include "app/GameApp.h"
+#include "app/JoystickState.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
 #include "audio/SoundManager.h"
@@ -302,4 +303,9 @@ void CMainWnd::OnKeyUp(int key, int repeat, unsigned flags) {
 
 void CMainWnd::OnSysKeyDown(int) {
   // Alt and its combinations keep their system meaning.
+}
+
+uint32_t CMainWnd::ReadJoystick() const {
+  // The screen manager's presence probe and key posting join this with the system screens.
+  return ::ReadJoystick();
 }

@@ -11,6 +11,7 @@ namespace plat {
 
 class ISoundDevice;  // platform/SoundDevice.h
 class IFontService;  // platform/Font.h
+class IJoystick;     // platform/Joystick.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -20,6 +21,7 @@ struct Services {
   IProcess* process = nullptr;
   ISoundDevice* sound = nullptr;  // null when no sound output could be opened
   IFontService* fonts = nullptr;
+  IJoystick* joystick = nullptr;  // null: no joystick service
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

@@ -222,6 +222,7 @@ void TestPlatform::Install() {
   s.process = &process;
   s.sound = soundInstalled ? &sound : nullptr;
   s.fonts = &fonts;
+  s.joystick = &joystick;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();
