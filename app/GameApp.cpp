@@ -7,7 +7,9 @@
 
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "app/ProgramIcon.h"
 #include "platform/GameFiles.h"
+#include "platform/IconFile.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
@@ -56,6 +58,12 @@ int ScanNumbers(const std::string& text, int* values, int maxCount) {
 }  // namespace
 
 CGameApp* App() { return g_app; }
+
+int FrameworkMessageBox(const std::string& text, unsigned flags) {
+  plat::IMessageBox* box = plat::Sys().messageBox;
+  if (!box) return plat::IdOk;
+  return box->Show(text, g_app ? g_app->title : std::string(), flags);
+}
 
 uint32_t CountFrames(uint32_t& frameTick, uint32_t now) {
   // Elapsed time, so that the frames go on across a clock wrap.
@@ -132,7 +140,15 @@ bool CGameApp::HasOggMusicArchive() {
 
 bool CGameApp::ReadSetupFile() {
   const std::string file = GetSetupFilePath();
-  appIcon = plat::GetProfileString(kStartUpSection, "ICON", "", 260, file);
+  // The window's icon: the named icon file of the game folder when it can be read, else the
+  // program's own.
+  const std::string icon = plat::GetProfileString(kStartUpSection, "ICON", "", 260, file);
+  appIcon = ProgramIcon();
+  if (!icon.empty()) {
+    std::vector<uint8_t> loaded;
+    const auto path = plat::ResolveExisting(programFolder, icon);
+    if (path && plat::LoadIconFile(*path, &loaded)) appIcon = std::move(loaded);
+  }
   helpFile = plat::GetProfileString(kStartUpSection, "HELP", "", 260, file);
   title = plat::GetProfileString(kStartUpSection, "TITLE", "NoTitle", 260, file);
   const int bgm = std::atoi(plat::GetProfileString(kStartUpSection, "BGMTYPE", "0", 256, file).c_str());
@@ -153,8 +169,8 @@ bool CGameApp::ReadSetupFile() {
   // Centred in window mode; the difference is halved as a signed number so that a desktop
   // narrower than 640 gives a negative offset instead of wrapping round.
   const plat::DisplayInfo desktop = plat::Sys().window ? plat::Sys().window->Desktop() : plat::DisplayInfo{};
-  windowX = (desktop.width - 640) / 2 - 2;
-  windowY = (desktop.height - 480) / 2 - 10;
+  windowX = (desktop.width - plat::kScreenWidth) / 2 - 2;
+  windowY = (desktop.height - plat::kScreenHeight) / 2 - 10;
 
   messageMode = 0;
   for (uint32_t& s : settingsSwitches) s = 1;
@@ -216,8 +232,8 @@ bool CGameApp::RegisterWindowClass() {
 
 bool CGameApp::FindFullScreenMode(int bitsPerPixel) {
   plat::IWindow* w = plat::Sys().window;
-  if (!w || !w->HasMode(640, 480, bitsPerPixel)) return false;
-  displayMode = {640, 480, bitsPerPixel};
+  if (!w || !w->HasMode(plat::kScreenWidth, plat::kScreenHeight, bitsPerPixel)) return false;
+  displayMode = {plat::kScreenWidth, plat::kScreenHeight, bitsPerPixel};
   return true;
 }
 
@@ -234,7 +250,7 @@ bool CGameApp::CheckDisplay() {
     return false;
   }
   displayCaps = FindFullScreenMode(desktop.bitsPerPixel) ? 1 : 0;
-  if (desktop.width > 640 && desktop.height > 480) displayCaps |= 2;
+  if (desktop.width > plat::kScreenWidth && desktop.height > plat::kScreenHeight) displayCaps |= 2;
   if (displayCaps == 0 || displayCaps == 1) fullScreen = 1;
   else if (displayCaps == 2) fullScreen = 0;
   return true;
@@ -263,6 +279,17 @@ bool CGameApp::InitInstance() {
   return created != 0;
 }
 
+void CGameApp::WakeBy(uint32_t when) {
+  if (!wakeRequested_ || static_cast<int32_t>(when - wakeTime_) < 0) wakeTime_ = when;
+  wakeRequested_ = true;
+}
+
+void CGameApp::KeepInactiveTime(uint32_t now) {
+  frameTick = now - (now - frameTick) % 17;
+  inactiveTime += now - lastIdleTime;
+  lastIdleTime = now;
+}
+
 void CGameApp::EndMainWindow() {
   mainWnd_.reset();
   g_mainWnd = nullptr;
@@ -274,16 +301,16 @@ void CGameApp::EndKeyState() {
 }
 
 bool CGameApp::OnIdle(long /*idleCount*/) {
+  wakeRequested_ = false;
   if (programEnded_) return false;
   plat::IClock* clock = plat::Sys().clock;
   CMainWnd* wnd = g_mainWnd;
   if (!wnd) return false;
   if (!wnd->appActive) {
-    const uint32_t now = clock->Now();
-    frameTick = now - (now - frameTick) % 17;
-    inactiveTime += now - lastIdleTime;
-    lastIdleTime = now;
-    return true;
+    // Nothing runs while inactive: the loop sleeps until the next event, and the time up to it
+    // is counted when it comes (DispatchEvent).
+    KeepInactiveTime(clock->Now());
+    return false;
   }
   lastIdleTime = clock->Now();
   wnd->ClearReleasedSkips();
@@ -293,8 +320,9 @@ bool CGameApp::OnIdle(long /*idleCount*/) {
   if (wnd->IsWindowShown() && wnd->StepScenario(now) == 0) {
     wnd->DestroyWindow();
     programEnded_ = 1;
+    return false;
   }
-  return true;
+  return wakeRequested_;
 }
 
 int CGameApp::ExitInstance() {
@@ -306,24 +334,34 @@ int CGameApp::ExitInstance() {
   return 0;
 }
 
+void CGameApp::DispatchEvent(const plat::Event& e) {
+  if (!g_mainWnd) return;
+  if (!g_mainWnd->appActive) KeepInactiveTime(plat::Sys().clock->Now());
+  g_mainWnd->HandleEvent(e);
+}
+
 bool CGameApp::PumpOnce() {
   if (loopEnded_) return false;
   plat::IEvents* events = plat::Sys().events;
   plat::Event e;
   while (events->Poll(e)) {
-    if (g_mainWnd) g_mainWnd->HandleEvent(e);
+    DispatchEvent(e);
     if (quitPosted_) break;
   }
   if (quitPosted_ || !g_mainWnd) {
     loopEnded_ = true;
     return false;
   }
+  uint32_t timeout = plat::kWaitForever;
   if (OnIdle(idleCount_++)) {
-    plat::Sys().clock->Relax();
+    // Until the time the pass asked for; a handler that asked for another pass without a time
+    // gets it at once.
+    const int32_t ahead = wakeRequested_ ? static_cast<int32_t>(wakeTime_ - plat::Sys().clock->Now()) : 0;
+    timeout = ahead > 0 ? static_cast<uint32_t>(ahead) : 0;
   } else {
     idleCount_ = 0;
-    if (events->Wait(e) && g_mainWnd) g_mainWnd->HandleEvent(e);
   }
+  if (!quitPosted_ && events->Wait(e, timeout)) DispatchEvent(e);
   return true;
 }
 

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/InstanceLock.h"
 
 class CKeyState;
 class CMainWnd;
+namespace plat {
+struct Event;
+}
 
 // One language's font record.
 struct FontSlot {
@@ -34,13 +38,20 @@ class CGameApp {
   // The framework around the object: InitInstance, the message loop with OnIdle, ExitInstance.
   // Returns the exit code.
   int Run();
-  // One pass of the message loop: every waiting event, then one idle pass (or a wait for the
-  // next event when the idle handler asks for none). False once the loop has ended.
+  // One pass of the message loop: every waiting event, then one idle pass, then a wait for the
+  // next event or until the time the pass asked for (WakeBy). False once the loop has ended.
   bool PumpOnce();
 
   virtual bool InitInstance();
+  // One idle pass; true when it asked for another (WakeBy), false to wait for the next event.
   virtual bool OnIdle(long idleCount);
   virtual int ExitInstance();
+
+  // Asks for the next idle pass no later than clock time `when` (ms, wrap-safe; `now` or earlier
+  // means at once): whatever the frame update runs that is due at a time of its own (a command
+  // to fetch, a timed wait's end, a fade's next step) calls this during the pass. The earliest
+  // request of a pass counts; a pass that asks for none sleeps until the next event.
+  void WakeBy(uint32_t when);
 
   // The game folder to use instead of the executable's folder (the command-line argument).
   void SetProgramFolderOverride(const std::string& folder) { programFolderOverride_ = folder; }
@@ -71,7 +82,7 @@ class CGameApp {
   // --- settings and state, read and written by every subsystem -------------------------
   std::string programFolder;  // ends with a separator
   int arrowCursor = 0;
-  std::string appIcon;  // icon file named by the setup file ("" = the built-in one)
+  std::vector<uint8_t> appIcon;  // the window's icon: kIconSize square, B, G, R, A (platform/IconFile.h)
   uint8_t hasMmx = 0;
   uint8_t fullScreen = 1;
   int32_t cdDriveIndex = -1;
@@ -146,6 +157,13 @@ class CGameApp {
   bool initialised_ = false;
   bool loopEnded_ = false;
   long idleCount_ = 0;
+  bool wakeRequested_ = false;
+  uint32_t wakeTime_ = 0;
+
+  // Counts the time since the last pass as inactive and keeps the frame phase (the pass of an
+  // inactive application, also run before an event reaches an inactive one).
+  void KeepInactiveTime(uint32_t now);
+  void DispatchEvent(const plat::Event& event);
 };
 
 // Whole 17 ms frames between `frameTick` and `now` (a frame counts only once more than 17 ms
@@ -154,4 +172,7 @@ uint32_t CountFrames(uint32_t& frameTick, uint32_t now);
 
 // The application object in use (the one constructed last), and the main window.
 CGameApp* App();
+// The framework's message box: the program's title as its caption ("" without an application
+// object). The answer, or IdOk when no box can be shown.
+int FrameworkMessageBox(const std::string& text, unsigned flags);
 extern CMainWnd* g_mainWnd;

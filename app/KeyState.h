@@ -1,19 +1,28 @@
 // Which keys and mouse buttons are down or released, and which went down or up since someone
 // last cleared the edge; indexed by virtual-key code (1 left button, 2 right button, 13 Return).
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 class CKeyState {
  public:
-  // A set of 256 bits: bit n is bit (n mod 32) of word n / 32.
+  // A set of 256 bits: bit n is bit (n mod 32) of word n / 32. The colour-fade worker reads
+  // and changes the sets while the user-interface thread writes them, so every word is an
+  // atomic and each bit changes on its own; nothing else is published through them.
   struct BitSet {
-    uint32_t words[8] = {};
-    bool Test(int key) const { return (words[(key & 0xFF) >> 5] >> (key & 31)) & 1u; }
-    void Set(int key) { words[(key & 0xFF) >> 5] |= 1u << (key & 31); }
-    void Clear(int key) { words[(key & 0xFF) >> 5] &= ~(1u << (key & 31)); }
-    void ClearAll() {
-      for (uint32_t& w : words) w = 0;
+    std::atomic<uint32_t> words[8] = {};
+    bool Test(int key) const {
+      return (Word(key).load(std::memory_order_relaxed) >> (key & 31)) & 1u;
     }
+    void Set(int key) { Word(key).fetch_or(1u << (key & 31), std::memory_order_relaxed); }
+    void Clear(int key) { Word(key).fetch_and(~(1u << (key & 31)), std::memory_order_relaxed); }
+    void ClearAll() {
+      for (std::atomic<uint32_t>& w : words) w.store(0, std::memory_order_relaxed);
+    }
+
+   private:
+    std::atomic<uint32_t>& Word(int key) { return words[(key & 0xFF) >> 5]; }
+    const std::atomic<uint32_t>& Word(int key) const { return words[(key & 0xFF) >> 5]; }
   };
 
   virtual ~CKeyState() = default;

@@ -1,7 +1,6 @@
 // Creation, ownership, display switching, activation and shut-down of the game window.
 #include "app/MainWnd.h"
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "app/KeyState.h"
 #include "audio/SoundSystem.h"
 #include "stage/Stage.h"
+#include "platform/CaseFold.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -35,6 +35,7 @@ int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
   plat::IWindow* w = Window();
   if (!w || !w->Create(app->title, app->fullScreen != 0, app->windowX, app->windowY)) return 0;
+  w->SetIcon(app->appIcon);  // the icon of the window class
   hasWindow_ = true;
   if (OnCreate() != 0) {
     w->Destroy();
@@ -201,7 +202,14 @@ void CMainWnd::UpdateFrame(uint32_t now) {
   // Then the CD fade, sound fades and channel-end bookkeeping, the pending music stop,
   // then the top system screen and the message windows, as those objects come to exist.
   if (soundSystem && soundSystem->manager) {
-    soundSystem->manager->FadeTick(now);
+    CSoundManager* sounds = soundSystem->manager.get();
+    sounds->FadeTick(now);
+    // A running fade moves its level every few milliseconds.
+    for (int c = 0; c < SoundChannel::kCount; ++c)
+      if (sounds->IsFadingOut(c) || sounds->IsFadingIn(c)) {
+        App()->WakeBy(now + 1);
+        break;
+      }
     // Channel-end bookkeeping: the engine's channel states (music channel 33, one-shot effects
     // 0-31 and the awaited one, the voice state) are updated here once the scenario engine
     // exists; it also connects CSoundManager::setEngineChannelState.
@@ -210,6 +218,8 @@ void CMainWnd::UpdateFrame(uint32_t now) {
     ContinueScenario();
     musicStopWait = 0;
     inputEnabled = savedInputEnabled;
+  } else if (musicStopWait == 1) {
+    App()->WakeBy(now + 1);  // the colour-fade worker sets no event when it ends
   }
   if (appActive) {
     if (screenMouseReset == 0) screenMouseReset = 1;
@@ -221,6 +231,8 @@ void CMainWnd::UpdateFrame(uint32_t now) {
 int CMainWnd::StepScenario(uint32_t now) {
   if (!engine) return 1;
   if (engine->StepWait(now) && !engine->Step()) return 0;
+  uint32_t when = 0;
+  if (engine->NextStepTime(now, &when)) App()->WakeBy(when);
   return 1;
 }
 
@@ -386,6 +398,7 @@ void CMainWnd::OnDestroy() {
     plat::Sys().clock->Sleep(100);
     RunPostedTasks();
   }
+  colourFadeWorker.Join();
 }
 
 void CMainWnd::RunPostedTasks() {
@@ -435,7 +448,11 @@ void CMainWnd::InvalidateAndUpdate(const plat::Rect& rect, bool erase) {
 }
 
 int CMainWnd::ShowMessageBox(const std::string& text, unsigned flags) {
-  return ShowMessageBoxCaption(text, App()->title, flags);
+  return ShowMessageBoxCaption(text, App() ? App()->title : std::string(), flags);
+}
+
+int WindowMessageBox(const std::string& text, unsigned flags) {
+  return g_mainWnd ? g_mainWnd->ShowMessageBox(text, flags) : FrameworkMessageBox(text, flags);
 }
 
 int CMainWnd::ShowMessageBoxCaption(const std::string& text, const std::string& caption, unsigned flags) {
@@ -466,9 +483,7 @@ std::string CMainWnd::SoundEntryName(const std::string& name) {
   const size_t dot = name.find_last_of('.');
   const size_t sep = name.find_last_of("\\/");
   if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name;
-  std::string ext = name.substr(dot);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (ext == ".WAV") return name.substr(0, dot) + ".OGG";
+  if (plat::EqualFolded(std::string_view(name).substr(dot), ".WAV")) return name.substr(0, dot) + ".OGG";
   return name;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/KeyState.h"
 #include "platform/Events.h"
+#include "platform/Thread.h"
 #include "platform/Types.h"
 
 class CScenarioEngine;
@@ -148,7 +149,7 @@ class CMainWnd {
   uint8_t rightLatch = 0;
   uint8_t middleLatch = 0;
   uint8_t returnHeld = 0;
-  uint8_t quitting = 0;
+  std::atomic<uint8_t> quitting{0};  // read by the colour-fade worker
   uint8_t choiceActive = 0;
   const plat::Rect* cursorClip = nullptr;
   plat::Rect cursorClipRect{};
@@ -190,6 +191,9 @@ class CMainWnd {
   std::unique_ptr<CPictureArchive> pictureArchive;
   std::unique_ptr<CStage> stage;
   std::unique_ptr<CScenarioEngine> engine;
+  // The colour-fade worker, declared last so that it is joined before any object it draws
+  // through goes; colourFadeBusy tells whether its fade still runs.
+  plat::CThread colourFadeWorker;
 
  private:
   void PaintBlank(const plat::Rect& rect);
@@ -198,3 +202,7 @@ class CMainWnd {
   bool hasWindow_ = false;
   bool destroying_ = false;
 };
+
+// A message box with the program's title as caption: the main window's (game input suspended)
+// while it exists, else the framework's.
+int WindowMessageBox(const std::string& text, unsigned flags);

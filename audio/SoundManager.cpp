@@ -435,35 +435,17 @@ bool CSoundManager::ParseRiffWave(const uint8_t* data, uint32_t size, uint32_t l
                                   std::unique_ptr<uint8_t[]>* pcm, uint32_t* pcmSize) {
   if (format) *format = plat::WaveFormat{0, 0, 0, 0, 0, 0, 0};
   if (pcmSize) *pcmSize = 0;
-  if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
-  bool haveFormat = false, haveData = false;
-  uint64_t pos = 12;
-  while (pos - 12 < limit) {
-    if (pos + 8 > size) return false;
-    const uint8_t* h = data + pos;
-    const uint32_t chunk = LoadU32(h + 4);
-    pos += 8;
-    // Every chunk lies within the member.
-    if (chunk > size - pos) return false;
-    if (!haveFormat && std::memcmp(h, "fmt ", 4) == 0) {
-      if (chunk < 14) return false;
-      uint8_t f[18] = {};
-      std::memcpy(f, data + pos, std::min<uint32_t>(chunk, 18));
-      if (format) {
-        *format = LoadWaveFormat(f);
-        format->extraSize = LoadU16(f + 16);
-      }
-      haveFormat = true;
-    } else if (!haveData && std::memcmp(h, "data", 4) == 0) {
-      if (pcm && !*pcm) {
-        *pcm = std::make_unique<uint8_t[]>(chunk ? chunk : 1);
-        std::memcpy(pcm->get(), data + pos, chunk);
-      }
-      if (pcmSize) *pcmSize = chunk;
-      haveData = true;
-    }
-    pos += chunk + (chunk & 1);
-    if (haveFormat && haveData) return true;
+  WaveChunks chunks;
+  if (ReadWaveChunks(data, size, limit, &chunks) != 0 || !chunks.haveFormat || !chunks.haveData) return false;
+  if (chunks.formatSize < 14) return false;
+  if (format) {
+    *format = LoadWaveFormat(chunks.format);
+    format->extraSize = LoadU16(chunks.format + 16);
   }
-  return false;
+  if (pcm && !*pcm) {
+    *pcm = std::make_unique<uint8_t[]>(chunks.dataSize ? chunks.dataSize : 1);
+    std::memcpy(pcm->get(), data + chunks.dataOffset, chunks.dataSize);
+  }
+  if (pcmSize) *pcmSize = chunks.dataSize;
+  return true;
 }

@@ -7,6 +7,7 @@
 #include "audio/WaveBytes.h"
 #include "platform/WaveConverter.h"
 #include "resource/ArchiveFile.h"
+#include "resource/EntryBytes.h"
 #include "resource/LittleEndian.h"
 
 namespace {
@@ -95,10 +96,9 @@ bool CSoundSystem::LoadAcmLibrary() {
 bool CSoundSystem::LoadSound(CArchiveFile* file, uint32_t size, int channel) {
   conversionResult = 0;
   if (soundAvailable != 1 || !manager || !file) return false;
-  image.assign(static_cast<size_t>(size) + 1, 0);
-  // A member shorter than its size leaves zeros, as a short read of the file would.
-  if (size) file->Read(image.data(), size);
-  return LoadImage(size, channel);
+  // At most `size` bytes, and no more than the entry and its file hold; one zero byte after.
+  if (!ReadWholeEntry(*file, image, size, 1)) return false;
+  return LoadImage(imageSize(), channel);
 }
 
 bool CSoundSystem::LoadSoundData(const uint8_t* data, uint32_t size, int channel) {
@@ -122,24 +122,10 @@ bool CSoundSystem::LoadImage(uint32_t size, int channel) {
   const uint8_t* pcm = nullptr;
   uint32_t pcmSize = 0;
   if (waveFormat.formatTag == 1) {
-    // The "data" chunk, looked for up to where the RIFF header says the file ends, and never
-    // past the member.
-    const uint32_t riffSize = LoadU32(image.data() + 4);
-    uint64_t searchEnd = 12 + (riffSize >= 4 ? (static_cast<uint64_t>(riffSize) - 4) / 4 * 4 : 0);
-    if (searchEnd > size) searchEnd = size;
-    uint64_t pos = 12;
-    bool found = false;
-    while (pos + 8 <= searchEnd) {
-      const uint32_t chunk = LoadU32(image.data() + pos + 4);
-      if (std::memcmp(image.data() + pos, "data", 4) == 0) {
-        found = true;
-        break;
-      }
-      pos += 8 + static_cast<uint64_t>(chunk) + (chunk & 1);
-    }
-    if (!found || pos + 8 + dataSize > size) return finish(false);
-    output.assign(image.begin() + static_cast<ptrdiff_t>(pos + 8),
-                  image.begin() + static_cast<ptrdiff_t>(pos + 8 + dataSize));
+    // The payload of the "data" chunk the parse found; it lies within the member.
+    if (!haveData) return finish(false);
+    const auto from = image.begin() + static_cast<ptrdiff_t>(dataOffset);
+    output.assign(from, from + static_cast<ptrdiff_t>(dataSize));
     pcm = output.data();
     pcmSize = dataSize;
   } else if (IsCompressedTag(waveFormat.formatTag)) {
@@ -177,41 +163,22 @@ bool CSoundSystem::ReadWaveFormat() {
 }
 
 int CSoundSystem::ParseWaveHeader() {
-  const uint32_t size = imageSize();
-  const uint8_t* p = image.data();
   dataSize = 0;
   dataOffset = 0;
+  haveData = false;
   sampleCount = -1;
-  if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return 6;
-  // The RIFF chunk ends where its size says, but never past the member.
-  uint64_t riffEnd = 8 + static_cast<uint64_t>(LoadU32(p + 4));
-  if (riffEnd > size) riffEnd = size;
-  bool haveFormat = false, haveData = false;
-  uint8_t fmt[18] = {};
-  uint32_t fmtSize = 0;
-  uint64_t pos = 12;
-  while (pos + 8 <= riffEnd) {
-    const uint32_t chunk = LoadU32(p + pos + 4);
-    const uint64_t payload = pos + 8;
-    if (payload + chunk > riffEnd) return 6;
-    if (!haveFormat && std::memcmp(p + pos, "fmt ", 4) == 0) {
-      std::memcpy(fmt, p + payload, std::min<uint32_t>(chunk, 18));
-      fmtSize = chunk;
-      haveFormat = true;
-    } else if (!haveData && std::memcmp(p + pos, "data", 4) == 0) {
-      dataSize = chunk;
-      dataOffset = static_cast<uint32_t>(payload);
-      haveData = true;
-    } else if (std::memcmp(p + pos, "fact", 4) == 0 && sampleCount == -1 && chunk >= 4) {
-      sampleCount = LoadU32(p + payload);
-    }
-    pos = payload + chunk + (chunk & 1);
-  }
-  if (!haveFormat) return 1;
-  waveFormat = LoadWaveFormat(fmt);
-  waveFormat.extraSize = waveFormat.formatTag == 1 ? 0 : LoadU16(fmt + 16);
+  WaveChunks chunks;
+  if (const int error = ReadWaveChunks(image.data(), imageSize(), UINT64_MAX, &chunks)) return error;
+  if (!chunks.haveFormat) return 1;
+  dataSize = chunks.dataSize;
+  dataOffset = chunks.dataOffset;
+  haveData = chunks.haveData;
+  sampleCount = chunks.factSamples;
+  waveFormat = LoadWaveFormat(chunks.format);
+  waveFormat.extraSize = waveFormat.formatTag == 1 ? 0 : LoadU16(chunks.format + 16);
   // The extra bytes of a compressed format lie within its chunk.
-  if (waveFormat.formatTag != 1 && fmtSize >= 18 && 18u + waveFormat.extraSize > fmtSize) return 6;
+  if (waveFormat.formatTag != 1 && chunks.formatSize >= 18 && 18u + waveFormat.extraSize > chunks.formatSize)
+    return 6;
   if (sampleCount != -1) return 0;
   if (waveFormat.formatTag == 1) {
     sampleCount = waveFormat.blockAlign ? dataSize / waveFormat.blockAlign : 0;

@@ -47,6 +47,7 @@ class CSoundSystem {
   bool haveWaveFormat = false;
   uint32_t dataSize = 0;
   uint32_t dataOffset = 0;
+  bool haveData = false;  // the image has a "data" chunk
   int64_t sampleCount = -1;
   uint32_t conversionResult = 0;
   std::vector<uint8_t> image;   // the member being loaded, plus one zero byte

@@ -78,7 +78,7 @@ struct Grey256 {
     CPictureLoader loader;
     auto f = CArchiveFile::FromMemory(file.data(), file.size());
     auto s = loader.LoadMaskPicture(*f);
-    std::vector<uint8_t> raw(s->colourBits, s->colourBits + size_t{kW} * kH);
+    std::vector<uint8_t> raw(s->ColourBits(), s->ColourBits() + size_t{kW} * kH);
     rawSize = raw.size();
     zlibPixels = Deflate(raw);
   }

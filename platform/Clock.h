@@ -7,7 +7,9 @@ namespace plat {
 class IClock {
  public:
   virtual ~IClock() = default;
-  // Milliseconds since an arbitrary start; wraps modulo 2^32.
+  // Milliseconds modulo 2^32: the real clock counts from the machine's start (time asleep
+  // included), so it differs from run to run and wraps after 49.7 days of uptime; the virtual
+  // clock of the tests starts where a test sets it.
   virtual uint32_t Now() = 0;
   // Called by busy-poll loops between two looks at the clock; the virtual clock advances 1 ms.
   virtual void Relax() = 0;

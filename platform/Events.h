@@ -43,14 +43,20 @@ struct Event {
   std::function<void()> task;
 };
 
+// A Wait without a time limit: it returns with the next event.
+constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+
 // Queue of window events plus the live ("asynchronous") state of keys and buttons.
 class IEvents {
  public:
   virtual ~IEvents() = default;
   // Takes the next waiting event; false when the queue is empty. Never blocks.
   virtual bool Poll(Event& out) = 0;
-  // Blocks until an event is waiting (or a short time has passed), then behaves as Poll.
-  virtual bool Wait(Event& out) = 0;
+  // Blocks until an event is waiting or `timeoutMs` milliseconds have passed (kWaitForever: no
+  // limit), then behaves as Poll; 0 only polls. It may return early without an event (a signal
+  // to look at, a wake-up of the display), so callers look at the clock again afterwards. The
+  // test back end never blocks: it moves its virtual clock instead.
+  virtual bool Wait(Event& out, uint32_t timeoutMs) = 0;
   // Safe from any thread.
   virtual void Post(Event event) = 0;
   // Physical state now: bit 15 (0x8000) down; bit 0 pressed since the last query of this key.

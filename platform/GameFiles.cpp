@@ -1,7 +1,8 @@
 // Case-insensitive, contained resolution of game-folder names.
 #include "platform/GameFiles.h"
 
-#include <strings.h>
+#include "platform/CaseFold.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -42,7 +43,7 @@ std::optional<std::string> MatchElement(const std::string& dir, const std::strin
   std::optional<std::string> found;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string n = it->path().filename().string();
-    if (strcasecmp(n.c_str(), element.c_str()) == 0) {
+    if (EqualFolded(n, element)) {
       if (!found || n < *found) found = n;  // stable choice when several differ only in case
     }
   }

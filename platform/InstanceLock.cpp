@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -28,9 +28,35 @@ CInstanceLock::CInstanceLock(std::string folder) : folder_(std::move(folder)) {
 CInstanceLock::~CInstanceLock() { Release(); }
 
 std::string CInstanceLock::LockFileName(const std::string& title) {
-  std::string name = "veltharn-";
-  for (unsigned char c : title) name += (std::isalnum(c) || c == '-' || c == '_') ? static_cast<char>(c) : '_';
-  return name + ".lock";
+  // Letters, digits and '-' stand for themselves and every other byte becomes "_XX" (its
+  // hexadecimal value), so that two titles never share a name and no title reaches outside
+  // the folder.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // A name must fit in a file name (255 bytes): a long title keeps the escape of its first bytes
+  // and adds a 64-bit FNV-1a hash of the whole title after a '.', which no escape contains.
+  constexpr size_t kLongestEscape = 200;
+  constexpr size_t kKeptOfLongEscape = 120;
+  std::string escaped;
+  size_t kept = 0;  // the escape of whole bytes that fits in kKeptOfLongEscape
+  for (unsigned char c : title) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+    if (plain) {
+      escaped += static_cast<char>(c);
+    } else {
+      escaped += '_';
+      escaped += kHex[c >> 4];
+      escaped += kHex[c & 15];
+    }
+    if (escaped.size() <= kKeptOfLongEscape) kept = escaped.size();
+  }
+  if (escaped.size() > kLongestEscape) {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (unsigned char c : title) hash = (hash ^ c) * 0x100000001B3ull;
+    escaped.resize(kept);
+    escaped += '.';
+    for (int shift = 60; shift >= 0; shift -= 4) escaped += kHex[(hash >> shift) & 15];
+  }
+  return "veltharn-" + escaped + ".lock";
 }
 
 bool CInstanceLock::Acquire(const std::string& title, bool bringForward) {

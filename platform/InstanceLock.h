@@ -19,8 +19,9 @@ class CInstanceLock {
   void Release();
   bool Held() const { return fd_ >= 0; }
 
-  // The lock file's name for a title: characters other than letters, digits, '-' and '_'
-  // become '_', so a title cannot reach outside the folder.
+  // The lock file's name for a title, different for every title: letters, digits and '-' are
+  // kept, every other byte becomes "_XX" (hexadecimal), so a title cannot reach outside the
+  // folder; a title too long for a file name keeps its start and adds a hash of the whole.
   static std::string LockFileName(const std::string& title);
 
   // Installs the handler that turns a raise request of a second instance into a

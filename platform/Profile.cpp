@@ -1,7 +1,8 @@
 // INI reader and writer over plain text files (CR LF or LF line ends).
 #include "platform/Profile.h"
 
-#include <cctype>
+#include "platform/CaseFold.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,14 +16,6 @@ std::string Trim(const std::string& s) {
   while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
   return s.substr(b, e - b);
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 std::vector<std::string> ReadLines(const std::string& file, bool* crlf) {
@@ -69,10 +62,10 @@ std::string GetProfileString(const std::string& section, const std::string& key,
   for (const std::string& line : ReadLines(file, nullptr)) {
     std::string name, k, v;
     if (SectionOf(line, &name)) {
-      inSection = EqualNoCase(name, section);
+      inSection = EqualFolded(name, section);
       continue;
     }
-    if (inSection && KeyOf(line, &k, &v) && EqualNoCase(k, key)) {
+    if (inSection && KeyOf(line, &k, &v) && EqualFolded(k, key)) {
       result = v;
       found = true;
       break;
@@ -106,7 +99,7 @@ bool WriteProfileString(const std::string& section, const std::string& key, cons
     std::string name, k;
     if (SectionOf(lines[i], &name)) {
       if (inSection) break;  // end of our section: insert before the next header
-      inSection = EqualNoCase(name, section);
+      inSection = EqualFolded(name, section);
       if (inSection) {
         sectionSeen = true;
         insertAt = i + 1;
@@ -114,7 +107,7 @@ bool WriteProfileString(const std::string& section, const std::string& key, cons
       continue;
     }
     if (!inSection) continue;
-    if (KeyOf(lines[i], &k, nullptr) && EqualNoCase(k, key)) {
+    if (KeyOf(lines[i], &k, nullptr) && EqualFolded(k, key)) {
       lines[i] = key + "=" + value;
       written = true;
       break;

@@ -19,7 +19,8 @@ struct SampleBlock {
 };
 
 float GainOf(int32_t millibel) {
-  if (millibel <= snd::kVolumeMin) millibel = snd::kVolumeMin;
+  // The lowest volume is silence, not 10^-5, however many buffers are mixed.
+  if (millibel <= snd::kVolumeMin) return 0.0f;
   if (millibel > 0) millibel = 0;
   return static_cast<float>(std::pow(10.0, millibel / 2000.0));
 }

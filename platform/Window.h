@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -42,6 +43,9 @@ class IWindow {
   virtual void Raise() = 0;
   virtual bool IsVisible() = 0;
   virtual bool IsMinimized() = 0;
+  // The window's icon: kIconSize x kIconSize pixels (platform/IconFile.h), B, G, R, A, rows top
+  // first; other sizes are ignored.
+  virtual void SetIcon(const std::vector<uint8_t>& pixels) = 0;
 
   // Copies the rectangle of a 640x480 picture (32-bit B, G, R, x rows of `pitch` bytes, `pixels`
   // pointing at the picture's top-left) to the screen. Never blocks on the display and may be

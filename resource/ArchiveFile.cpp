@@ -5,13 +5,11 @@
 #include <cstring>
 
 std::unique_ptr<CArchiveFile> CArchiveFile::Open(const std::string& path, uint64_t start, uint64_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::unique_ptr<plat::CFile> f = plat::CFile::Open(path, plat::CFile::Mode::Read);
   if (!f) return nullptr;
+  const int64_t length = std::max<int64_t>(f->Length(), 0);
   std::unique_ptr<CArchiveFile> file(new CArchiveFile);
-  file->file_ = f;
-  int64_t length = 0;
-  if (std::fseek(f, 0, SEEK_END) == 0) length = std::max<long>(std::ftell(f), 0);
-  std::fseek(f, 0, SEEK_SET);
+  file->file_ = std::move(f);
   constexpr uint64_t kLimit = uint64_t{1} << 62;
   file->start_ = static_cast<int64_t>(std::min(start, kLimit));
   file->size_ = static_cast<int64_t>(std::min(size, kLimit));
@@ -28,9 +26,7 @@ std::unique_ptr<CArchiveFile> CArchiveFile::FromMemory(const uint8_t* data, size
   return file;
 }
 
-CArchiveFile::~CArchiveFile() {
-  if (file_) std::fclose(file_);
-}
+CArchiveFile::~CArchiveFile() = default;
 
 int64_t CArchiveFile::Remaining() const {
   if (pos_ < start_ || pos_ >= end_) return 0;
@@ -47,13 +43,12 @@ size_t CArchiveFile::Read(void* buffer, size_t count) {
     return want;
   }
   if (filePos_ != pos_) {
-    if (std::fseek(file_, static_cast<long>(pos_), SEEK_SET) != 0) return 0;
+    if (!file_->SeekTo(pos_)) return 0;
     filePos_ = pos_;
   }
-  const size_t got = std::fread(buffer, 1, want, file_);
+  const size_t got = file_->Read(buffer, want);
   pos_ += static_cast<int64_t>(got);
   filePos_ = pos_;
-  if (got < want) std::clearerr(file_);
   return got;
 }
 

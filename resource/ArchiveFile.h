@@ -3,9 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "platform/Files.h"
 
 class CArchiveFile {
  public:
@@ -35,7 +36,7 @@ class CArchiveFile {
 
  private:
   CArchiveFile() = default;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<plat::CFile> file_;
   const uint8_t* memory_ = nullptr;
   int64_t start_ = 0;
   int64_t size_ = 0;

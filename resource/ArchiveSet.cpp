@@ -2,13 +2,12 @@
 #include "resource/ArchiveSet.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 #include "app/GameApp.h"
+#include "platform/CaseFold.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "platform/Platform.h"
 
 namespace {
 
@@ -20,18 +19,10 @@ std::string CandidateName(const std::string& base, int number, const char* suffi
   return name + suffix;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
 void ShowOpenFailure(const std::string& name) {
-  plat::IMessageBox* box = plat::Sys().messageBox;
-  if (!box) return;
   char text[300];
   std::snprintf(text, sizeof(text), "Fail to open %s", name.c_str());
-  box->Show(text, App() ? App()->title : std::string(), plat::mb::IconStop);
+  FrameworkMessageBox(text, plat::mb::IconStop);
 }
 
 }  // namespace
@@ -53,16 +44,15 @@ bool CArchiveSet::Open(const std::string& folder, const std::string& baseName, c
   const bool plainBase = baseName.find_first_of("\\/") == std::string::npos;
   if (plainBase) {
     const std::string root = ResolveGamePath(folder, "");
-    std::error_code ec;
     if (!root.empty())
-      for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        present.insert(Lower(it->path().filename().string()));
+      for (const plat::FolderEntry& entry : plat::ListFolder(root)) present.insert(plat::FoldedCopy(entry.name));
   }
   std::vector<std::string> existing;
   for (int group = 0; group < (*suffix ? 2 : 1); ++group)
     for (int number = 0; number < kVolumeNumbers; ++number) {
       const std::string name = CandidateName(baseName, number, group == 0 ? "" : suffix);
-      const bool exists = plainBase ? present.count(Lower(name)) > 0 : !ResolveGamePath(folder, name).empty();
+      const bool exists =
+          plainBase ? present.count(plat::FoldedCopy(name)) > 0 : !ResolveGamePath(folder, name).empty();
       if (exists) existing.push_back(name);
     }
   for (const std::string& name : existing) {

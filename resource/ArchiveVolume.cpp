@@ -3,13 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <string_view>
 
+#include "platform/CaseFold.h"
+#include "platform/Files.h"
 #include "platform/GameFiles.h"
 #include "resource/LittleEndian.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 constexpr char kVh2Magic[8] = {'V', 'H', '2', 'M', 'P', 'X', '1', '0'};
@@ -18,23 +17,14 @@ constexpr int kVh2RecordSize = 20;
 constexpr int kOldRecordSize = 16;
 constexpr int kVh2MaxProbes = 18;
 
-inline unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
-
-// Case-insensitive comparison of two byte ranges in unsigned byte order; a prefix sorts first.
 int FoldCompare(const char* a, size_t alen, const char* b, size_t blen) {
-  const size_t n = std::min(alen, blen);
-  for (size_t i = 0; i < n; ++i) {
-    const int d = static_cast<int>(Fold(static_cast<unsigned char>(a[i]))) - Fold(static_cast<unsigned char>(b[i]));
-    if (d != 0) return d;
-  }
-  return alen < blen ? -1 : (alen > blen ? 1 : 0);
+  return plat::CompareFolded(std::string_view(a, alen), std::string_view(b, blen));
 }
 
 size_t EntryNameLength(const ArchiveEntry& e) { return strnlen(e.name, sizeof(e.name)); }
 
-bool ReadAt(std::FILE* f, long offset, void* buffer, size_t n) {
-  if (std::fseek(f, offset, SEEK_SET) != 0) return false;
-  return std::fread(buffer, 1, n, f) == n;
+bool ReadAt(plat::CFile& f, int64_t offset, void* buffer, size_t n) {
+  return f.SeekTo(offset) && f.Read(buffer, n) == n;
 }
 
 void CopyName(ArchiveEntry& e, const std::string& name) {
@@ -62,17 +52,16 @@ int CompareEntryName(const char* request, const ArchiveEntry& entry) {
 std::string ResolveGamePath(const std::string& folderIn, const std::string& name) {
   const std::string folder = ToSlashes(folderIn);
   std::string root;
-  std::error_code ec;
   if (folder.empty()) {
     root = ".";
-  } else if (fs::is_directory(folder, ec)) {
+  } else if (plat::IsFolder(folder)) {
     root = folder;
   } else {
     // The folder as spelled does not exist: match its elements without regard to case.
     std::optional<std::string> r;
     if (folder[0] == '/') r = plat::ResolveExisting("/", folder.substr(1));
     else r = plat::ResolveExisting(".", folder);
-    if (!r || !fs::is_directory(*r, ec)) return std::string();
+    if (!r || !plat::IsFolder(*r)) return std::string();
     root = *r;
   }
   if (name.empty()) return root;
@@ -93,14 +82,13 @@ bool CArchiveVolume::Open(const std::string& folder, const std::string& volumeNa
   foundEntry = ArchiveEntry{};
   file.reset();
   realPath_ = ResolveGamePath(folder, volumeName);
-  std::error_code ec;
   if (realPath_.empty()) return false;
-  if (fs::is_regular_file(realPath_, ec)) {
+  if (plat::IsFile(realPath_)) {
     if (!ReadDirectory(realPath_)) {
       entries.clear();
       entryCount = -1;
     }
-  } else if (fs::is_directory(realPath_, ec)) {
+  } else if (plat::IsFolder(realPath_)) {
     entryCount = 0;
     path.Append("\\");
     if (realPath_.back() != '/') realPath_ += '/';
@@ -109,17 +97,13 @@ bool CArchiveVolume::Open(const std::string& folder, const std::string& volumeNa
 }
 
 bool CArchiveVolume::ReadDirectory(const std::string& filePath) {
-  std::FILE* f = std::fopen(filePath.c_str(), "rb");
-  if (!f) return false;
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{f};
-  std::error_code ec;
-  const uintmax_t fileSize = fs::file_size(filePath, ec);
-  if (ec) return false;
+  const std::unique_ptr<plat::CFile> file = plat::CFile::Open(filePath, plat::CFile::Mode::Read);
+  if (!file) return false;
+  plat::CFile& f = *file;
+  const int64_t fileSize = f.Length();
+  if (fileSize < 0) return false;
   uint8_t head[kVh2HeaderSize] = {};
-  const size_t got = std::fread(head, 1, sizeof(head), f);
+  const size_t got = f.Read(head, sizeof(head));
   if (got >= 8 && std::memcmp(head, kVh2Magic, 8) == 0) {
     kind = kArchiveVh2;
     if (got < sizeof(head)) return false;
@@ -127,7 +111,7 @@ bool CArchiveVolume::ReadDirectory(const std::string& filePath) {
     const uint32_t end = LoadU32(head + 12);
     if (n == 0 || n > static_cast<uint32_t>(INT32_MAX)) return false;
     // The directory (bytes 32 to E) must lie in the file and hold N records.
-    if (end < kVh2HeaderSize || end > fileSize) return false;
+    if (end < kVh2HeaderSize || end > static_cast<uint64_t>(fileSize)) return false;
     if (static_cast<uint64_t>(n) * kVh2RecordSize > end - kVh2HeaderSize) return false;
     std::vector<uint8_t> dir(static_cast<size_t>(n) * kVh2RecordSize);
     if (!ReadAt(f, kVh2HeaderSize, dir.data(), dir.size())) return false;
@@ -163,11 +147,10 @@ bool CArchiveVolume::ReadDirectory(const std::string& filePath) {
 
 std::string CArchiveVolume::FindLooseFile(const std::string& name) const {
   if (name.empty()) return std::string();
-  std::error_code ec;
   if (name.find('.') != std::string::npos) {
     // Resolution refuses names that would leave the folder ("..\", absolute names).
     const auto p = plat::ResolveExisting(realPath_, name);
-    if (!p || !fs::is_regular_file(*p, ec)) return std::string();
+    if (!p || !plat::IsFile(*p)) return std::string();
     return *p;
   }
   // name.*: the first file (not a folder) whose name is the stem or starts with stem + ".".
@@ -176,19 +159,18 @@ std::string CArchiveVolume::FindLooseFile(const std::string& name) const {
   const size_t sep = name.find_last_of("\\/");
   if (sep != std::string::npos) {
     const auto d = plat::ResolveExisting(realPath_, name.substr(0, sep));
-    if (!d || !fs::is_directory(*d, ec)) return std::string();
+    if (!d || !plat::IsFolder(*d)) return std::string();
     dir = *d + "/";
     stem = name.substr(sep + 1);
   }
   if (stem.empty()) return std::string();
   std::string best;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string fn = it->path().filename().string();
+  for (const plat::FolderEntry& entry : plat::ListFolder(dir)) {
+    const std::string& fn = entry.name;
     if (fn.size() < stem.size()) continue;
     if (FoldCompare(fn.data(), stem.size(), stem.data(), stem.size()) != 0) continue;
     if (fn.size() > stem.size() && fn[stem.size()] != '.') continue;
-    std::error_code fe;
-    if (!it->is_regular_file(fe)) continue;
+    if (!entry.isFile) continue;
     // Directory order is not defined here: the lowest name wins, so the choice is stable.
     if (best.empty() || FoldCompare(fn.data(), fn.size(), best.data(), best.size()) < 0) best = fn;
   }
@@ -208,9 +190,8 @@ int CArchiveVolume::Locate(const std::string& name, ArchiveEntry* out, std::stri
     if (loosePath) *loosePath = p;
     if (out) {
       CopyName(*out, name);
-      std::error_code ec;
-      const uintmax_t len = fs::file_size(p, ec);
-      out->size = ec ? 0 : static_cast<uint32_t>(std::min<uintmax_t>(len, UINT32_MAX));
+      const std::optional<uint64_t> len = plat::FileSize(p);
+      out->size = len ? static_cast<uint32_t>(std::min<uint64_t>(*len, UINT32_MAX)) : 0;
     }
     return 0;
   }

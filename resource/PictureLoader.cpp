@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "resource/EntryBytes.h"
 #include "resource/LittleEndian.h"
 
 namespace {
@@ -21,19 +22,10 @@ constexpr char kWrappedMagic[8] = {'Q', 'G', 'P', 'F', 'A', 'I', 'K', 'E'};
 
 bool ReadExact(CArchiveFile& file, void* buffer, size_t n) { return file.Read(buffer, n) == n; }
 
-// The next n bytes of the entry; false when memory for them cannot be had or the read is short.
+// The next n bytes of the entry; false when memory for them cannot be had or the entry holds
+// fewer.
 bool ReadBlock(CArchiveFile& file, size_t n, std::vector<uint8_t>& out) {
-  try {
-    out.resize(n);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return ReadExact(file, out.data(), out.size());
-}
-
-// The rest of the entry from the current position.
-bool ReadRest(CArchiveFile& file, std::vector<uint8_t>& out) {
-  return ReadBlock(file, static_cast<size_t>(std::max<int64_t>(file.Remaining(), 0)), out);
+  return ReadWholeEntry(file, out, n) && out.size() == n;
 }
 
 // Moves the fourth byte of every pixel into the alpha plane (or drops it) and clears it.
@@ -152,14 +144,15 @@ std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
   const int64_t height = std::abs(static_cast<int64_t>(LoadI32(head + 8)));
   if (width <= 0 || height <= 0 || height > CSurface::kMaxSide) return nullptr;
   std::vector<uint8_t> body;
-  if (!ReadRest(file, body)) return nullptr;
+  if (!ReadWholeEntry(file, body)) return nullptr;
   const size_t stride = static_cast<size_t>((width - 1) / 4 + 1) * 4;
   // One flag byte and eight 2-byte matches make at most 144 bytes from 17: a body too short
   // for the picture fails now rather than after making a surface for it.
   if (static_cast<uint64_t>(stride) * static_cast<uint64_t>(height) > uint64_t{9} * body.size() + 18) return nullptr;
   auto surface = std::make_unique<CSurface>();
   if (!surface->Create8(width, static_cast<int>(height), head + 40)) return nullptr;
-  if (!CPictureLoader::DecodeLzss(surface->colourBits, stride * static_cast<size_t>(height), body.data(), body.size()))
+  if (!CPictureLoader::DecodeLzss(surface->ColourBits(), stride * static_cast<size_t>(height), body.data(),
+                                  body.size()))
     return nullptr;
   // Transparency is decided once per palette entry: black entries are transparent.
   uint8_t clear[256];
@@ -167,7 +160,7 @@ std::unique_ptr<CSurface> Load256GPicture(CArchiveFile& file) {
   for (int i = 0; i < 256; ++i) clear[i] = (pal[i].blue | pal[i].green | pal[i].red) == 0;
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = surface->ColourRow(y);
-    uint8_t* m = surface->maskBits + static_cast<ptrdiff_t>(y) * surface->MaskStride();
+    uint8_t* m = surface->MaskBits() + static_cast<ptrdiff_t>(y) * surface->MaskStride();
     int x = 0;
     for (; x + 8 <= width; x += 8) {
       const uint8_t* p = row + x;
@@ -297,7 +290,7 @@ std::unique_ptr<CSurface> CPictureLoader::LoadFullColourPicture(CArchiveFile& fi
   // The conversion below writes every pixel.
   if (!surface->Create32(width, height, 0, false)) return nullptr;
   std::vector<uint8_t> codes;
-  if (!ReadRest(file, codes)) return nullptr;
+  if (!ReadWholeEntry(file, codes)) return nullptr;
   const size_t rowBytes = (3 * static_cast<size_t>(width) + 3) / 4 * 4;
   std::vector<uint8_t> rows;
   try {
@@ -411,10 +404,10 @@ std::unique_ptr<CSurface> CPictureLoader::BuildPackedPicture(const uint8_t* bloc
     std::memcpy(surface->cells, block + cellOffset, count * sizeof(PictureCell));
   }
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-  uint8_t* px = surface->colourBits;  // rows of exactly width * 4 bytes: the decode buffer itself
+  uint8_t* px = surface->ColourBits();  // rows of exactly width * 4 bytes: the decode buffer itself
   DecodePackedPixels(px, pixels, block + codeOffset, width, codeSize);
   if (alpha && !surface->AllocAlphaMap(width, height, 0)) return nullptr;
-  SplitFourthBytes(px, alpha ? surface->alphaPlane : nullptr, pixels);
+  SplitFourthBytes(px, alpha ? surface->AlphaPlane() : nullptr, pixels);
   return surface;
 }
 
@@ -499,7 +492,7 @@ bool RunPngDecode(PngJob* job) {
   const size_t pixels = static_cast<size_t>(width) * height;
   if (withAlpha) {
     if (!s->AllocAlphaMap(static_cast<int>(width), static_cast<int>(height), 0)) return false;
-    SplitFourthBytes(s->colourBits, s->alphaPlane, pixels);
+    SplitFourthBytes(s->ColourBits(), s->AlphaPlane(), pixels);
   } else {
     // No alpha in the file: neither a mask nor an alpha plane; copies treat it as opaque.
     s->hasAlpha = 0;

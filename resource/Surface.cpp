@@ -21,7 +21,7 @@ inline void ReadBgr(const CSurface& s, int x, int y, uint8_t out[3]) {
     out[1] = p[1];
     out[2] = p[2];
   } else {
-    const PaletteEntry& e = s.colourInfo->palette[s.ColourRow(y)[x]];
+    const PaletteEntry& e = s.Palette()[s.ColourRow(y)[x]];
     out[0] = e.blue;
     out[1] = e.green;
     out[2] = e.red;
@@ -34,10 +34,7 @@ int64_t Clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > h
 
 CSurface::CSurface() = default;
 
-CSurface::~CSurface() {
-  delete colourInfo;
-  delete maskInfo;
-}
+CSurface::~CSurface() = default;
 
 bool CSurface::SizeAllowed(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
@@ -45,27 +42,24 @@ bool CSurface::SizeAllowed(int width, int height) {
 }
 
 void CSurface::ReleaseMask() {
-  delete maskInfo;
-  maskInfo = nullptr;
+  maskInfo_.reset();
   std::vector<uint8_t>().swap(mask_);
-  maskBits = nullptr;
   maskStride_ = 0;
 }
 
 bool CSurface::CreateMask(int width, int height) {
-  auto* mInfo = new (std::nothrow) SurfaceBitmapInfo;
+  std::unique_ptr<SurfaceBitmapInfo> mInfo(new (std::nothrow) SurfaceBitmapInfo);
   if (!mInfo) return false;
   mInfo->width = width;
   mInfo->height = -height;
   mInfo->bitCount = 1;
   mInfo->palette[1] = PaletteEntry{255, 255, 255, 0};
-  maskInfo = mInfo;
+  maskInfo_ = std::move(mInfo);
   try {
     mask_.assign(static_cast<size_t>((width + 31) / 32 * 4) * height, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  maskBits = mask_.data();
   maskStride_ = (width + 31) / 32 * 4;
   return true;
 }
@@ -74,7 +68,7 @@ bool CSurface::Create8(int width, int height, const uint8_t* palette) {
   // Sizes of 0 or below are refused: no picture reader may mistake such a header for a picture.
   if (!SizeAllowed(width, height) || !palette) return false;
   const int stride = (width + 3) / 4 * 4;
-  auto* info = new (std::nothrow) SurfaceBitmapInfo;
+  std::unique_ptr<SurfaceBitmapInfo> info(new (std::nothrow) SurfaceBitmapInfo);
   if (!info) return false;
   info->width = width;
   info->height = -height;
@@ -86,12 +80,8 @@ bool CSurface::Create8(int width, int height, const uint8_t* palette) {
     info->palette[i].red = palette[i * 4 + 2];
     info->palette[i].unused = 0;
   }
-  if (!AllocColour(static_cast<size_t>(stride) * height, true)) {
-    delete info;
-    return false;
-  }
-  delete colourInfo;
-  colourInfo = info;
+  if (!AllocColour(static_cast<size_t>(stride) * height, true)) return false;
+  colourInfo_ = std::move(info);
   stride_ = stride;
   bitDepth = 8;
   hasAlpha = 0;
@@ -105,7 +95,6 @@ bool CSurface::AllocColour(size_t bytes, bool clear) {
   if (clear) std::memset(fresh, 0, bytes);
   colour_.reset(fresh);
   colourSize_ = bytes;
-  colourBits = fresh;
   return true;
 }
 
@@ -114,18 +103,14 @@ bool CSurface::Create32(int width, int height, uint8_t withAlpha) { return Creat
 bool CSurface::Create32(int width, int height, uint8_t withAlpha, bool clear) {
   hasAlpha = withAlpha;
   if (!SizeAllowed(width, height)) return false;
-  auto* info = new (std::nothrow) SurfaceBitmapInfo;
+  std::unique_ptr<SurfaceBitmapInfo> info(new (std::nothrow) SurfaceBitmapInfo);
   if (!info) return false;
   info->width = width;
   info->height = -height;
   info->bitCount = 32;
   info->imageSize = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4;
-  if (!AllocColour(static_cast<size_t>(width) * height * 4, clear)) {
-    delete info;
-    return false;
-  }
-  delete colourInfo;
-  colourInfo = info;
+  if (!AllocColour(static_cast<size_t>(width) * height * 4, clear)) return false;
+  colourInfo_ = std::move(info);
   stride_ = width * 4;
   bitDepth = 32;
   ReleaseMask();
@@ -135,7 +120,6 @@ bool CSurface::Create32(int width, int height, uint8_t withAlpha, bool clear) {
 
 bool CSurface::AllocAlphaMap(int width, int height, uint8_t zeroFill) {
   alpha_.reset();
-  alphaPlane = nullptr;
   alphaSize_ = 0;
   if (!SizeAllowed(width, height)) return false;
   const size_t bytes = static_cast<size_t>(width) * height;
@@ -144,7 +128,6 @@ bool CSurface::AllocAlphaMap(int width, int height, uint8_t zeroFill) {
   if (zeroFill) std::memset(fresh, 0, bytes);
   alpha_.reset(fresh);
   alphaSize_ = bytes;
-  alphaPlane = fresh;
   return true;
 }
 
@@ -154,31 +137,31 @@ void CSurface::GetSize(int* width, int* height) const {
 }
 
 bool CSurface::MaskBit(int x, int y) const {
-  if (!maskBits) return false;
-  return (maskBits[static_cast<ptrdiff_t>(y) * maskStride_ + (x >> 3)] >> (7 - (x & 7))) & 1;
+  if (!MaskBits()) return false;
+  return (MaskBits()[static_cast<ptrdiff_t>(y) * maskStride_ + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
 void CSurface::SetMaskBit(int x, int y, bool transparent) {
-  if (!maskBits) return;
-  uint8_t& b = maskBits[static_cast<ptrdiff_t>(y) * maskStride_ + (x >> 3)];
+  if (!MaskBits()) return;
+  uint8_t& b = MaskBits()[static_cast<ptrdiff_t>(y) * maskStride_ + (x >> 3)];
   const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
   b = transparent ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
 }
 
 uint32_t CSurface::PixelRGB(int x, int y) const {
-  if (!colourBits || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+  if (!ColourBits() || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
   uint8_t bgr[3];
   ReadBgr(*this, x, y, bgr);
   return static_cast<uint32_t>(bgr[2]) << 16 | static_cast<uint32_t>(bgr[1]) << 8 | bgr[0];
 }
 
 void CSurface::FillMaskRect(const plat::Rect& r, bool transparent) {
-  if (!maskBits || r.IsEmpty()) return;
+  if (!MaskBits() || r.IsEmpty()) return;
   const int first = r.left >> 3, last = (r.right - 1) >> 3;
   const uint8_t head = static_cast<uint8_t>(0xFF >> (r.left & 7));
   const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((r.right - 1) & 7)));
   for (int y = r.top; y < r.bottom; ++y) {
-    uint8_t* m = maskBits + static_cast<ptrdiff_t>(y) * maskStride_;
+    uint8_t* m = MaskBits() + static_cast<ptrdiff_t>(y) * maskStride_;
     for (int b = first; b <= last; ++b) {
       uint8_t select = 0xFF;
       if (b == first) select &= head;
@@ -202,8 +185,8 @@ void CSurface::Fill(uint8_t red, uint8_t green, uint8_t blue) {
     }
   }
   const bool black = (red | green | blue) == 0;
-  if (maskBits) std::memset(maskBits, black ? 0xFF : 0x00, mask_.size());
-  if (hasAlpha && alphaPlane) std::memset(alphaPlane, black ? 0 : 255, alphaSize_);
+  if (MaskBits()) std::memset(MaskBits(), black ? 0xFF : 0x00, mask_.size());
+  if (hasAlpha && AlphaPlane()) std::memset(AlphaPlane(), black ? 0 : 255, alphaSize_);
 }
 
 void CSurface::FillRectRGB(plat::Rect& rect, uint8_t red, uint8_t green, uint8_t blue) {
@@ -273,7 +256,7 @@ void CSurface::ClipToSizes(plat::Point& point, int srcWidth, int srcHeight, plat
 }
 
 plat::Rect CSurface::Blt(plat::Point& point, const CSurface* source, plat::Rect& srcRect) {
-  if (!source || !colourBits || !source->colourBits) return plat::Rect{point.x, point.y, point.x, point.y};
+  if (!source || !ColourBits() || !source->ColourBits()) return plat::Rect{point.x, point.y, point.x, point.y};
   ClipRects(point, *source, srcRect);
   const int w = std::max(srcRect.Width(), 0), h = std::max(srcRect.Height(), 0);
   const plat::Rect out{point.x, point.y, point.x + w, point.y + h};
@@ -292,7 +275,7 @@ plat::Rect CSurface::Blt(plat::Point& point, const CSurface* source, plat::Rect&
       uint8_t* q = ColourRow(point.y + row) + static_cast<ptrdiff_t>(point.x) * 4;
       const uint8_t* s = source->ColourRow(sy + row) + sx;
       for (int x = 0; x < w; ++x, q += 4) {
-        const PaletteEntry& e = source->colourInfo->palette[s[x]];
+        const PaletteEntry& e = source->Palette()[s[x]];
         q[0] = e.blue;
         q[1] = e.green;
         q[2] = e.red;
@@ -302,14 +285,14 @@ plat::Rect CSurface::Blt(plat::Point& point, const CSurface* source, plat::Rect&
       std::memmove(ColourRow(point.y + row) + point.x, source->ColourRow(sy + row) + sx, static_cast<size_t>(w));
     }
   }
-  if (!source->hasAlpha && maskBits) CopyMaskFrom(*source, sx, sy, point.x, point.y, w, h, false);
+  if (!source->hasAlpha && MaskBits()) CopyMaskFrom(*source, sx, sy, point.x, point.y, w, h, false);
   return out;
 }
 
 plat::Rect CSurface::BltTransparent(plat::Point& point, const CSurface* source, plat::Rect& srcRect) {
-  if (!source || !colourBits || !source->colourBits) return plat::Rect{point.x, point.y, point.x, point.y};
+  if (!source || !ColourBits() || !source->ColourBits()) return plat::Rect{point.x, point.y, point.x, point.y};
   if (source->hasAlpha) {
-    if (source->alphaPlane && source->bitDepth == 32) {
+    if (source->AlphaPlane() && source->bitDepth == 32) {
       ClipRects(point, *source, srcRect);
       const int w = std::max(srcRect.Width(), 0), h = std::max(srcRect.Height(), 0);
       AlphaBlend(point.x, point.y, w, h, source, srcRect.left, srcRect.top);
@@ -337,7 +320,7 @@ plat::Rect CSurface::BltTransparent(plat::Point& point, const CSurface* source, 
   }
   for (int y = 0; y < h; ++y) {
     uint8_t* q = ColourRow(point.y + y) + static_cast<ptrdiff_t>(point.x) * 4;
-    const uint8_t* sm = src->maskBits ? src->maskBits + static_cast<ptrdiff_t>(sy + y) * src->maskStride_ : nullptr;
+    const uint8_t* sm = src->MaskBits() ? src->MaskBits() + static_cast<ptrdiff_t>(sy + y) * src->maskStride_ : nullptr;
     for (int x = 0; x < w; ++x, q += 4) {
       const int bx = sx + x;
       const bool clear = sm && ((sm[bx >> 3] >> (7 - (bx & 7))) & 1);
@@ -356,23 +339,24 @@ plat::Rect CSurface::BltTransparent(plat::Point& point, const CSurface* source, 
     }
   }
   // A pixel stays transparent only where both were transparent.
-  if (maskBits) CopyMaskFrom(*src, sx, sy, point.x, point.y, w, h, true);
+  if (MaskBits()) CopyMaskFrom(*src, sx, sy, point.x, point.y, w, h, true);
   return out;
 }
 
 void CSurface::BltWithAlpha(plat::Point& point, const CSurface* source, plat::Rect& srcRect) {
   Blt(point, source, srcRect);
-  if (!source || !hasAlpha || !source->hasAlpha || !alphaPlane || !source->alphaPlane) return;
+  if (!source || !hasAlpha || !source->hasAlpha || !AlphaPlane() || !source->AlphaPlane()) return;
   const int w = srcRect.Width(), h = srcRect.Height();
   if (w <= 0 || h <= 0) return;
   const int sw = source->Width(), dw = Width();
   for (int y = 0; y < h; ++y)
-    std::memmove(alphaPlane + static_cast<ptrdiff_t>(point.y + y) * dw + point.x,
-                 source->alphaPlane + static_cast<ptrdiff_t>(srcRect.top + y) * sw + srcRect.left, static_cast<size_t>(w));
+    std::memmove(AlphaPlane() + static_cast<ptrdiff_t>(point.y + y) * dw + point.x,
+                 source->AlphaPlane() + static_cast<ptrdiff_t>(srcRect.top + y) * sw + srcRect.left,
+                 static_cast<size_t>(w));
 }
 
 void CSurface::AlphaBlend(int x, int y, int width, int height, const CSurface* source, int sx, int sy) {
-  if (!source || bitDepth != 32 || source->bitDepth != 32 || !source->alphaPlane) return;
+  if (!source || bitDepth != 32 || source->bitDepth != 32 || !source->AlphaPlane()) return;
   plat::Point p{x, y};
   plat::Rect r{sx, sy, static_cast<int>(Clamp64(int64_t{sx} + width, -(int64_t{1} << 30), int64_t{1} << 30)),
                static_cast<int>(Clamp64(int64_t{sy} + height, -(int64_t{1} << 30), int64_t{1} << 30))};
@@ -380,16 +364,16 @@ void CSurface::AlphaBlend(int x, int y, int width, int height, const CSurface* s
   const int w = r.Width(), h = r.Height();
   if (w <= 0 || h <= 0) return;
   std::vector<uint8_t> copy;
-  const uint8_t* srcBase = source->colourBits;
+  const uint8_t* srcBase = source->ColourBits();
   int srcStride = source->Stride();
   if (source == this) {
-    copy.assign(colourBits, colourBits + colourSize_);
+    copy.assign(ColourBits(), ColourBits() + colourSize_);
     srcBase = copy.data();
   }
   const int sw = source->Width();
   for (int j = 0; j < h; ++j) {
     const uint8_t* s = srcBase + static_cast<ptrdiff_t>(r.top + j) * srcStride + static_cast<ptrdiff_t>(r.left) * 4;
-    const uint8_t* a = source->alphaPlane + static_cast<ptrdiff_t>(r.top + j) * sw + r.left;
+    const uint8_t* a = source->AlphaPlane() + static_cast<ptrdiff_t>(r.top + j) * sw + r.left;
     uint8_t* d = ColourRow(p.y + j) + static_cast<ptrdiff_t>(p.x) * 4;
     for (int i = 0; i < w; ++i, s += 4, d += 4) {
       const unsigned al = a[i];
@@ -401,7 +385,7 @@ void CSurface::AlphaBlend(int x, int y, int width, int height, const CSurface* s
 
 void CSurface::StretchCopy(const CSurface* source, int srcLeft, int srcTop, int srcRight, int srcBottom, int dstLeft,
                            int dstTop, int dstRight, int dstBottom) {
-  if (!source || bitDepth != 32 || !source->colourBits) return;
+  if (!source || bitDepth != 32 || !source->ColourBits()) return;
   int64_t sl = srcLeft, sr = srcRight, st = srcTop, sb = srcBottom;
   int64_t dl = dstLeft, dr = dstRight, dt = dstTop, db = dstBottom;
   const bool flipX = (sr < sl) != (dr < dl), flipY = (sb < st) != (db < dt);
@@ -421,7 +405,7 @@ void CSurface::StretchCopy(const CSurface* source, int srcLeft, int srcTop, int 
   if (source == this) {
     snapshot = std::make_unique<CSurface>();
     if (!snapshot->Create32(Width(), Height(), 1)) return;
-    std::memcpy(snapshot->colourBits, colourBits, colourSize_);
+    std::memcpy(snapshot->ColourBits(), ColourBits(), colourSize_);
     src = snapshot.get();
   }
   const int64_t srcW = src->Width(), srcH = src->Height();
@@ -499,12 +483,12 @@ bool CSurface::MakeMaskBitmap(int left, int top, int right, int bottom, std::vec
 }
 
 void CSurface::UpdateMaskFromColour(const plat::Rect& rect) {
-  if (!maskBits || bitDepth != 32) return;
+  if (!MaskBits() || bitDepth != 32) return;
   const int x0 = std::max(rect.left, 0), x1 = std::min(rect.right, Width());
   const int y0 = std::max(rect.top, 0), y1 = std::min(rect.bottom, Height());
   for (int y = y0; y < y1; ++y) {
     const uint8_t* p = ColourRow(y);
-    uint8_t* m = maskBits + static_cast<ptrdiff_t>(y) * maskStride_;
+    uint8_t* m = MaskBits() + static_cast<ptrdiff_t>(y) * maskStride_;
     // A mask byte at a time: the bits inside the rectangle are replaced, the others kept.
     for (int x = x0; x < x1;) {
       const int byte = x >> 3, end = std::min(x1, (byte + 1) * 8);
@@ -533,7 +517,7 @@ void CSurface::UpdateMaskFromColour(const plat::Rect& rect) {
 }
 
 void CSurface::CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h, bool andMode) {
-  if (!maskBits) return;
+  if (!MaskBits()) return;
   const bool same = &source == this;
   // Rows are read before they are written (the source may be this surface): bottom up when
   // copying downwards within one surface.
@@ -544,8 +528,8 @@ void CSurface::CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int 
     // Gather the source bits of the row into `row`, aligned to the destination's bit phase.
     std::fill(row.begin(), row.end(), 0);
     const int phase = dx & 7;
-    if (source.maskBits) {
-      const uint8_t* sm = source.maskBits + static_cast<ptrdiff_t>(sy + r) * source.maskStride_;
+    if (source.MaskBits()) {
+      const uint8_t* sm = source.MaskBits() + static_cast<ptrdiff_t>(sy + r) * source.maskStride_;
       if ((sx & 7) == phase) {
         std::memcpy(row.data(), sm + (sx >> 3), static_cast<size_t>((phase + w + 7) / 8));
       } else {
@@ -556,7 +540,7 @@ void CSurface::CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int 
       }
     }
     // A source without a mask (a picture without transparency) counts as opaque: zero bits.
-    uint8_t* dm = maskBits + static_cast<ptrdiff_t>(dy + r) * maskStride_ + (dx >> 3);
+    uint8_t* dm = MaskBits() + static_cast<ptrdiff_t>(dy + r) * maskStride_ + (dx >> 3);
     const int bitsTotal = phase + w;
     const int bytes = (bitsTotal + 7) / 8;
     for (int b = 0; b < bytes; ++b) {
@@ -572,7 +556,7 @@ void CSurface::CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int 
 // --- copies to the window and to other device targets ---------------------------------------
 
 void CSurface::BltToDC(plat::IWindow* window, const plat::Rect& srcRectIn, plat::Point dest) const {
-  if (!window || !colourBits) return;
+  if (!window || !ColourBits()) return;
   // The window is 640x480: clip the source to this surface and the destination to the window.
   plat::Rect src = srcRectIn;
   ClipToSizes(dest, Width(), Height(), src, plat::kScreenWidth, plat::kScreenHeight);
@@ -583,7 +567,7 @@ void CSurface::BltToDC(plat::IWindow* window, const plat::Rect& srcRectIn, plat:
   if (bitDepth == 32 && ox >= 0 && oy >= 0) {
     // The window reads (x, y) of the rectangle at base + y * pitch + x * 4: with the offset
     // folded into the base pointer the surface is presented without a copy.
-    window->Present(rect, colourBits + static_cast<ptrdiff_t>(oy) * stride_ + static_cast<ptrdiff_t>(ox) * 4, stride_);
+    window->Present(rect, ColourRow(oy) + static_cast<ptrdiff_t>(ox) * 4, stride_);
     return;
   }
   thread_local std::vector<uint8_t> scratch;
@@ -599,7 +583,7 @@ void CSurface::BltToDC(plat::IWindow* window, const plat::Rect& srcRectIn, plat:
 }
 
 void CSurface::MaskBltToDC(CSurface* target, const plat::Rect& srcRectIn, plat::Point dest) const {
-  if (!target || target->bitDepth != 32 || !colourBits) return;
+  if (!target || target->bitDepth != 32 || !ColourBits()) return;
   plat::Rect src = srcRectIn;
   target->ClipRects(dest, *this, src);
   const int w = src.Width(), h = src.Height();

@@ -69,8 +69,8 @@ class CSurface {
 
   // 0, 0 when the surface has no colour plane.
   void GetSize(int* width, int* height) const;
-  int Width() const { return colourInfo ? colourInfo->width : 0; }
-  int Height() const { return colourInfo ? -colourInfo->height : 0; }
+  int Width() const { return colourInfo_ ? colourInfo_->width : 0; }
+  int Height() const { return colourInfo_ ? -colourInfo_->height : 0; }
 
   // Fills: 32-bit surfaces only. Colours given as one value are red | green << 8 | blue << 16.
   void Fill(uint8_t red, uint8_t green, uint8_t blue);
@@ -137,27 +137,33 @@ class CSurface {
                      const char* text, uint8_t withShadow);
 
   // --- plane access (rows top first) --------------------------------------------------
-  uint8_t* ColourRow(int y) { return colourBits + static_cast<ptrdiff_t>(y) * stride_; }
-  const uint8_t* ColourRow(int y) const { return colourBits + static_cast<ptrdiff_t>(y) * stride_; }
+  // The planes belong to the surface; their pointers stay valid until the next create of
+  // that plane or the surface's end. Null where the surface has no such plane.
+  uint8_t* ColourBits() { return colour_.get(); }
+  const uint8_t* ColourBits() const { return colour_.get(); }
+  uint8_t* MaskBits() { return mask_.empty() ? nullptr : mask_.data(); }
+  const uint8_t* MaskBits() const { return mask_.empty() ? nullptr : mask_.data(); }
+  uint8_t* AlphaPlane() { return alpha_.get(); }  // width x height bytes
+  const uint8_t* AlphaPlane() const { return alpha_.get(); }
+  // The header of the colour plane and of the mask plane; null without the plane.
+  const SurfaceBitmapInfo* ColourInfo() const { return colourInfo_.get(); }
+  const SurfaceBitmapInfo* MaskInfo() const { return maskInfo_.get(); }
+  uint8_t* ColourRow(int y) { return ColourBits() + static_cast<ptrdiff_t>(y) * stride_; }
+  const uint8_t* ColourRow(int y) const { return ColourBits() + static_cast<ptrdiff_t>(y) * stride_; }
   int Stride() const { return stride_; }  // 32-bit: width * 4; 8-bit: width rounded up to 4
-  bool HasMask() const { return maskBits != nullptr; }
+  bool HasMask() const { return !mask_.empty(); }
   int MaskStride() const { return maskStride_; }  // ((width + 31) / 32) * 4
   // Mask bit of a pixel: true when transparent.
   bool MaskBit(int x, int y) const;
   void SetMaskBit(int x, int y, bool transparent);
-  uint8_t* AlphaRow(int y) { return alphaPlane + static_cast<ptrdiff_t>(y) * Width(); }
-  const PaletteEntry* Palette() const { return colourInfo ? colourInfo->palette : nullptr; }
+  uint8_t* AlphaRow(int y) { return AlphaPlane() + static_cast<ptrdiff_t>(y) * Width(); }
+  const PaletteEntry* Palette() const { return colourInfo_ ? colourInfo_->palette : nullptr; }
   // Colour of a pixel as 0xRRGGBB (8-bit: through the palette).
   uint32_t PixelRGB(int x, int y) const;
 
   // --- fields -------------------------------------------------------------------------
   uint8_t bitDepth = 0;  // 8 or 32; 0 until a create succeeds
-  SurfaceBitmapInfo* colourInfo = nullptr;
-  uint8_t* colourBits = nullptr;
-  SurfaceBitmapInfo* maskInfo = nullptr;
-  uint8_t* maskBits = nullptr;
   uint8_t hasAlpha = 0;
-  uint8_t* alphaPlane = nullptr;
   PictureCell cells[kCellCount];
 
  private:
@@ -171,8 +177,11 @@ class CSurface {
   // (dx, dy) of this mask.
   void CopyMaskFrom(const CSurface& source, int sx, int sy, int dx, int dy, int w, int h, bool andMode);
 
+  // One owner per plane.
+  std::unique_ptr<SurfaceBitmapInfo> colourInfo_;
   std::unique_ptr<uint8_t[]> colour_;
   size_t colourSize_ = 0;
+  std::unique_ptr<SurfaceBitmapInfo> maskInfo_;
   std::vector<uint8_t> mask_;
   std::unique_ptr<uint8_t[]> alpha_;
   size_t alphaSize_ = 0;

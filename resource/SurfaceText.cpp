@@ -271,7 +271,7 @@ int CSurface::DrawTextShadow(int x, int y, uint32_t colour, uint32_t shadowColou
 
 int CSurface::DrawTextSmooth(int x, int y, uint32_t colour, uint32_t shadowColour, plat::IFont* font, int size,
                              const char* text, uint8_t withShadow) {
-  if (!text || bitDepth != 32 || !alphaPlane || !font) return 0;
+  if (!text || bitDepth != 32 || !AlphaPlane() || !font) return 0;
   plat::IFont* twice = font->Doubled();
   if (!twice) return 0;
   const int w = Width(), h = Height();

@@ -63,8 +63,7 @@ int RunExternalProgram(const std::string& path, const std::string& arguments) {
   }
   if (!started) {
     const std::string text = "Unable to start " + path;
-    if (wnd) wnd->ShowMessageBox(text, plat::mb::IconStop);
-    else if (plat::Sys().messageBox) plat::Sys().messageBox->Show(text, app ? app->title : "", plat::mb::IconStop);
+    WindowMessageBox(text, plat::mb::IconStop);
     return 0;
   }
   return exitCode;

@@ -1,7 +1,6 @@
 // The fade and transition commands: colour fades (the one with music on a worker thread),
 // copies and timed transitions between page rectangles, blends and rule-image transitions.
 #include <algorithm>
-#include <thread>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
@@ -42,9 +41,11 @@ void ColorFadeThreadProc(ColorFadeParams params) {
 
 // Starts the colour fade of command 85 on its own thread; the frame update ends the command
 // once the thread is done. (The music fades out over the same time once music exists.)
+// Without a thread to be had, the fade runs here and the frame update ends the command as well.
 void StartColorFadeThread(uint32_t duration, uint8_t red, uint8_t green, uint8_t blue) {
+  const ColorFadeParams params{duration, red, green, blue};
   g_mainWnd->colourFadeBusy = 1;
-  std::thread(ColorFadeThreadProc, ColorFadeParams{duration, red, green, blue}).detach();
+  if (!g_mainWnd->colourFadeWorker.Start([params] { ColorFadeThreadProc(params); })) ColorFadeThreadProc(params);
 }
 }  // namespace
 

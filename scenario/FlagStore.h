@@ -3,9 +3,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <vector>
+
+namespace plat {
+class CFile;
+}
 
 class CFlagStore {
  public:
@@ -37,13 +40,13 @@ class CFlagStore {
   bool TestCondition(int i, int mode) const;
 
   // The ByteCount() bytes at the file's current position.
-  bool Write(std::FILE* file) const;
-  bool Read(std::FILE* file);
+  bool Write(plat::CFile* file) const;
+  bool Read(plat::CFile* file);
   // Persistent areas, the file standing at the area's count word (packed bits after it).
-  bool WriteArea(std::FILE* file, int32_t a, int32_t b) const;
-  bool ReadArea(std::FILE* file, int32_t a, int32_t b);
-  bool SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const;
-  bool LoadFromArea(std::FILE* file, int32_t a, int32_t b, int32_t position);
+  bool WriteArea(plat::CFile* file, int32_t a, int32_t b) const;
+  bool ReadArea(plat::CFile* file, int32_t a, int32_t b);
+  bool SaveToArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) const;
+  bool LoadFromArea(plat::CFile* file, int32_t a, int32_t b, int32_t position);
 
   const std::vector<uint8_t>& Bytes() const { return bits; }
 
@@ -55,7 +58,7 @@ class CFlagStore {
   // Reads an area's count word and moves to the byte holding bit `position`: `span` flags to
   // move (0: none, and the file left after the count word), `area` a zeroed buffer for the
   // bytes they cover. False when the count word or the move fails.
-  bool SeekAreaBits(std::FILE* file, int32_t& a, int32_t& b, int32_t position, int64_t& span,
+  bool SeekAreaBits(plat::CFile* file, int32_t& a, int32_t& b, int32_t position, int64_t& span,
                     std::vector<uint8_t>& area) const;
 
   std::vector<uint8_t> bits;

@@ -1,11 +1,11 @@
 // Commands 1-10: scenario loads, calls and returns, jumps, subroutines, switches, and the two
 // commands that leave the game for a while (an external program, a document or link).
-#include <cctype>
 #include <cstring>
-#include <filesystem>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "platform/CaseFold.h"
+#include "platform/Files.h"
 #include "platform/GameFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -22,14 +22,6 @@ bool IsPlainProgramName(const char* name) {
   if (!name[0]) return false;
   if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':')) return false;
   return std::strstr(name, "..") == nullptr;
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
 }
 
 std::string GameFolder() {
@@ -145,8 +137,7 @@ int CScenarioEngine::CmdRunProgram() {
   // Only a program in the game folder itself, named without any path, may be started.
   std::optional<std::string> path;
   if (IsPlainProgramName(name)) path = plat::ResolveExisting(GameFolder(), std::string(name) + ".EXE");
-  std::error_code ec;
-  if (path && !std::filesystem::is_regular_file(*path, ec)) path.reset();
+  if (path && !plat::IsFile(*path)) path.reset();
   if (!path) {
     ShowMessage("Unable to start " + wanted, plat::mb::IconStop);
     return 1;
@@ -161,12 +152,11 @@ int CScenarioEngine::CmdOpenDocument() {
   if (operandFault) return 1;
   // Links on the web, or files inside the game folder: nothing else is handed to the desktop.
   std::string target;
-  if (StartsWithNoCase(line, "http://") || StartsWithNoCase(line, "https://")) {
+  if (plat::StartsWithFolded(line, "http://") || plat::StartsWithFolded(line, "https://")) {
     target = line;
   } else if (!line.empty()) {
     std::optional<std::string> path = plat::ResolveExisting(GameFolder(), line);
-    std::error_code ec;
-    if (path && std::filesystem::is_regular_file(*path, ec)) target = *path;
+    if (path && plat::IsFile(*path)) target = *path;
   }
   if (!target.empty() && plat::Sys().process) plat::Sys().process->OpenDocument(target);
   if (plat::Sys().window && g_mainWnd && g_mainWnd->HasWindow()) plat::Sys().window->Raise();

@@ -3,14 +3,15 @@
 #include "scenario/ScenarioEngine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "platform/CaseFold.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "resource/EntryBytes.h"
 #include "resource/LittleEndian.h"
 #include "scenario/EngineSeam.h"
 
@@ -26,12 +27,7 @@ bool HasExtension(const std::string& path, const std::string& extension) {
   const size_t name = path.find_last_of("\\/:");
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (name != std::string::npos && dot < name)) return extension.empty();
-  const std::string ext = path.substr(dot);
-  if (ext.size() != extension.size()) return false;
-  for (size_t i = 0; i < ext.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(ext[i])) != std::tolower(static_cast<unsigned char>(extension[i])))
-      return false;
-  return true;
+  return plat::EqualFolded(std::string_view(path).substr(dot), extension);
 }
 
 // --- scenario files ------------------------------------------------------------------------
@@ -128,13 +124,10 @@ std::string CScenarioEngine::ScenarioName() const {
 // --- loading ---------------------------------------------------------------------------------
 
 bool CScenarioEngine::ReadScenarioEntry(const std::string& name, std::vector<uint8_t>& bytes) {
-  if (!scenarioArchive || !scenarioArchive->OpenEntry(name, false)) return false;
-  const int64_t size = scenarioArchive->GetEntrySize();
-  bool ok = size >= 0;
-  if (ok) {
-    bytes.assign(static_cast<size_t>(size), 0);
-    ok = scenarioArchive->Read(bytes.data(), bytes.size()) == bytes.size();
-  }
+  CArchiveFile* file = scenarioArchive ? scenarioArchive->OpenEntry(name, false) : nullptr;
+  if (!file) return false;
+  // As far as the entry and its file go, whatever size the directory claims.
+  const bool ok = ReadWholeEntry(*file, bytes);
   scenarioArchive->CloseEntry();
   return ok;
 }
@@ -222,6 +215,20 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
       // Commands in progress.
       return false;
   }
+}
+
+bool CScenarioEngine::NextStepTime(uint32_t nowMs, uint32_t* when) const {
+  if (stopped || scenarioEnded) return false;
+  if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return false;
+  if (waitState == wait_state::kTimedWait) {
+    *when = waitStart + waitDuration;
+    return true;
+  }
+  if (waitState == wait_state::kLoadStart || (waitState == wait_state::kReady && runEnabled)) {
+    *when = nowMs;
+    return true;
+  }
+  return false;
 }
 
 bool CScenarioEngine::Step() {
@@ -412,9 +419,7 @@ int CScenarioEngine::TextLength() const {
 // --- messages --------------------------------------------------------------------------------
 
 int CScenarioEngine::ShowMessage(const std::string& text, unsigned flagsValue) {
-  if (g_mainWnd) return g_mainWnd->ShowMessageBox(text, flagsValue);
-  if (plat::Sys().messageBox) return plat::Sys().messageBox->Show(text, App() ? App()->title : "", flagsValue);
-  return plat::IdOk;
+  return WindowMessageBox(text, flagsValue);
 }
 
 void CScenarioEngine::Fail(const std::string& text, unsigned flagsValue) {

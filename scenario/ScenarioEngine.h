@@ -80,6 +80,12 @@ class CScenarioEngine {
   bool StepWait(uint32_t now);
   // Fetches and runs at most one command; false ends the program.
   bool Step();
+
+  // --- when the frame loop must come back ------------------------------------------------
+  // True with `when` set when the interpreter has something due on its own: a command to fetch
+  // (now) or the end of a timed wait. False while it waits for another object to end the
+  // command in progress, while running is held off, or once it has stopped.
+  bool NextStepTime(uint32_t now, uint32_t* when) const;
   // The operation of the command in progress is over.
   void EndCommand() { waitState = wait_state::kReady; }
   int32_t GetWaitState() const { return waitState; }

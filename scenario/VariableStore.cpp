@@ -61,19 +61,19 @@ int32_t CVariableStore::EvalOperand(uint32_t operand) const {
   return v;
 }
 
-bool CVariableStore::Write(std::FILE* file) const {
+bool CVariableStore::Write(plat::CFile* file) const {
   for (int32_t i = 0; i < count; ++i)
     if (!WriteStoreWord(file, static_cast<uint32_t>(values[i]))) return false;
   return true;
 }
 
-bool CVariableStore::Read(std::FILE* file) {
+bool CVariableStore::Read(plat::CFile* file) {
   for (int32_t i = 0; i < count; ++i)
     if (!ReadStoreWord(file, values[i])) return false;
   return true;
 }
 
-bool CVariableStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const {
+bool CVariableStore::SaveToArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) const {
   int32_t n = 0;
   if (!ReadStoreWord(file, n)) return false;
   if (count == 0) return true;
@@ -81,20 +81,20 @@ bool CVariableStore::SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t p
   b = std::min(b, count - 1);
   const int64_t m = std::min<int64_t>(int64_t{b} - a + 1, std::max(n, 0));
   if (m <= 0 || position < 0) return true;
-  if (std::fseek(file, static_cast<long>(position) * 4, SEEK_CUR) != 0) return false;
+  if (!file->Seek(int64_t{position} * 4)) return false;
   for (int64_t i = 0; i < m; ++i)
     if (!WriteStoreWord(file, static_cast<uint32_t>(values[a + i]))) return false;
   return true;
 }
 
-bool CVariableStore::LoadFromArea(std::FILE* file, int32_t a, int32_t b, int32_t position) {
+bool CVariableStore::LoadFromArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) {
   int32_t n = 0;
   if (!ReadStoreWord(file, n)) return false;
   a = std::max(a, 0);
   b = std::min(b, count - 1);
   const int64_t m = std::min<int64_t>(int64_t{b} - a + 1, std::max(n, 0));
   if (m <= 0 || position < 0) return true;
-  if (std::fseek(file, static_cast<long>(position) * 4, SEEK_CUR) != 0) return false;
+  if (!file->Seek(int64_t{position} * 4)) return false;
   for (int64_t i = 0; i < m; ++i)
     if (!ReadStoreWord(file, values[a + i])) return false;
   return true;

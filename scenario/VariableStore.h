@@ -2,8 +2,11 @@
 // operands (variable, random and sign bits) against them.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+
+namespace plat {
+class CFile;
+}
 
 class CVariableStore {
  public:
@@ -35,12 +38,12 @@ class CVariableStore {
   static int32_t OperandValue(uint32_t operand) { return static_cast<int32_t>(operand << 2) >> 2; }
 
   // count x 4 bytes at the file's current position.
-  bool Write(std::FILE* file) const;
-  bool Read(std::FILE* file);
+  bool Write(plat::CFile* file) const;
+  bool Read(plat::CFile* file);
   // Persistent areas: the file stands at the area's count word N; variables a .. b go to or
   // come from area slot `position` (at most N values).
-  bool SaveToArea(std::FILE* file, int32_t a, int32_t b, int32_t position) const;
-  bool LoadFromArea(std::FILE* file, int32_t a, int32_t b, int32_t position);
+  bool SaveToArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) const;
+  bool LoadFromArea(plat::CFile* file, int32_t a, int32_t b, int32_t position);
 
  private:
   std::unique_ptr<int32_t[]> values;

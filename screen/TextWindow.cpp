@@ -37,8 +37,8 @@ void CTextWindow::RepaintScreen(const plat::Rect& rect) {
 void CTextWindow::ClearLayer() {
   if (!textLayer) return;
   textLayer->Fill(0, 0, 0);
-  if (textLayer->alphaPlane)
-    std::memset(textLayer->alphaPlane, 0, static_cast<size_t>(textLayer->Width()) * textLayer->Height());
+  if (textLayer->AlphaPlane())
+    std::memset(textLayer->AlphaPlane(), 0, static_cast<size_t>(textLayer->Width()) * textLayer->Height());
 }
 
 bool CTextWindow::Create(const char* frameName, const char* buttonName, const char* buttonMaskName,

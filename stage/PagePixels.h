@@ -25,8 +25,11 @@ inline const uint8_t* PaletteOf(const CSurface& s) {
 
 inline int BytesPerPixel(const CSurface& s) { return s.bitDepth == 8 ? 1 : 4; }
 
-inline uint8_t* PixelAt(const CSurface& s, int x, int y) {
-  return s.colourBits + static_cast<ptrdiff_t>(y) * StrideOf(s) + static_cast<ptrdiff_t>(x) * BytesPerPixel(s);
+inline const uint8_t* PixelAt(const CSurface& s, int x, int y) {
+  return s.ColourBits() + static_cast<ptrdiff_t>(y) * StrideOf(s) + static_cast<ptrdiff_t>(x) * BytesPerPixel(s);
+}
+inline uint8_t* PixelAt(CSurface& s, int x, int y) {
+  return s.ColourBits() + static_cast<ptrdiff_t>(y) * StrideOf(s) + static_cast<ptrdiff_t>(x) * BytesPerPixel(s);
 }
 
 // Writes `count` pixels of a source row (8-bit through its palette, or 32-bit) as 32-bit pixels.

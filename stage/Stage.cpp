@@ -23,7 +23,7 @@ std::unique_ptr<CSurface> MakeBlackSurface(int width, int height) {
 }
 }  // namespace
 
-CStage::CStage() : uiThread_(std::this_thread::get_id()) { hasMmx = App() ? App()->hasMmx : 0; }
+CStage::CStage() : uiThread_(plat::CurrentThreadId()) { hasMmx = App() ? App()->hasMmx : 0; }
 
 CStage::~CStage() {
   // The message-window set first; then the work surface, the pages, the overlay and the
@@ -39,10 +39,10 @@ CStage::~CStage() {
 
 bool CStage::Init() {
   for (int i = 0; i < 2; ++i) {
-    pages[i] = MakeBlackSurface(640, 480);
+    pages[i] = MakeBlackSurface(plat::kScreenWidth, plat::kScreenHeight);
     if (!pages[i]) return false;
   }
-  workSurface = MakeBlackSurface(640, 480);
+  workSurface = MakeBlackSurface(plat::kScreenWidth, plat::kScreenHeight);
   if (!workSurface) return false;
   // Without its message windows the stage still runs.
   messageWindows = std::make_unique<CMessageWindowSet>();
@@ -85,16 +85,16 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
                        overlayPart.top == destRect.top && overlayPart.right == destRect.right &&
                        overlayPart.bottom == destRect.bottom;
   // A frame at the window's origin as wide as the window goes out as it is.
-  if (covered && overlayRect.left == 0 && overlayRect.top == 0 && overlay->Width() == 640) {
-    window->Present(destRect, overlay->colourBits, 640 * 4);
+  if (covered && overlayRect.left == 0 && overlayRect.top == 0 && overlay->Width() == plat::kScreenWidth) {
+    window->Present(destRect, overlay->ColourBits(), plat::kScreenWidth * 4);
     return;
   }
   // While an effect draws, the displayed page goes out straight; a page as wide as the window
   // shown at its left edge needs no copy at all.
-  if (!covered && effectRunning && page && page->bitDepth == 32 && page->Width() == 640 && offsetX == 0 &&
-      offsetY >= 0 && overlayPart.IsEmpty() && source.left == destRect.left &&
+  if (!covered && effectRunning && page && page->bitDepth == 32 && page->Width() == plat::kScreenWidth &&
+      offsetX == 0 && offsetY >= 0 && overlayPart.IsEmpty() && source.left == destRect.left &&
       source.top == destRect.top + offsetY && offsetY + destRect.bottom <= page->Height()) {
-    window->Present(destRect, page->ColourRow(offsetY), 640 * 4);
+    window->Present(destRect, page->ColourRow(offsetY), plat::kScreenWidth * 4);
     return;
   }
   if (!covered) {
@@ -118,7 +118,7 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
                  overlayPart.right - overlayRect.left, overlayPart.bottom - overlayRect.top};
     workSurface->Blt(p, overlay, r);
   }
-  window->Present(destRect, workSurface->colourBits, 640 * 4);
+  window->Present(destRect, workSurface->ColourBits(), plat::kScreenWidth * 4);
 }
 
 void CStage::Paint(const plat::Rect* update) {
@@ -131,7 +131,7 @@ void CStage::Paint(const plat::Rect* update) {
     plat::Rect area = update ? plat::Intersect(*update, ScreenRect) : ScreenRect;
     if (area.IsEmpty()) return;
     workSurface->FillRectRGB(area, 0, 0, 0);
-    window->Present(area, workSurface->colourBits, 640 * 4);
+    window->Present(area, workSurface->ColourBits(), plat::kScreenWidth * 4);
     return;
   }
   if (update) {
@@ -141,7 +141,8 @@ void CStage::Paint(const plat::Rect* update) {
     Present(plat::Rect{u.left + offsetX, u.top + offsetY, u.right + offsetX, u.bottom + offsetY},
             plat::Point{u.left, u.top});
   } else {
-    Present(plat::Rect{offsetX, offsetY, offsetX + 640, offsetY + 480}, plat::Point{0, 0});
+    Present(plat::Rect{offsetX, offsetY, offsetX + plat::kScreenWidth, offsetY + plat::kScreenHeight},
+            plat::Point{0, 0});
   }
 }
 
@@ -198,7 +199,7 @@ void CStage::StopEffects(uint8_t kind) {
 
 void CStage::Repaint(const plat::Rect& windowRect) {
   if (windowRect.IsEmpty()) return;
-  if (std::this_thread::get_id() != uiThread_) {
+  if (plat::CurrentThreadId() != uiThread_) {
     // The colour-fade worker: the window paints on its own thread.
     plat::Event e;
     e.type = plat::EventType::Task;

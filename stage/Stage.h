@@ -7,11 +7,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Region.h"
+#include "platform/Thread.h"
 #include "platform/Types.h"
+#include "platform/Window.h"
 #include "stage/TransitionEffect.h"
 
 class CSurface;
@@ -19,7 +20,7 @@ class CMessageWindowSet;
 struct BackLogEntry;
 
 // The rectangle of every full repaint.
-constexpr plat::Rect ScreenRect{0, 0, 640, 480};
+constexpr plat::Rect ScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
 
 // The running transition: what the effect routines draw from and to.
 struct TransitionContext {
@@ -291,5 +292,5 @@ class CStage {
   // The source of the running transition when it is a snapshot of the displayed page.
   std::unique_ptr<CSurface> sourceSnapshot_;
   // Repaints asked for on another thread are handed to this one.
-  std::thread::id uiThread_;
+  plat::ThreadId uiThread_;
 };

@@ -29,8 +29,8 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
   if (w <= 0 || h <= 0) return;
   const uint32_t a = static_cast<uint32_t>(alpha) & 0xFF;
   const stagepx::Size srcSize = stagepx::SizeOf(*src);
-  const bool masked = transparent && src->maskBits != nullptr;
-  const bool alphaPlane = transparent && !masked && src->alphaPlane != nullptr;
+  const bool masked = transparent && src->MaskBits() != nullptr;
+  const bool alphaPlane = transparent && !masked && src->AlphaPlane() != nullptr;
   if (transparent && !masked && !alphaPlane) return;
 
   // A source on the destination page is read from a copy, so rows already mixed are never
@@ -62,13 +62,13 @@ void CStage::BlendCommon(int sourcePage, int x, int y, int width, int height, in
     for (int col = 0; col < w; ++col, s += 4, d += 4) {
       const int sx = rect.left + col;
       if (alphaPlane) {
-        const uint32_t g = gain[src->alphaPlane[static_cast<size_t>(sy) * srcSize.width + sx]];
+        const uint32_t g = gain[src->AlphaPlane()[static_cast<size_t>(sy) * srcSize.width + sx]];
         if (g == 0) continue;
         for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * g + d[c] * (255 - g)) >> 8);
         d[3] = 0;
         continue;
       }
-      const uint8_t bits = src->maskBits[static_cast<size_t>(sy) * maskStride + sx / 8];
+      const uint8_t bits = src->MaskBits()[static_cast<size_t>(sy) * maskStride + sx / 8];
       if (bits & (0x80 >> (sx % 8))) continue;
       for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(((s[c] * a) >> 8) + ((d[c] * (255 - a)) >> 8));
     }

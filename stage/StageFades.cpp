@@ -16,13 +16,11 @@
 #include "stage/Stage.h"
 
 namespace {
+// A colour fade's frame covers the whole screen.
+constexpr int kWidth = plat::kScreenWidth;
+constexpr int kHeight = plat::kScreenHeight;
 constexpr const char* kWorkFailed = "Compiling work has failed. Possibly insufficient \n memory.";
 constexpr const char* kFadeFailed = "Fade in can not be executed due to insufficient memory.";
-
-void FrameworkBox(const std::string& text, unsigned flags) {
-  plat::IMessageBox* box = plat::Sys().messageBox;
-  if (box) box->Show(text, App() ? App()->title : std::string(), flags);
-}
 
 // A block of w x h 4-byte pixels (blue, green, red, unused); false when it cannot be had.
 bool AllocPicture(std::vector<uint8_t>& block, size_t pixels) {
@@ -38,14 +36,14 @@ bool AllocPicture(std::vector<uint8_t>& block, size_t pixels) {
 void PackSurface(const CSurface& s, int w, int h, uint8_t* out) {
   const int stride = stagepx::StrideOf(s);
   for (int y = 0; y < h; ++y, out += static_cast<size_t>(w) * 4)
-    std::memcpy(out, s.colourBits + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
+    std::memcpy(out, s.ColourBits() + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
 }
 
 // Writes the blue, green and red bytes of 4-byte pixels back; the fourth byte of the surface stays.
 void UnpackSurface(CSurface& s, int w, int h, const uint8_t* in) {
   const int stride = stagepx::StrideOf(s);
   for (int y = 0; y < h; ++y) {
-    uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* row = s.ColourBits() + static_cast<ptrdiff_t>(y) * stride;
     for (int x = 0; x < w; ++x, in += 4) std::memcpy(row + x * 4, in, 3);
   }
 }
@@ -66,7 +64,7 @@ void UnpackSplitSurface(CSurface& s, int w, int h, const uint8_t* in) {
   const int stride = stagepx::StrideOf(s);
   const size_t odd = static_cast<size_t>((w + 1) / 2) * 4;
   for (int y = 0; y < h; ++y, in += static_cast<size_t>(w) * 4) {
-    uint8_t* row = s.colourBits + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* row = s.ColourBits() + static_cast<ptrdiff_t>(y) * stride;
     for (int x = 0; x < w; ++x) std::memcpy(row + x * 4, in + (x & 1 ? odd : 0) + (x / 2) * 4, 3);
   }
 }
@@ -111,7 +109,7 @@ void CStage::RunCrossfadeFrames(CSurface& frame, std::vector<uint8_t> oldPicture
         // Half 0 takes the pixels where x + y is odd, half 1 those where it is even.
         const int x0 = ((y & 1) ^ 1) ^ half;
         const size_t base = static_cast<size_t>(y) * rowBytes + HalfOffset(size.width, x0);
-        stagepx::CrossfadeHalf(frame.colourBits + static_cast<ptrdiff_t>(y) * stride, oldHalves.data() + base,
+        stagepx::CrossfadeHalf(frame.ColourBits() + static_cast<ptrdiff_t>(y) * stride, oldHalves.data() + base,
                                newHalves.data() + base, size.width, x0, level);
       }
     }
@@ -128,13 +126,13 @@ void CStage::EffectCrossfade(int duration) {
   const TransitionContext& t = transition;
   auto frame = std::make_unique<CSurface>();
   if (!frame->Create32(t.width, t.height, 0)) {
-    FrameworkBox(kWorkFailed, plat::mb::Ok);
+    FrameworkMessageBox(kWorkFailed, plat::mb::Ok);
     return;
   }
   std::vector<uint8_t> newPicture, oldPicture;
   const size_t count = static_cast<size_t>(t.width) * t.height;
   if (!AllocPicture(newPicture, count) || !AllocPicture(oldPicture, count)) {
-    FrameworkBox(kFadeFailed, plat::mb::Ok);
+    FrameworkMessageBox(kFadeFailed, plat::mb::Ok);
     return;
   }
   // The message windows would be drawn into both pictures here, so that they stay visible.
@@ -186,18 +184,18 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
     else EndScenarioCommand();
   };
   auto frame = std::make_unique<CSurface>();
-  if (!frame->Create32(640, 480, 0)) {
+  if (!frame->Create32(kWidth, kHeight, 0)) {
     char text[160];
     std::snprintf(text, sizeof text, "%s(Code = %d)", kWorkFailed, errno);
-    FrameworkBox(text, plat::mb::Ok | plat::mb::IconExclamation);
+    FrameworkMessageBox(text, plat::mb::Ok | plat::mb::IconExclamation);
     finish();
     return;
   }
   std::vector<uint8_t> picture;
-  if (!AllocPicture(picture, 640 * 480)) {
+  if (!AllocPicture(picture, kWidth * kHeight)) {
     char text[160];
     std::snprintf(text, sizeof text, "%s(Code = %d)", kFadeFailed, errno);
-    FrameworkBox(text, plat::mb::Ok | plat::mb::IconExclamation);
+    FrameworkMessageBox(text, plat::mb::Ok | plat::mb::IconExclamation);
     finish();
     return;
   }
@@ -210,14 +208,14 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
     std::lock_guard<std::mutex> lock(overlayLock_);
     plat::Point origin{0, 0};
     if (page < 0) {
-      plat::Rect r{offsetX, offsetY, offsetX + 640, offsetY + 480};
+      plat::Rect r{offsetX, offsetY, offsetX + kWidth, offsetY + kHeight};
       if (shown) frame->Blt(origin, shown, r);
     } else if (CSurface* s = GetPage(page)) {
-      plat::Rect r{0, 0, 640, 480};
+      plat::Rect r{0, 0, kWidth, kHeight};
       frame->Blt(origin, s, r);
     }
   }
-  PackSurface(*frame, 640, 480, picture.data());
+  PackSurface(*frame, kWidth, kHeight, picture.data());
   const bool fadeIn = page >= 0;
   if (fadeIn) frame->Fill(red, green, blue);
   if (worker && WindowClosing()) {
@@ -232,7 +230,7 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
   if (duration != 0) {
     const uint8_t colour[3] = {blue, green, red};
     // Each frame draws every other pixel of a row: split rows let it read just those pixels.
-    SplitRows(picture, 640, 480);
+    SplitRows(picture, kWidth, kHeight);
     const std::vector<uint8_t>& halves = picture;
     uint16_t base[4] = {};
     uint32_t lastWeight = 0;
@@ -258,14 +256,14 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
       for (int c = 0; c < 3; ++c) base[c] = static_cast<uint16_t>(colour[c] * (255 - weight));
       {
         std::lock_guard<std::mutex> lock(overlayLock_);
-        for (int y = 0; y < 480; ++y) {
+        for (int y = 0; y < kHeight; ++y) {
           const int x0 = ((y & 1) ^ 1) ^ half;
-          const size_t offset = static_cast<size_t>(y) * 640 * 4;
-          stagepx::ColourFadeHalf(frame->colourBits + offset, halves.data() + offset + HalfOffset(640, x0), 640, x0, base,
-                                  weight);
+          const size_t offset = static_cast<size_t>(y) * kWidth * 4;
+          stagepx::ColourFadeHalf(frame->ColourBits() + offset, halves.data() + offset + HalfOffset(kWidth, x0), kWidth,
+                                  x0, base, weight);
         }
       }
-      if (window) window->Present(ScreenRect, frame->colourBits, 640 * 4);
+      if (window) window->Present(ScreenRect, frame->ColourBits(), kWidth * 4);
       half ^= 1;
       if (weight == endWeight) break;
       if (AdvanceHeld()) break;
@@ -277,13 +275,13 @@ void CStage::FadeColour(uint32_t duration, int page, uint8_t red, uint8_t green,
     overlaySurface = nullptr;
     if (shown) {
       if (fadeIn) {
-        if (duration != 0) UnpackSplitSurface(*frame, 640, 480, picture.data());
-        else UnpackSurface(*frame, 640, 480, picture.data());
+        if (duration != 0) UnpackSplitSurface(*frame, kWidth, kHeight, picture.data());
+        else UnpackSurface(*frame, kWidth, kHeight, picture.data());
         plat::Point p{offsetX, offsetY};
-        plat::Rect r{0, 0, 640, 480};
+        plat::Rect r{0, 0, kWidth, kHeight};
         shown->Blt(p, frame.get(), r);
       } else {
-        plat::Rect r{offsetX, offsetY, offsetX + 640, offsetY + 480};
+        plat::Rect r{offsetX, offsetY, offsetX + kWidth, offsetY + kHeight};
         shown->FillRectRGB(r, red, green, blue);
       }
     }

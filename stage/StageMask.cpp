@@ -9,14 +9,15 @@
 #include "app/MainWnd.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
+#include "resource/EntryBytes.h"
 #include "resource/Surface.h"
 #include "stage/PagePixels.h"
 #include "stage/PixelLoops.h"
 #include "stage/Stage.h"
 
 namespace {
-constexpr int kMaskWidth = 640;
-constexpr int kMaskHeight = 480;
+constexpr int kMaskWidth = plat::kScreenWidth;
+constexpr int kMaskHeight = plat::kScreenHeight;
 constexpr size_t kMaskPixelOffset = 14 + 40 + 1024;
 
 int32_t ReadI32(const uint8_t* p) {
@@ -63,15 +64,11 @@ bool CStage::ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>
 
 bool CStage::LoadRuleMask(const std::string& maskName) {
   CArchiveSet* archive = g_mainWnd ? g_mainWnd->dataArchive.get() : nullptr;
-  if (!archive || !archive->OpenEntry(maskName, false)) return false;
-  const int64_t size = archive->GetEntrySize();
+  CArchiveFile* file = archive ? archive->OpenEntry(maskName, false) : nullptr;
+  if (!file) return false;
   std::vector<uint8_t> bytes;
-  bool ok = false;
   // A rule image is at most a few megabytes; anything claiming more is not one.
-  if (size > 0 && size <= (int64_t{64} << 20)) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = archive->Read(bytes.data(), bytes.size()) == bytes.size();
-  }
+  const bool ok = file->EntrySize() <= (int64_t{64} << 20) && ReadWholeEntry(*file, bytes);
   archive->CloseEntry();
   return ok && ReadRuleMask(bytes.data(), bytes.size(), maskState.mask);
 }
@@ -111,7 +108,7 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   maskState.newPicture.reset();
   maskState.oldPicture.reset();
   auto frame = std::make_unique<CSurface>();
-  if (!frame->Create32(640, 480, 0)) return;
+  if (!frame->Create32(kMaskWidth, kMaskHeight, 0)) return;
   plat::Rect all = ScreenRect;
   plat::Point origin{0, 0};
   {
@@ -121,7 +118,8 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
   }
   maskState.newPicture = std::make_unique<CSurface>();
   maskState.oldPicture = std::make_unique<CSurface>();
-  if (!maskState.newPicture->Create32(640, 480, 0) || !maskState.oldPicture->Create32(640, 480, 0)) {
+  if (!maskState.newPicture->Create32(kMaskWidth, kMaskHeight, 0) ||
+      !maskState.oldPicture->Create32(kMaskWidth, kMaskHeight, 0)) {
     maskState.newPicture.reset();
     maskState.oldPicture.reset();
     return;
@@ -170,7 +168,7 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
         DrawMaskDelayedFrame();
       }
       if (AdvanceHeld()) break;
-      if (window) window->Present(ScreenRect, frame->colourBits, 640 * 4);
+      if (window) window->Present(ScreenRect, frame->ColourBits(), kMaskWidth * 4);
       if (elapsed < total) clock->Relax();
     } while (elapsed < total);
   }
@@ -203,9 +201,9 @@ static void ChangedValues(const int16_t (&weight)[256], int16_t (&last)[256], bo
 
 void CStage::DrawMaskSoftFrame() {
   CSurface* frame = overlaySurface.load();
-  const uint8_t* o = maskState.oldPicture->colourBits;
-  const uint8_t* n = maskState.newPicture->colourBits;
-  uint8_t* f = frame->colourBits;
+  const uint8_t* o = maskState.oldPicture->ColourBits();
+  const uint8_t* n = maskState.newPicture->ColourBits();
+  uint8_t* f = frame->ColourBits();
   const uint8_t* m = maskState.mask.data();
   // Only pixels whose mask value changed its weight since the last frame need drawing again.
   int16_t weight[256];
@@ -214,16 +212,17 @@ void CStage::DrawMaskSoftFrame() {
   uint32_t first, last;
   ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, first, last);
   if (first > last) return;
-  uint32_t scratch[640];
-  for (int y = 0; y < 480; ++y, o += 640 * 4, n += 640 * 4, f += 640 * 4, m += 640)
-    stagepx::RuleSoftRow(f, o, n, m, 640, maskState.level, maskState.reverse != 0, scratch, first, last);
+  uint32_t scratch[kMaskWidth];
+  constexpr int kRow = kMaskWidth * 4;
+  for (int y = 0; y < kMaskHeight; ++y, o += kRow, n += kRow, f += kRow, m += kMaskWidth)
+    stagepx::RuleSoftRow(f, o, n, m, kMaskWidth, maskState.level, maskState.reverse != 0, scratch, first, last);
 }
 
 void CStage::DrawMaskThresholdFrame() {
   CSurface* frame = overlaySurface.load();
-  const uint32_t* o = reinterpret_cast<const uint32_t*>(maskState.oldPicture->colourBits);
-  const uint32_t* n = reinterpret_cast<const uint32_t*>(maskState.newPicture->colourBits);
-  uint32_t* f = reinterpret_cast<uint32_t*>(frame->colourBits);
+  const uint32_t* o = reinterpret_cast<const uint32_t*>(maskState.oldPicture->ColourBits());
+  const uint32_t* n = reinterpret_cast<const uint32_t*>(maskState.newPicture->ColourBits());
+  uint32_t* f = reinterpret_cast<uint32_t*>(frame->ColourBits());
   const uint8_t* m = maskState.mask.data();
   // The mask values that show the new picture at this level: t = (reverse ? v : 256 - v) with
   // 0 < t < level, never value 0. They form one run of values, so each pixel needs only a
@@ -241,8 +240,8 @@ void CStage::DrawMaskThresholdFrame() {
   const int first = static_cast<int>(std::find(take, take + 256, true) - take);
   const int end = first + static_cast<int>(std::find(take + first, take + 256, false) - (take + first));
   assert(std::find(take + end, take + 256, true) == take + 256);
-  stagepx::RuleSelectPixels(f, o, n, m, 640 * 480, static_cast<uint32_t>(first), static_cast<uint32_t>(end - first),
-                            changedFirst, changedLast);
+  stagepx::RuleSelectPixels(f, o, n, m, kMaskWidth * kMaskHeight, static_cast<uint32_t>(first),
+                            static_cast<uint32_t>(end - first), changedFirst, changedLast);
 }
 
 void CStage::DrawMaskDelayedFrame() {
@@ -267,6 +266,7 @@ void CStage::DrawMaskDelayedFrame() {
   uint32_t changedFirst, changedLast;
   ChangedValues(weight, ruleFrameWeights_, ruleFrameValid_, changedFirst, changedLast);
   if (changedFirst > changedLast) return;
-  stagepx::RuleWeightedPixels(frame->colourBits, maskState.oldPicture->colourBits, maskState.newPicture->colourBits,
-                              maskState.mask.data(), 640 * 480, lanes, changedFirst, changedLast);
+  stagepx::RuleWeightedPixels(frame->ColourBits(), maskState.oldPicture->ColourBits(),
+                              maskState.newPicture->ColourBits(), maskState.mask.data(), kMaskWidth * kMaskHeight, lanes,
+                              changedFirst, changedLast);
 }

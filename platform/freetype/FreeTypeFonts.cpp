@@ -236,11 +236,13 @@ const GlyphBitmap& FreeTypeFont::Glyph(uint8_t byte) {
     std::memcpy(&bits[static_cast<size_t>(y) * g.pitch], bitmap.buffer + static_cast<size_t>(sourceRow) * sourcePitch,
                 static_cast<size_t>(g.pitch));
   }
-  // Bits past the glyph's width carry no ink.
+  // Bits past the glyph's width carry no ink; a glyph without ink (a space) has no bitmap.
   if (g.width % 8)
     for (int y = 0; y < g.rows; ++y)
       bits[static_cast<size_t>(y) * g.pitch + g.pitch - 1] &= static_cast<uint8_t>(0xFF00 >> (g.width % 8));
-  g.bits = bits.data();
+  bool ink = false;
+  for (uint8_t b : bits) ink |= b != 0;
+  if (ink) g.bits = bits.data();
   return g;
 }
 

@@ -3,25 +3,31 @@
 
 #include <SDL2/SDL.h>
 #include <signal.h>
+#include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Font.h"
+#include "platform/IconFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/Joystick.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/X11Keyboard.h"
 
 namespace plat::sdl {
 namespace {
@@ -32,16 +38,32 @@ void OnTerminateSignal(int) { g_terminate.store(true); }
 // Polls the SDL events into the game's queue and shows the window's frame (defined below).
 void PumpFromBusyLoop();
 
+// The dummy and off-screen video drivers have no display: no input arrives and message boxes
+// cannot be shown.
+bool IsHeadlessDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+// Microseconds since the machine started, time asleep included.
+uint64_t MicrosSinceStart() {
+  timespec ts{};
+  clock_gettime(CLOCK_BOOTTIME, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
 class SdlClock : public IClock {
  public:
-  uint32_t Now() override { return SDL_GetTicks(); }
+  // Milliseconds since the machine started, as the multimedia clock counts: a start-up value
+  // that differs from run to run (the random seed comes from it) and a real wrap after 49.7 days.
+  uint32_t Now() override { return static_cast<uint32_t>(MicrosSinceStart() / 1000u); }
   // A short real pause keeps busy-poll loops from burning a core while staying within 1 ms.
   // The blocking effects poll on the user-interface thread: there the window and the live key
   // state are brought up to date every few milliseconds, since no event loop runs meanwhile.
   void Relax() override {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (std::this_thread::get_id() != uiThread_) return;
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = Now();
     if (now - lastPump_ < 8) return;
     lastPump_ = now;
     PumpFromBusyLoop();
@@ -179,6 +201,14 @@ class SdlWindow : public IWindow {
     SDL_RaiseWindow(window_);
   }
   bool IsVisible() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+  void SetIcon(const std::vector<uint8_t>& pixels) override {
+    if (!window_ || pixels.size() != static_cast<size_t>(kIconSize) * kIconSize * 4) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), kIconSize, kIconSize,
+                                                           32, kIconSize * 4, SDL_PIXELFORMAT_BGRA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   bool IsMinimized() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
   void Present(const Rect& rectIn, const uint8_t* pixels, int pitch) override {
@@ -257,7 +287,9 @@ class SdlWindow : public IWindow {
 
 class SdlEvents : public IEvents {
  public:
-  explicit SdlEvents(SdlWindow* window) : window_(window) {
+  explicit SdlEvents(SdlWindow* window) : window_(window), headless_(IsHeadlessDriver()) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) x11_ = std::make_unique<CX11Keyboard>();
     // The scancodes behind each key code, looked up once: the live key state is asked often.
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
       if (const int v = ScancodeToVk(static_cast<SDL_Scancode>(sc))) scancodesOf_[v].push_back(static_cast<SDL_Scancode>(sc));
@@ -272,9 +304,29 @@ class SdlEvents : public IEvents {
     queue_.pop_front();
     return true;
   }
-  bool Wait(Event& out) override {
+  bool Wait(Event& out, uint32_t timeoutMs) override {
     if (Poll(out)) return true;
-    SDL_WaitEventTimeout(nullptr, 10);
+    if (timeoutMs == 0) return false;
+    // The caller counts whole milliseconds of the clock: the wait ends when the clock reaches
+    // its value now plus `timeoutMs`, at the start of that millisecond. Signals only raise flags
+    // that the next pump turns into events, so no single wait lasts longer than kLongestWaitMs.
+    const uint64_t start = MicrosSinceStart();
+    const uint64_t end = timeoutMs > kLongestWaitMs ? start + kLongestWaitMs * 1000u
+                                                     : (start / 1000u + timeoutMs) * 1000u;
+    const auto left = [&] { return std::chrono::microseconds(end - std::min(end, MicrosSinceStart())); };
+    if (headless_) {
+      // No display to wake the wait: events come only from Post, which notifies.
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        posted_.wait_for(lock, left(), [this] { return !queue_.empty(); });
+      }
+      return Poll(out);
+    }
+    // The display connection's own wait, in whole milliseconds (Post wakes it with a user
+    // event), then the part of a millisecond that is left.
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(left());
+    if (whole.count() > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(whole.count())) == 1) return Poll(out);
+    std::this_thread::sleep_for(left());
     return Poll(out);
   }
   void Post(Event event) override {
@@ -282,6 +334,7 @@ class SdlEvents : public IEvents {
       std::lock_guard<std::mutex> lock(mutex_);
       queue_.push_back(std::move(event));
     }
+    posted_.notify_one();
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
@@ -291,16 +344,26 @@ class SdlEvents : public IEvents {
     bool down = false;
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    // SDL's keyboard state is that of its focused window: without one (before the window
+    // exists, or while another program has the focus) the X server is asked where there is one.
+    const bool askServer = x11_ && x11_->Available() && !SDL_GetKeyboardFocus();
     switch (k) {
       case vk::LButton: down = (buttons & SDL_BUTTON_LMASK) != 0; break;
       case vk::RButton: down = (buttons & SDL_BUTTON_RMASK) != 0; break;
       case vk::MButton: down = (buttons & SDL_BUTTON_MMASK) != 0; break;
-      case vk::Shift: down = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]; break;
-      case vk::Control: down = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]; break;
-      case vk::Menu: down = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]; break;
       default:
-        for (SDL_Scancode sc : scancodesOf_[k])
-          if (keys[sc]) down = true;
+        if (askServer) {
+          down = x11_->IsDown(k);
+          break;
+        }
+        switch (k) {
+          case vk::Shift: down = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]; break;
+          case vk::Control: down = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]; break;
+          case vk::Menu: down = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]; break;
+          default:
+            for (SDL_Scancode sc : scancodesOf_[k])
+              if (keys[sc]) down = true;
+        }
     }
     std::lock_guard<std::mutex> lock(mutex_);
     int16_t v = down ? static_cast<int16_t>(0x8000) : 0;
@@ -431,9 +494,14 @@ class SdlEvents : public IEvents {
     }
   }
 
+  static constexpr uint32_t kLongestWaitMs = 100;
+
   SdlWindow* window_;
+  const bool headless_;
+  std::unique_ptr<CX11Keyboard> x11_;  // only on an X display
   std::array<std::vector<SDL_Scancode>, 256> scancodesOf_;
   std::mutex mutex_;
+  std::condition_variable posted_;
   std::deque<Event> queue_;
   std::array<bool, 256> pressedSinceQuery_{};
 };
@@ -441,9 +509,7 @@ class SdlEvents : public IEvents {
 class SdlMessageBox : public IMessageBox {
  public:
   int Show(const std::string& text, const std::string& caption, unsigned flags) override {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool headless = !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
-    if (headless) {
+    if (IsHeadlessDriver()) {
       const int answer = DefaultAnswer(flags);
       std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(),
                    answer == IdYes ? "Yes" : answer == IdNo ? "No" : answer == IdCancel ? "Cancel" : "OK");

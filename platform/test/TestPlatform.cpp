@@ -102,16 +102,30 @@ bool TestEvents::Poll(Event& out) {
   return true;
 }
 
-bool TestEvents::Wait(Event& out) {
+bool TestEvents::Wait(Event& out, uint32_t timeoutMs) {
   if (Poll(out)) return true;
-  // Nothing waits: let virtual time run to the next timed event.
+  // Nothing real is waited for: the virtual clock moves to the end of the wait, or to the next
+  // timed event when that comes first. A pass that waits for nothing (a zero wait) and a wait
+  // without limit and without a timed event still let the clock's relax step go by, so that a
+  // loop of such passes moves on in time as it would on the real clock.
+  auto* vc = dynamic_cast<VirtualClock*>(clock_);
+  bool jump = false;
+  uint32_t target = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (timed_.empty()) return false;
-    const uint32_t next = timed_.front().time;
-    auto* vc = dynamic_cast<VirtualClock*>(clock_);
-    if (vc && static_cast<int32_t>(next - vc->Now()) > 0) vc->Set(next);
+    const uint32_t now = clock_->Now();
+    if (timeoutMs != 0 && timeoutMs != kWaitForever) {
+      jump = true;
+      target = now + timeoutMs;
+    }
+    if (timeoutMs != 0 && !timed_.empty() && (!jump || static_cast<int32_t>(timed_.front().time - target) < 0)) {
+      jump = true;
+      target = timed_.front().time;
+    }
+    if (jump && static_cast<int32_t>(target - now) <= 0) return false;
   }
+  if (jump && vc) vc->Set(target);
+  else clock_->Relax();
   return Poll(out);
 }
 

@@ -56,6 +56,7 @@ class TestWindow : public IWindow {
   void Raise() override { minimized_ = false; ++raiseCount; }
   bool IsVisible() override { return exists_ && visible_; }
   bool IsMinimized() override { return minimized_; }
+  void SetIcon(const std::vector<uint8_t>& pixels) override { icon = pixels; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
   Point CursorPos() override { return cursor; }
   void SetCursorPos(Point p) override { cursor = p; }
@@ -83,6 +84,7 @@ class TestWindow : public IWindow {
   Rect clip;
   bool captured = false;
   int raiseCount = 0;
+  std::vector<uint8_t> icon;  // as last set
   int createCount = 0;
   int fullScreenChanges = 0;
 
@@ -103,7 +105,7 @@ class TestEvents : public IEvents {
  public:
   explicit TestEvents(IClock* clock) : clock_(clock) {}
   bool Poll(Event& out) override;
-  bool Wait(Event& out) override;
+  bool Wait(Event& out, uint32_t timeoutMs) override;
   void Post(Event event) override;
   int16_t GetAsyncKeyState(int virtualKey) override;
 

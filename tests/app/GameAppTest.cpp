@@ -8,9 +8,12 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "app/ProgramIcon.h"
 #include "platform/Keys.h"
 #include "platform/Profile.h"
+#include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
+#include "tools/lib/IconWriter.h"
 
 namespace {
 
@@ -123,6 +126,47 @@ TEST(SetupFileTest, VoiceArchiveFoundInAnyCaseAsFileOrFolder) {
   }
 }
 
+// The ICON setting names an icon file of the game folder; the window gets its 32x32 image, or
+// the program's own icon when there is none that can be read.
+TEST(SetupFileTest, IconSettingGivesTheWindowItsIcon) {
+  tool::Image red;
+  red.width = red.height = 32;
+  red.rgba.assign(32 * 32 * 4, 0);
+  for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = 255, red.rgba[i + 3] = 255;
+  std::string error;
+  const std::vector<uint8_t> ico = tool::WriteIco({{red, 32}}, &error);
+  ASSERT_FALSE(ico.empty()) << error;
+  std::vector<uint8_t> redIcon;  // B, G, R, A
+  for (int i = 0; i < 32 * 32; ++i) redIcon.insert(redIcon.end(), {0, 0, 255, 255});
+  TempFolder outside;
+  outside.Write("OUT.ICO", std::string(ico.begin(), ico.end()));
+  const struct {
+    const char* setting;
+    bool fromFile;
+  } cases[] = {
+      {"ICON=GAME.ICO\r\n", true},
+      {"ICON=art\\game.ico\r\n", true},  // the game folder's own separators and any case
+      {"", false},
+      {"ICON=\r\n", false},
+      {"ICON=MISSING.ICO\r\n", false},
+      {"ICON=BROKEN.ICO\r\n", false},
+      {"ICON=..\\OUT.ICO\r\n", false},  // never outside the game folder
+  };
+  for (const auto& c : cases) {
+    AppHarness h;
+    h.folder.Write("GAME.ICO", std::string(ico.begin(), ico.end()));
+    h.folder.Write("Art/Game.ico", std::string(ico.begin(), ico.end()));
+    h.folder.Write("BROKEN.ICO", std::string(ico.begin(), ico.begin() + 30));
+    h.WriteSetup(SetupText(c.setting, ""));
+    ASSERT_TRUE(h.Start()) << c.setting;
+    EXPECT_EQ(h.platform.window.icon, c.fromFile ? redIcon : ProgramIcon()) << c.setting;
+  }
+  const std::vector<uint8_t> own = ProgramIcon();
+  ASSERT_EQ(own.size(), 32u * 32 * 4);
+  EXPECT_EQ(own[3], 0) << "transparent corner";
+  EXPECT_EQ(own[(16 * 32 + 16) * 4 + 3], 255) << "opaque middle";
+}
+
 TEST(SetupFileTest, WindowIsCentredWithoutWrappingOnNarrowDesktops) {
   struct Case {
     int w, h, x, y;
@@ -217,6 +261,77 @@ TEST(FrameLoopTest, InactiveTimeStopsTheGameClockAndKeepsThePhase) {
   EXPECT_LT(30000 - h.app->frameTick, 17u);
 }
 
+// A story that waits on a timer lets the loop sleep to the wait's end: a handful of passes, not
+// one a millisecond, and the story goes on in the millisecond the wait ends.
+TEST(FrameLoopTest, TimedWaitSleepsToItsEndAndEndsOnTime) {
+  struct Case {
+    int ms;
+    uint32_t startClock;  // 0xFFFFF000: the wait runs across the clock's wrap
+  } cases[] = {{10000, 1000}, {17, 1000}, {1, 1000}, {10000, 0xFFFFF000u}};
+  for (const Case& c : cases) {
+    AppHarness h;
+    h.WriteScenario("START", "SetTimer " + std::to_string(c.ms) + "\nWaitTimer\nSetVariable 1, 1\nHalt\n");
+    h.platform.clock.Set(c.startClock);
+    ASSERT_TRUE(h.Start());
+    CScenarioEngine* engine = g_mainWnd->engine.get();
+    for (int i = 0; i < 100 && engine->GetWaitState() != 242; ++i) h.Pump(1);
+    ASSERT_EQ(engine->GetWaitState(), 242) << c.ms;
+    uint32_t deadline = 0;
+    ASSERT_TRUE(engine->NextStepTime(h.platform.clock.Now(), &deadline)) << c.ms;
+    int passes = 0;
+    uint32_t passStart = 0;  // the clock of the pass that ran the command after the wait
+    while (engine->Variables().GetAt(1) != 1 && passes < 20000) {
+      passStart = h.platform.clock.Now();
+      h.Pump(1);
+      ++passes;
+    }
+    ASSERT_EQ(engine->Variables().GetAt(1), 1) << c.ms;
+    const int32_t late = static_cast<int32_t>(passStart - deadline);
+    EXPECT_GE(late, 0) << c.ms << " ms: the wait does not end early";
+    EXPECT_LE(late, 1) << c.ms << " ms: the story goes on within a millisecond of the wait's end";
+    EXPECT_LE(passes, 5) << c.ms << " ms: the loop sleeps instead of polling";
+  }
+}
+
+TEST(FrameLoopTest, IdlePassAsksForAnotherOnlyWhenSomethingIsDue) {
+  AppHarness h;
+  h.WriteScenario("START", "SetTimer 500\nWaitTimer\nHalt\n");
+  ASSERT_TRUE(h.Start());
+  CScenarioEngine* engine = g_mainWnd->engine.get();
+  for (int i = 0; i < 10 && engine->GetWaitState() != 242; ++i)
+    EXPECT_TRUE(h.app->OnIdle(0)) << "a command to fetch: pass " << i;
+  ASSERT_EQ(engine->GetWaitState(), 242);
+  EXPECT_TRUE(h.app->OnIdle(0)) << "a timed wait is due";
+  h.platform.clock.Advance(600);
+  EXPECT_FALSE(h.app->OnIdle(0)) << "the wait ended and the story halted: wait for the next event";
+  EXPECT_EQ(engine->GetWaitState(), 255);
+  g_mainWnd->appActive = 0;
+  EXPECT_FALSE(h.app->OnIdle(0)) << "an inactive application waits for the next event";
+}
+
+// The loop sleeps while the application is inactive; the time up to the event that activates it
+// again still counts as inactive, so that the game clock goes on where it stopped.
+TEST(FrameLoopTest, InactiveTimeCountsUpToTheEventThatEndsIt) {
+  AppHarness h;
+  ASSERT_TRUE(h.Start());
+  h.platform.clock.Set(10000);
+  h.Pump(1);
+  plat::Event off;
+  off.type = plat::EventType::ActivateApp;
+  off.flag = false;
+  h.platform.events.Push(off);
+  h.Pump(2);
+  ASSERT_EQ(g_mainWnd->appActive, 0);
+  const uint32_t gameClock = h.app->GameClock();
+  plat::Event on = off;
+  on.flag = true;
+  h.platform.events.PushAt(h.platform.clock.Now() + 20000, on);
+  h.Pump(3);
+  ASSERT_EQ(g_mainWnd->appActive, 1);
+  EXPECT_GE(h.app->inactiveTime, 20000u);
+  EXPECT_LE(h.app->GameClock() - gameClock, 5u) << "the game clock stood still while inactive";
+}
+
 TEST(WholeProgramTest, StartsRunsFramesClosesAndWritesTheSetupFile) {
   AppHarness h;
   h.folder.MakeFolder("VOICE");
@@ -252,7 +367,7 @@ TEST(WholeProgramTest, TerminateEndsLikeAConfirmedQuitAndCreatesTheSetupFile) {
   term.type = plat::EventType::Terminate;
   h.platform.events.PushAt(500, term);
   EXPECT_TRUE(h.RunUntilEnd(5000));
-  EXPECT_EQ(g_mainWnd->quitting, 1);
+  EXPECT_EQ(g_mainWnd->quitting.load(), 1);
   h.Exit();
   EXPECT_TRUE(h.folder.Exists("PELIDRAV.SUF"));
   EXPECT_EQ(plat::GetProfileString("GameInfo", "UserSetup", "", 256, h.folder.Path() + "PELIDRAV.SUF"),

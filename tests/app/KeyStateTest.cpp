@@ -31,7 +31,7 @@ TEST_F(KeyStateTest, DownAndUpSetEdgesAndFollowEachOther) {
 TEST_F(KeyStateTest, KeyCodesWrapModulo256AndUseTheRightWord) {
   keys.KeyDown(256 + 65);
   EXPECT_TRUE(keys.downSet.Test(65));
-  EXPECT_EQ(keys.downSet.words[2], 1u << 1) << "key 65 is bit 1 of word 2";
+  EXPECT_EQ(keys.downSet.words[2].load(), 1u << 1) << "key 65 is bit 1 of word 2";
 }
 
 TEST_F(KeyStateTest, ClearAdvanceKeyEdgesClearsOnlyButtonsAndReturn) {

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "AudioFixture.h"
+#include "resource/ArchiveSet.h"
+#include "resource/LittleEndian.h"
+#include "support/TempFolder.h"
+#include "tools/lib/ArchivePacker.h"
 
 namespace {
 namespace snd = tool::sound;
@@ -185,6 +189,76 @@ TEST_F(SoundLoadingTest, RiffSizeBeyondTheMemberIsBoundedByTheMember) {
   ASSERT_TRUE(LoadBytes(wave));
   const auto out = PlayAndMix(0, 300);
   EXPECT_EQ(out[2 * 299], tone.samples[299]);
+}
+
+TEST_F(SoundLoadingTest, ARiffChunkLongerThanTheMemberIsCutAtItsEnd) {
+  // Every kind of WAVE, and both loaders, take the member's end as the RIFF chunk's end.
+  const snd::Pcm tone = snd::MakeTone(22050, 1, 2000, 440.0, 9000.0);
+  const struct {
+    const char* kind;
+    std::vector<uint8_t> bytes;
+  } waves[] = {{"PCM", snd::WritePcmWave(tone, 16)},
+               {"IMA ADPCM", snd::WriteAdpcmWave(tone, snd::Adpcm::Ima)},
+               {"MS ADPCM", snd::WriteAdpcmWave(tone, snd::Adpcm::Ms)}};
+  for (const auto& w : waves) {
+    for (uint32_t extra : {1u, 1000u, 0x7FFFFFFFu}) {
+      SCOPED_TRACE(testing::Message() << w.kind << ", RIFF size + " << extra);
+      auto bytes = w.bytes;
+      const uint32_t riff = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{bytes.size()} - 8 + extra, 0xFFFFFFFFu));
+      for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+      ASSERT_TRUE(LoadBytes(bytes, 3));
+      EXPECT_GE(manager->buffers[0][3]->Size(), 2000u * 2);
+      if (w.kind == std::string("PCM")) {
+        ASSERT_TRUE(manager->LoadWave(bytes.data(), static_cast<uint32_t>(bytes.size()), 4, "unused"));
+        EXPECT_EQ(manager->buffers[0][4]->Size(), 2000u * 2);
+      }
+    }
+  }
+  // A "data" chunk that reaches past the RIFF chunk the header gives stays damaged (error 6).
+  auto wave = snd::WritePcmWave(tone, 16);
+  const uint32_t riff = static_cast<uint32_t>(wave.size() - 8 - 10);
+  for (int i = 0; i < 4; ++i) wave[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+  EXPECT_FALSE(LoadBytes(wave, 3));
+  EXPECT_FALSE(manager->LoadWave(wave.data(), static_cast<uint32_t>(wave.size()), 4, "unused"));
+  system->image.assign(wave.begin(), wave.end());
+  system->image.push_back(0);
+  EXPECT_EQ(system->ParseWaveHeader(), 6);
+}
+
+TEST_F(SoundLoadingTest, AMemberIsReadAsFarAsItsEntryAndItsFileGo) {
+  // The member is the archive's last entry; its directory size reaches past the file's end.
+  const snd::Pcm tone = snd::MakeTone(22050, 1, 300, 440.0, 9000.0);
+  const auto whole = snd::WritePcmWave(tone, 16);
+  auto cut = whole;  // a member whose RIFF and data chunks claim 1000 bytes it lacks
+  for (size_t at : {size_t{4}, size_t{40}}) {
+    const uint32_t v = LoadU32(&cut[at]) + 1000;
+    for (int i = 0; i < 4; ++i) cut[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  const struct {
+    const char* what;
+    std::vector<uint8_t> member;
+    uint32_t claimed;
+    bool loads;
+  } cases[] = {
+      {"a whole member whose entry claims 4 GB", whole, 0xF0FFFFFFu, true},
+      {"a member cut short of what it and its entry claim", cut, static_cast<uint32_t>(cut.size() + 1000), false},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto archive = tool::PackArchive({{"SE.WAV", c.member}}, tool::ArchiveKind::Vh2);
+    for (int i = 0; i < 4; ++i) archive[32 + 16 + i] = static_cast<uint8_t>(c.claimed >> (8 * i));
+    folder.Write("SE", std::string(archive.begin(), archive.end()));
+    CArchiveSet set;
+    set.Open(folder.Path(), "SE", "");
+    CArchiveFile* file = set.OpenEntry("SE.WAV", true);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(system->LoadSound(file, static_cast<uint32_t>(set.GetEntrySize()), 6), c.loads);
+    set.CloseEntry();
+    if (c.loads) {
+      EXPECT_EQ(PlayAndMix(6, 300)[2 * 299], tone.samples[299]);
+    }
+  }
 }
 
 TEST_F(SoundLoadingTest, TruncatedOggPlaysWhatItHolds) {

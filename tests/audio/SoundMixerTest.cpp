@@ -75,6 +75,17 @@ TEST_F(SoundMixerTest, VolumeIsTenToTheMillibelOverTwoThousand) {
   }
 }
 
+TEST_F(SoundMixerTest, TheLowestVolumeIsExactSilenceHoweverManyBuffersPlay) {
+  // 10^-5 of full scale is a third of a step: eight such buffers would add up to three.
+  std::vector<std::unique_ptr<plat::ISoundBuffer>> quiet;
+  for (int i = 0; i < 8; ++i) {
+    quiet.push_back(Make({32767, -32768, 32767}));
+    ASSERT_EQ(quiet.back()->SetVolume(-10000), kOk);
+    ASSERT_EQ(quiet.back()->Play(false), kOk);
+  }
+  for (int16_t v : Mix(3)) EXPECT_EQ(v, 0);
+}
+
 TEST_F(SoundMixerTest, PlayingBuffersAddUpAndClip) {
   auto a = Make({30000, 1000});
   auto b = Make({30000, -3000});

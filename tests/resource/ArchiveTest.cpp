@@ -8,6 +8,7 @@
 
 #include "platform/test/TestPlatform.h"
 #include "resource/ArchiveSet.h"
+#include "resource/EntryBytes.h"
 #include "support/TempFolder.h"
 #include "tools/lib/ArchivePacker.h"
 
@@ -240,6 +241,34 @@ TEST_F(ArchiveTest, EntriesOutsideTheFileReadOnlyWhatExists) {
   EXPECT_EQ(set.GetEntrySize(), 0xFFFFFFFFll);
   char buf[64];
   EXPECT_EQ(set.Read(buf, sizeof(buf)), 3u);
+}
+
+TEST_F(ArchiveTest, WholeEntryReadsStopAtTheEntryTheFileAndTheLimit) {
+  // "ONE" is followed by "TWO"; "BIG" is the last entry and its size reaches past the file.
+  std::vector<uint8_t> archive = tool::PackArchive({{"ONE", Bytes("1111")}, {"TWO", Bytes("22")}, {"ZBIG", Bytes("333")}},
+                                    tool::ArchiveKind::Vh2);
+  const uint32_t claimed = 0xF0FFFFFFu;
+  for (int i = 0; i < 4; ++i) archive[32 + 2 * 20 + 16 + i] = static_cast<uint8_t>(claimed >> (8 * i));
+  dir.Write("W", Str(archive));
+  const struct {
+    const char* entry;
+    uint64_t limit;
+    size_t padding;
+    std::string expected;
+  } cases[] = {
+      {"ONE", UINT64_MAX, 0, "1111"},   {"ONE", 3, 0, "111"},   {"ONE", UINT64_MAX, 2, std::string("1111\0\0", 6)},
+      {"ZBIG", UINT64_MAX, 0, "333"},   {"ZBIG", 0, 1, std::string(1, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.entry << " limit " << c.limit << " padding " << c.padding);
+    CArchiveSet set;
+    set.Open(dir.Path(), "W", "");
+    CArchiveFile* f = set.OpenEntry(c.entry, true);
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> out = {9, 9};
+    ASSERT_TRUE(ReadWholeEntry(*f, out, c.limit, c.padding));
+    EXPECT_EQ(Str(out), c.expected);
+  }
 }
 
 TEST_F(ArchiveTest, FolderVolumesStayInsideTheirFolder) {

@@ -53,8 +53,8 @@ TEST_F(DemoPicturesTest, EveryPictureLoadsAsItsSourceDrawsIt) {
         const bool clear = keyed && q[3] < 128;
         const uint32_t want = clear ? 0 : (uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2]);
         ASSERT_EQ(s->PixelRGB(x, y), want) << name << " at " << x << "," << y;
-        if (s->alphaPlane) {
-          ASSERT_EQ(s->alphaPlane[y * s->Width() + x], q[3]) << name;
+        if (s->AlphaPlane()) {
+          ASSERT_EQ(s->AlphaPlane()[y * s->Width() + x], q[3]) << name;
         }
       }
     for (size_t i = 0; i < p.cells.size(); ++i) EXPECT_EQ(s->cells[i].width, p.cells[i][4]) << name;

@@ -165,7 +165,7 @@ TEST_F(PictureTest, PackedRoundTripWithAlphaCellsAndOpaqueBlack) {
         const uint8_t* p = im.At(x, y);
         ASSERT_EQ(s->PixelRGB(x, y), Rgb(p[0], p[1], p[2])) << x << "," << y;
         ASSERT_EQ(s->ColourRow(y)[x * 4 + 3], 0);
-        if (alpha) ASSERT_EQ(s->alphaPlane[y * im.width + x], p[3]);
+        if (alpha) ASSERT_EQ(s->AlphaPlane()[y * im.width + x], p[3]);
         else ASSERT_FALSE(s->MaskBit(x, y)) << "packed pictures without alpha are opaque";
       }
     if (alpha) {
@@ -188,14 +188,14 @@ TEST_F(PictureTest, WrappedPngRoundTrips) {
     auto s = Load(tool::WrapPng(c.png, tool::kDefaultWrapKey, cells));
     ASSERT_NE(s, nullptr) << c.what;
     EXPECT_EQ(s->hasAlpha, c.alpha ? 1 : 0) << c.what;
-    EXPECT_EQ(s->alphaPlane != nullptr, c.alpha) << c.what;
+    EXPECT_EQ(s->AlphaPlane() != nullptr, c.alpha) << c.what;
     EXPECT_FALSE(s->HasMask());
     for (int y = 0; y < im.height; ++y)
       for (int x = 0; x < im.width; ++x) {
         const uint8_t* p = im.At(x, y);
         ASSERT_EQ(s->PixelRGB(x, y), Rgb(p[0], p[1], p[2])) << c.what << " " << x << "," << y;
         if (c.alpha) {
-          ASSERT_EQ(s->alphaPlane[y * im.width + x], p[3]);
+          ASSERT_EQ(s->AlphaPlane()[y * im.width + x], p[3]);
         }
       }
     EXPECT_EQ(s->cells[511].height, 6);
@@ -384,7 +384,7 @@ TEST_F(PictureTest, Lzss256GFixtures) {
   auto mask = LoadMask(a);
   ASSERT_NE(mask, nullptr);
   EXPECT_EQ(mask->bitDepth, 8);
-  EXPECT_EQ(mask->colourBits[0], 7);
+  EXPECT_EQ(mask->ColourBits()[0], 7);
 }
 
 Bytes FullHeader(int w, int h) {
@@ -482,7 +482,7 @@ TEST_F(PictureTest, PackedFixtures) {
   cells[12] = 42;
   auto s = Load(Packed(1, 1, 0x21, {12, 1, 2, 3, 77}, cells));
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->alphaPlane[0], 77);
+  EXPECT_EQ(s->AlphaPlane()[0], 77);
   EXPECT_EQ(s->ColourRow(0)[3], 0);
   EXPECT_EQ(s->cells[1].destX, 42);
   // Flags 0: black is opaque.

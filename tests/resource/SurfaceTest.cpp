@@ -50,14 +50,14 @@ TEST(SurfaceTest, PlanesOfNewSurfaces) {
   EXPECT_EQ(plain.bitDepth, 32);
   EXPECT_TRUE(plain.HasMask());
   EXPECT_EQ(plain.MaskStride(), 8);  // 33 bits round up to two 32-bit words
-  EXPECT_EQ(plain.colourInfo->height, -2);
+  EXPECT_EQ(plain.ColourInfo()->height, -2);
   EXPECT_FALSE(plain.MaskBit(32, 1));  // opaque until filled
 
   CSurface alpha;
   ASSERT_TRUE(alpha.Create32(4, 4, 1));
   EXPECT_FALSE(alpha.HasMask());
   EXPECT_EQ(alpha.hasAlpha, 1);
-  EXPECT_EQ(alpha.alphaPlane, nullptr);
+  EXPECT_EQ(alpha.AlphaPlane(), nullptr);
 
   uint8_t palette[1024] = {};
   CSurface eight;
@@ -137,13 +137,13 @@ TEST(SurfaceTest, FillsSetMaskAndAlpha) {
   auto alpha = Make32(4, 4, 1);
   ASSERT_TRUE(alpha->AllocAlphaMap(4, 4, 1));
   alpha->Fill(9, 9, 9);
-  EXPECT_EQ(alpha->alphaPlane[15], 255);
+  EXPECT_EQ(alpha->AlphaPlane()[15], 255);
   alpha->Fill(0, 0, 0);
-  EXPECT_EQ(alpha->alphaPlane[15], 0);
-  alpha->alphaPlane[5] = 77;
+  EXPECT_EQ(alpha->AlphaPlane()[15], 0);
+  alpha->AlphaPlane()[5] = 77;
   plat::Rect r{0, 0, 4, 4};
   alpha->FillRect(r, 0x0000FF);
-  EXPECT_EQ(alpha->alphaPlane[5], 77) << "FillRect leaves the alpha plane alone";
+  EXPECT_EQ(alpha->AlphaPlane()[5], 77) << "FillRect leaves the alpha plane alone";
   EXPECT_EQ(alpha->PixelRGB(1, 1), Rgb(255, 0, 0));
 
   // FillRect clips and reports the rectangle it filled; the mask follows the colour key.
@@ -161,7 +161,7 @@ TEST(SurfaceTest, FillsSetMaskAndAlpha) {
   CSurface eight;
   ASSERT_TRUE(eight.Create8(4, 4, palette));
   eight.Fill(1, 1, 1);
-  EXPECT_EQ(eight.colourBits[0], 0);
+  EXPECT_EQ(eight.ColourBits()[0], 0);
 }
 
 TEST(SurfaceTest, XorWithWhiteTurnsWhiteBlackAndTransparent) {
@@ -182,7 +182,7 @@ TEST(SurfaceTest, AlphaBlendValues) {
   for (const auto& c : cases) {
     auto src = Make32(1, 1, 1);
     ASSERT_TRUE(src->AllocAlphaMap(1, 1, 1));
-    src->alphaPlane[0] = c.alpha;
+    src->AlphaPlane()[0] = c.alpha;
     Put(*src, 0, 0, c.src, c.src, c.src);
     auto dst = Make32(1, 1);
     Put(*dst, 0, 0, c.dst, c.dst, c.dst);
@@ -228,9 +228,9 @@ TEST(SurfaceTest, PlainCopyConvertsEightBitAndCarriesTheMask) {
   palette[4 * 2 + 0] = 50;   // entry 2: blue 50
   CSurface eight;
   ASSERT_TRUE(eight.Create8(3, 1, palette));
-  eight.colourBits[0] = 1;
-  eight.colourBits[1] = 2;
-  eight.colourBits[2] = 0;
+  eight.ColourBits()[0] = 1;
+  eight.ColourBits()[1] = 2;
+  eight.ColourBits()[2] = 0;
   eight.SetMaskBit(2, 0, true);
   auto dst = Make32(3, 1);
   plat::Point p{0, 0};
@@ -319,13 +319,13 @@ TEST(SurfaceTest, MaskCopiesAndFillsAtEveryBitPhase) {
 TEST(SurfaceTest, BltWithAlphaCopiesTheAlphaBytes) {
   auto src = Make32(2, 2, 1);
   ASSERT_TRUE(src->AllocAlphaMap(2, 2, 1));
-  src->alphaPlane[3] = 99;
+  src->AlphaPlane()[3] = 99;
   auto dst = Make32(3, 3, 1);
   ASSERT_TRUE(dst->AllocAlphaMap(3, 3, 1));
   plat::Point p{1, 1};
   plat::Rect r{0, 0, 2, 2};
   dst->BltWithAlpha(p, src.get(), r);
-  EXPECT_EQ(dst->alphaPlane[2 * 3 + 2], 99);
+  EXPECT_EQ(dst->AlphaPlane()[2 * 3 + 2], 99);
 }
 
 TEST(SurfaceTest, StretchCopyAveragesAndClips) {

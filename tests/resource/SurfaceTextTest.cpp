@@ -9,6 +9,7 @@
 // are half covered, (9, 11) a quarter and (0, 4) three quarters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "app/ByteUtils.h"
 #include "app/GameApp.h"
+#include "platform/freetype/FreeTypeFonts.h"
 #include "platform/test/TestFont.h"
 #include "resource/Surface.h"
 
@@ -319,6 +321,105 @@ TEST_F(SurfaceTextTest, SmoothIntoAlphaNeedsAnAlphaPlaneAndAFont) {
   EXPECT_EQ(ready.DrawTextSmooth(0, 0, Packed(kWhite), 0, &font_, 16, "A b", 0), 11 + 9 + 13);
   LanguageScope fixed(1, 1);
   EXPECT_EQ(ready.DrawTextSmooth(0, 0, Packed(kWhite), 0, &font_, 16, "A b", 0), 3 * 8);
+}
+
+// --- the window font from the installed faces -------------------------------------------
+
+// Inked bounds of a surface: pixels whose colour (or alpha, for a layer) is not zero.
+plat::Rect InkBounds(CSurface& s, bool byAlpha) {
+  plat::Rect r{s.Width(), s.Height(), 0, 0};
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x)
+      if (byAlpha ? s.AlphaRow(y)[x] != 0 : s.PixelRGB(x, y) != 0) {
+        r.left = std::min(r.left, x);
+        r.top = std::min(r.top, y);
+        r.right = std::max(r.right, x + 1);
+        r.bottom = std::max(r.bottom, y + 1);
+      }
+  return r;
+}
+
+class SurfaceTextRealFontTest : public SurfaceTextTest {
+ protected:
+  void SetUp() override {
+    service_ = plat::freetype::CreateFreeTypeFontService();
+    ASSERT_TRUE(service_);
+    window_ = service_->CreateFont(Spec(20));
+    ASSERT_TRUE(window_);
+  }
+  int WidthsPlus(const char* text, int extra) {
+    int sum = 0;
+    for (const char* p = text; *p; ++p) sum += window_->ByteWidth(static_cast<uint8_t>(*p)) + extra;
+    return sum;
+  }
+  static constexpr const char* kLine = "Rain fell on the harbour, \x93quiet\x94 and grey.";
+  std::unique_ptr<plat::IFontService> service_;
+  std::unique_ptr<plat::IFont> window_;
+};
+
+TEST_F(SurfaceTextRealFontTest, AdvancesAreTheFontsWidthsPlusOne) {
+  const auto layer = Layer(400, 40);
+  const auto page = Masked(400, 40);
+  EXPECT_EQ(page->MeasureText(kLine, window_.get(), 20, 2), WidthsPlus(kLine, 3));
+  EXPECT_EQ(page->DrawText(0, 0, Packed(kWhite), window_.get(), 20, kLine, 0, 2), WidthsPlus(kLine, 3));
+  EXPECT_EQ(page->DrawText(0, 0, Packed(kWhite), window_.get(), 20, kLine, 1, 0), WidthsPlus(kLine, 1));
+  EXPECT_EQ(page->DrawTextShadow(0, 0, Packed(kWhite), 0, window_.get(), 20, kLine, 1), WidthsPlus(kLine, 1));
+  EXPECT_EQ(layer->DrawTextSmooth(0, 0, Packed(kWhite), 0, window_.get(), 20, kLine, 1), WidthsPlus(kLine, 1));
+  LanguageScope fixed(1, 1);
+  const int n = static_cast<int>(std::strlen(kLine));
+  EXPECT_EQ(layer->DrawTextSmooth(0, 0, Packed(kWhite), 0, window_.get(), 20, kLine, 1), n * 10);
+  EXPECT_EQ(page->MeasureText(kLine, window_.get(), 20, 0), n * 10);
+}
+
+TEST_F(SurfaceTextRealFontTest, SmoothLayerHasFourLevelsAndAShadowTwoDownTwoRight) {
+  const auto plain = Layer(400, 40);
+  const auto shaded = Layer(400, 40);
+  plain->DrawTextSmooth(4, 6, Packed(kWhite), Packed(kGrey), window_.get(), 20, kLine, 0);
+  shaded->DrawTextSmooth(4, 6, Packed(kWhite), Packed(kGrey), window_.get(), 20, kLine, 1);
+  int levels[256] = {};
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const int a = plain->AlphaRow(y)[x];
+      ++levels[a];
+      ASSERT_EQ(plain->PixelRGB(x, y), a ? kWhite : 0u) << x << "," << y;
+      // Text pixels are the same with the shadow on; every other pixel of the shaded layer is
+      // shadow exactly where text lies 2 up and 2 left, or untouched.
+      if (a) {
+        ASSERT_EQ(shaded->AlphaRow(y)[x], a) << x << "," << y;
+        ASSERT_EQ(shaded->PixelRGB(x, y), kWhite) << x << "," << y;
+        continue;
+      }
+      const bool underText = x >= 2 && y >= 2 && plain->AlphaRow(y - 2)[x - 2] != 0;
+      ASSERT_EQ(shaded->AlphaRow(y)[x], underText ? 128 : 0) << x << "," << y;
+      ASSERT_EQ(shaded->PixelRGB(x, y), underText ? kGrey : 0u) << x << "," << y;
+    }
+  for (int a = 1; a < 256; ++a) {
+    const bool level = a == 128 || a == 170 || a == 212 || a == 255;
+    if (level) EXPECT_GT(levels[a], 0) << "alpha " << a;
+    else EXPECT_EQ(levels[a], 0) << "alpha " << a;
+  }
+}
+
+TEST_F(SurfaceTextRealFontTest, PlainAndSmoothedTextCoverTheSamePlace) {
+  const auto plain = Masked(400, 40);
+  const auto averaged = Masked(400, 40);
+  const auto layer = Layer(400, 40);
+  plain->DrawText(10, 8, Packed(kWhite), window_.get(), 20, kLine, 0, 0);
+  averaged->DrawText(10, 8, Packed(kWhite), window_.get(), 20, kLine, 1, 0);
+  layer->DrawTextSmooth(10, 8, Packed(kWhite), 0, window_.get(), 20, kLine, 0);
+  const plat::Rect p = InkBounds(*plain, false);
+  ASSERT_FALSE(p.IsEmpty());
+  // The ink starts near the pen and stays inside the cells the advances give.
+  EXPECT_NEAR(p.left, 10, 2);
+  EXPECT_GE(p.top, 8);
+  EXPECT_LE(p.bottom, 8 + 20);
+  EXPECT_LE(p.right, 10 + WidthsPlus(kLine, 1));
+  for (const plat::Rect& q : {InkBounds(*averaged, false), InkBounds(*layer, true)}) {
+    EXPECT_NEAR(q.left, p.left, 2);
+    EXPECT_NEAR(q.top, p.top, 2);
+    EXPECT_NEAR(q.right, p.right, 2);
+    EXPECT_NEAR(q.bottom, p.bottom, 2);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "scenario/ScenarioEngine.h"
+#include "tools/lib/ArchivePacker.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -203,6 +204,23 @@ TEST_F(LoaderTest, BadFilesStopTheEngineWithTheirMessages) {
     EXPECT_TRUE(Engine().IsStopped()) << c.what;
     EXPECT_EQ(Var(1), 0) << c.what;
     EXPECT_EQ(Messages(), c.messages) << c.what;
+  }
+}
+
+TEST_F(LoaderTest, AnEntryClaimingMoreThanItsFileHoldsLoadsWhatTheFileHolds) {
+  // The scenario archive as one archive file whose directory gives START a size past the
+  // file's end: the loader reads what the file holds, and allocates no more.
+  const Bytes story = Asm("SetVariable 1, 10\nIncVariable 1\nEnd");
+  std::remove((folder.Path() + "ISF").c_str());
+  for (uint32_t claimed : {static_cast<uint32_t>(story.size() + 100), 0xF0FFFFFFu}) {
+    SCOPED_TRACE(claimed);
+    Bytes archive = tool::PackArchive({{"START.ISF", story}}, tool::ArchiveKind::Vh2);
+    for (int i = 0; i < 4; ++i) archive[32 + 16 + i] = static_cast<uint8_t>(claimed >> (8 * i));
+    folder.Write("ISF", std::string(archive.begin(), archive.end()));
+    engine.reset();
+    EXPECT_EQ(Run(), 3);
+    EXPECT_EQ(Var(1), 11);
+    EXPECT_FALSE(Engine().IsStopped());
   }
 }
 

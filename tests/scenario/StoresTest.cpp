@@ -5,10 +5,12 @@
 #include <set>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Random.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -193,26 +195,30 @@ TEST(FlagStore, ConditionModes) {
 
 class AreaFile : public ::testing::Test {
  protected:
-  void SetUp() override { file = std::tmpfile(); }
-  void TearDown() override { std::fclose(file); }
-  std::FILE* file = nullptr;
+  void SetUp() override {
+    handle = plat::CFile::Open(folder.Path() + "AREA", plat::CFile::Mode::Create);
+    ASSERT_NE(handle, nullptr);
+    file = handle.get();
+  }
+  TempFolder folder;
+  std::unique_ptr<plat::CFile> handle;
+  plat::CFile* file = nullptr;
 };
 
 TEST_F(AreaFile, FlagAreaRoundTripAndPartialUpdate) {
   CFlagStore flags;
   for (int i : {100, 102, 103, 109}) flags.SetFlag(i, 1);
   ASSERT_TRUE(flags.WriteArea(file, 100, 111));  // 12 flags: count 12, two bytes
-  std::fflush(file);
-  std::rewind(file);
+  ASSERT_TRUE(file->SeekTo(0));
   uint8_t raw[6] = {};
-  ASSERT_EQ(std::fread(raw, 1, 6, file), 6u);
+  ASSERT_EQ(file->Read(raw, 6), 6u);
   EXPECT_EQ(raw[0], 12);
   EXPECT_EQ(raw[4], 0x0D);  // flags 100, 102, 103
   EXPECT_EQ(raw[5], 0x02);  // flag 109
 
   CFlagStore other;
   other.SetFlag(214, 1);
-  std::rewind(file);
+  ASSERT_TRUE(file->SeekTo(0));
   ASSERT_TRUE(other.ReadArea(file, 200, 215));
   EXPECT_TRUE(other.IsSet(200));
   EXPECT_TRUE(other.IsSet(209));
@@ -223,16 +229,15 @@ TEST_F(AreaFile, FlagAreaRoundTripAndPartialUpdate) {
   CFlagStore small;
   small.SetFlag(0, 1);
   small.SetFlag(2, 1);
-  std::rewind(file);
+  ASSERT_TRUE(file->SeekTo(0));
   ASSERT_TRUE(small.SaveToArea(file, 0, 2, 3));
-  std::fflush(file);
-  std::fseek(file, 4, SEEK_SET);
-  ASSERT_EQ(std::fread(raw, 1, 2, file), 2u);
+  ASSERT_TRUE(file->SeekTo(4));
+  ASSERT_EQ(file->Read(raw, 2), 2u);
   EXPECT_EQ(raw[0], 0x2D) << "0x0D with bit 3 set, bit 4 clear, bit 5 set";
   EXPECT_EQ(raw[1], 0x02);
 
   CFlagStore back;
-  std::rewind(file);
+  ASSERT_TRUE(file->SeekTo(0));
   ASSERT_TRUE(back.LoadFromArea(file, 10, 12, 3));
   EXPECT_TRUE(back.IsSet(10));
   EXPECT_FALSE(back.IsSet(11));
@@ -241,20 +246,20 @@ TEST_F(AreaFile, FlagAreaRoundTripAndPartialUpdate) {
 
 TEST_F(AreaFile, VariableAreaSlots) {
   const uint8_t area[4 + 16] = {4, 0, 0, 0};
-  std::fwrite(area, 1, sizeof area, file);
+  ASSERT_EQ(file->Write(area, sizeof area), sizeof area);
   CVariableStore vars;
   vars.SetAt(0, 11);
   vars.SetAt(1, -22);
-  std::rewind(file);
+  ASSERT_TRUE(file->SeekTo(0));
   ASSERT_TRUE(vars.SaveToArea(file, 0, 1, 2));  // slots 2 and 3
   CVariableStore back;
-  std::rewind(file);
+  ASSERT_TRUE(file->SeekTo(0));
   ASSERT_TRUE(back.LoadFromArea(file, 5, 6, 2));
   EXPECT_EQ(back.GetAt(5), 11);
   EXPECT_EQ(back.GetAt(6), -22);
   CVariableStore empty;
   ASSERT_TRUE(empty.SetSize(0));
-  std::rewind(file);
+  ASSERT_TRUE(file->SeekTo(0));
   EXPECT_TRUE(empty.SaveToArea(file, 0, 3, 0)) << "an empty store writes nothing";
 }
 

@@ -353,7 +353,7 @@ TEST_F(ScreenBaseTest, SlotsRefuseBadNumbersAndSizes) {
   const CSurface* made = s.SlotSurface(3);
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->hasAlpha);
-  EXPECT_EQ(made->alphaPlane[0], 0) << "created transparent";
+  EXPECT_EQ(made->AlphaPlane()[0], 0) << "created transparent";
   EXPECT_FALSE(s.AttachSurface(3, nullptr));
   EXPECT_FALSE(s.Blit(2, 3, 0, 0, 4, 4, 3, 0, 0)) << "mode 2";
   EXPECT_FALSE(s.Blit(0, 3, 0, 0, 4, 4, 7, 0, 0)) << "empty destination";

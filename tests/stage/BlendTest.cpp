@@ -65,7 +65,7 @@ TEST_F(StageTest, TransparentBlendFollowsTheMaskOrTheAlphaPlane) {
   ASSERT_TRUE(alpha->AllocAlphaMap(4, 1, 1));
   for (int x = 0; x < 4; ++x) SetPixel(*alpha, x, 0, 0xC8C8C8);
   const uint8_t alphas[4] = {0, 255, 128, 1};
-  for (int x = 0; x < 4; ++x) alpha->alphaPlane[x] = alphas[x];
+  for (int x = 0; x < 4; ++x) alpha->AlphaPlane()[x] = alphas[x];
   stage->pages[4] = std::move(alpha);
   for (int a : {255, 100}) {
     MakePage(5, 4, 1, [](int, int) { return 0x646464u; });

@@ -176,4 +176,58 @@ TEST(StageCommandTest, ColourFadeWithMusicRunsOnItsThreadAndTheFrameUpdateEndsIt
   EXPECT_EQ(h.platform.window.PixelAt(5, 5), 0xFF0000u);
 }
 
+// The worker fade reads the key state and the closing flag while this thread writes them from
+// the player's input. Right clicks while it draws change the key state without hurrying it;
+// then Ctrl held hurries the fade to its end, far sooner than its time, and the story goes on,
+// or a close stops it and ends the program.
+TEST(StageCommandTest, InputDuringTheWorkerFade) {
+  constexpr uint32_t kDuration = 100000;
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "Ctrl");
+    AppHarness h;
+    h.WriteScenario("START", "FillPage 0, #0000FF\nShowPage 0, 0, 0\n"
+                             "FadeColourMusic 100000, #FF0000, 1\n"
+                             "SetVariable 1, 5\n"
+                             "Halt\n");
+    ASSERT_TRUE(h.Start());
+    h.app->musicOn = 1;
+    h.platform.window.keepPresentPixels = false;
+    const size_t presentsBefore = h.platform.window.PresentCount();
+    const uint32_t start = h.platform.clock.Now();
+    bool sent = false, ended = false;
+    for (int i = 0; i < 2000000 && !ended; ++i) {
+      if (g_mainWnd->engine->Variables().GetAt(1) == 5) break;
+      if (!sent && g_mainWnd->colourFadeBusy.load()) {
+        auto push = [&](plat::EventType type, int button) {
+          plat::Event e;
+          e.type = type;
+          e.button = button;
+          h.platform.events.Push(std::move(e));
+        };
+        if (h.platform.window.PresentCount() < presentsBefore + 8) {
+          push(plat::EventType::ButtonDown, 2);
+          push(plat::EventType::ButtonUp, 2);
+        } else if (close) {
+          sent = true;
+          push(plat::EventType::Close, 0);
+        } else {
+          sent = true;
+          h.platform.events.SetKeyDown(plat::vk::Control, true);
+          h.platform.events.PressKey(plat::vk::Control);
+        }
+      }
+      ended = !h.app->PumpOnce();
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(sent) << "the input came while the worker ran";
+    EXPECT_EQ(ended, close);
+    // The window's wait for a closing worker sleeps in 100 ms steps of the virtual clock, so
+    // only a hurried fade's time says something.
+    if (close) continue;
+    EXPECT_LT(h.platform.clock.Now() - start, kDuration);
+    EXPECT_EQ(g_mainWnd->colourFadeBusy.load(), 0);
+    EXPECT_EQ(At(g_mainWnd->stage.get(), 0, 5, 5), 0xFF0000u) << "the fade's end: the page in the colour";
+  }
+}
+
 }  // namespace

@@ -68,7 +68,7 @@ inline const std::vector<uint8_t>& PatternBytes(bool newPattern, int w, int h) {
 
 inline void PaintPattern(CSurface& s, bool newPattern) {
   const std::vector<uint8_t>& bytes = PatternBytes(newPattern, s.Width(), s.Height());
-  std::memcpy(s.colourBits, bytes.data(), bytes.size());
+  std::memcpy(s.ColourBits(), bytes.data(), bytes.size());
 }
 
 // 0xRRGGBB of a pixel of a recorded present (window coordinates).

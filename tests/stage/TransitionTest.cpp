@@ -103,7 +103,7 @@ TEST_F(TransitionTest, EveryEffectEndsWithTheSourceInPlaceAndTouchesOnlyItsRecta
     const EffectRun run = Run(c.effect, c.duration, c.p8, c.p9, c.p10, c.p11, src, dest);
     const CSurface& page = *stage->GetPage(0);
     const CSurface& source = *stage->GetPage(2);
-    ASSERT_EQ(std::memcmp(source.colourBits, PatternBytes(true, 640, 480).data(), 640 * 480 * 4), 0)
+    ASSERT_EQ(std::memcmp(source.ColourBits(), PatternBytes(true, 640, 480).data(), 640 * 480 * 4), 0)
         << "the source page never changes";
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {

@@ -12,8 +12,10 @@
 namespace {
 
 void Describe(const CSurface& s) {
-  const char* transparency = s.bitDepth == 8 ? "8-bit" : (s.hasAlpha ? (s.alphaPlane ? "alpha" : "alpha-without-plane")
-                                                                     : (s.HasMask() ? "mask" : "opaque"));
+  const char* transparency = s.bitDepth == 8 ? "8-bit"
+                             : s.hasAlpha    ? (s.AlphaPlane() ? "alpha" : "alpha-without-plane")
+                             : s.HasMask()   ? "mask"
+                                             : "opaque";
   int cells = 0;
   for (int i = 0; i < CSurface::kCellCount; ++i) {
     const PictureCell& c = s.cells[i];
@@ -45,7 +47,7 @@ tool::Image ToImage(const CSurface& s) {
       p[0] = static_cast<uint8_t>(rgb >> 16);
       p[1] = static_cast<uint8_t>(rgb >> 8);
       p[2] = static_cast<uint8_t>(rgb);
-      if (s.hasAlpha && s.alphaPlane) p[3] = s.alphaPlane[static_cast<size_t>(y) * im.width + x];
+      if (s.hasAlpha && s.AlphaPlane()) p[3] = s.AlphaPlane()[static_cast<size_t>(y) * im.width + x];
       else p[3] = s.MaskBit(x, y) ? 0 : 255;
     }
   return im;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "resource/ArchiveSet.h"
+#include "resource/EntryBytes.h"
 #include "scenario/ScenarioEngine.h"
 #include "tools/cli/Command.h"
 #include "tools/lib/ArchivePacker.h"
@@ -52,13 +53,13 @@ int Run(const std::vector<std::string>& args) {
       std::fprintf(stderr, "disasm: no archive %s in %s\n", args[2].c_str(), folder.c_str());
       return 1;
     }
-    if (!archive.OpenEntry(args[3], true)) {
+    CArchiveFile* entry = archive.OpenEntry(args[3], true);
+    if (!entry) {
       std::fprintf(stderr, "disasm: no scenario %s in the archive %s\n", args[3].c_str(), args[2].c_str());
       return 1;
     }
-    const int64_t size = archive.GetEntrySize();
-    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
-    const bool read = archive.Read(bytes.data(), bytes.size()) == bytes.size();
+    std::vector<uint8_t> bytes;
+    const bool read = ReadWholeEntry(*entry, bytes);
     archive.CloseEntry();
     if (!read) {
       std::fprintf(stderr, "disasm: cannot read %s\n", args[3].c_str());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "resource/ArchiveSet.h"
+#include "resource/EntryBytes.h"
 #include "tools/cli/Command.h"
 #include "tools/lib/ArchivePacker.h"
 
@@ -16,13 +17,18 @@ int Run(const std::vector<std::string>& args) {
   }
   CArchiveSet set;
   set.Open(args[0] + "/", args[1], "");
-  if (!set.OpenEntry(args[2], true)) {
+  CArchiveFile* entry = set.OpenEntry(args[2], true);
+  if (!entry) {
     std::fprintf(stderr, "extract: no entry %s in %s\n", args[2].c_str(), args[1].c_str());
     return 1;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(set.GetEntrySize(), 0)));
-  bytes.resize(set.Read(bytes.data(), bytes.size()));
+  std::vector<uint8_t> bytes;
+  const bool read = ReadWholeEntry(*entry, bytes);
   set.CloseEntry();
+  if (!read) {
+    std::fprintf(stderr, "extract: cannot read %s\n", args[2].c_str());
+    return 1;
+  }
   if (!tool::WriteFile(args[3], bytes)) {
     std::fprintf(stderr, "extract: cannot write %s\n", args[3].c_str());
     return 1;

@@ -5,6 +5,7 @@
 
 #include "tools/cli/Command.h"
 #include "tools/lib/ArchivePacker.h"
+#include "tools/lib/IconWriter.h"
 #include "tools/lib/ResourceSeeds.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 #include "tools/lib/sound/SoundFixtures.h"
@@ -78,10 +79,28 @@ Seeds RuleMaskSeeds() {
   return seeds;
 }
 
+// Icon files: every image kind at 32x32, and one file of several sizes.
+Seeds IconSeeds() {
+  tool::Image im;
+  im.width = im.height = 32;
+  im.rgba.resize(32 * 32 * 4);
+  for (size_t i = 0; i < im.rgba.size(); ++i) im.rgba[i] = static_cast<uint8_t>((i / 4 % 7) * 40 + i % 4);
+  tool::Image small = im;
+  small.width = small.height = 16;
+  small.rgba.resize(16 * 16 * 4);
+  Seeds seeds;
+  std::string error;
+  for (int bits : {32, 24, 8, 4, 0})
+    seeds.emplace_back("icon_" + std::to_string(bits), tool::WriteIco({{im, bits}}, &error));
+  seeds.emplace_back("icon_sizes", tool::WriteIco({{small, 32}, {im, 8}, {im, 0}}, &error));
+  return seeds;
+}
+
 const struct {
   const char* target;
   Seeds (*make)();
 } kTargets[] = {
+    {"icon_file", IconSeeds},
     {"rule_mask", RuleMaskSeeds},
     {"scenario", ScenarioSeeds},
     {"sound_member", SoundSeeds},

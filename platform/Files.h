@@ -1,0 +1,63 @@
+// The file system as the system sees it: what a path names, a folder's names, and files opened
+// for binary reading and writing. Paths are real paths; game names are resolved first
+// (platform/GameFiles.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// What a path names; links are followed.
+bool IsFile(const std::string& path);
+bool IsFolder(const std::string& path);
+// The size of a file in bytes; none when the path names no file.
+std::optional<uint64_t> FileSize(const std::string& path);
+
+struct FolderEntry {
+  std::string name;     // the name in the folder, without the folder
+  bool isFile = false;  // a file (after links), not a folder or anything else
+};
+// The entries of a folder in the order the system lists them; empty when it cannot be read.
+std::vector<FolderEntry> ListFolder(const std::string& path);
+
+// A file opened for binary access; closed when the object goes. Positions count in bytes from
+// the file's start.
+class CFile {
+ public:
+  enum class Mode {
+    Read,    // an existing file, for reading
+    Update,  // an existing file, for reading and writing
+    Create,  // a new or emptied file, for reading and writing
+  };
+  // Null when the file cannot be opened in that mode.
+  static std::unique_ptr<CFile> Open(const std::string& path, Mode mode);
+  ~CFile();
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // Up to `count` bytes from the position; fewer at the end of the file or on an error.
+  size_t Read(void* buffer, size_t count);
+  // The bytes written from the position (all of them unless an error stops it).
+  size_t Write(const void* data, size_t count);
+  // Moves the position by a signed distance, or to a position; false (position unchanged) when
+  // the move is refused, as one before the start is.
+  bool Seek(int64_t distance);
+  bool SeekTo(int64_t position);
+  // The position, or -1 when it cannot be told.
+  int64_t Position();
+  // The file's length in bytes, or -1 when it cannot be told; the position stays.
+  int64_t Length();
+  // Hands what was written to the system.
+  bool Flush();
+
+ private:
+  explicit CFile(std::FILE* file) : file_(file) {}
+  std::FILE* file_;
+};
+
+}  // namespace plat
