@@ -233,6 +233,9 @@ int CMainWnd::StepScenario(uint32_t now) {
   if (engine->StepWait(now) && !engine->Step()) return 0;
   uint32_t when = 0;
   if (engine->NextStepTime(now, &when)) App()->WakeBy(when);
+  // After the command, which may have started a message or a slide.
+  uint32_t in = 0;
+  if (appActive && stage && stage->MessageWindowsNextUpdateIn(&in)) App()->WakeBy(now + in);
   return 1;
 }
 

@@ -224,6 +224,15 @@ bool CScenarioEngine::NextStepTime(uint32_t nowMs, uint32_t* when) const {
     *when = waitStart + waitDuration;
     return true;
   }
+  if (waitState == wait_state::kAutoForward && !clickWaitActive) {
+    *when = autoForwardStart + autoForwardWait;
+    return true;
+  }
+  if (waitState == wait_state::kClickOrVoice) {
+    // The end of the voice is looked for once a frame.
+    *when = nowMs + 17;
+    return true;
+  }
   if (waitState == wait_state::kLoadStart || (waitState == wait_state::kReady && runEnabled)) {
     *when = nowMs;
     return true;

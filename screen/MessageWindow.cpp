@@ -834,6 +834,33 @@ void CMessageWindow::Update() {
   }
 }
 
+bool CMessageWindow::NextUpdateIn(uint32_t* ms) const {
+  constexpr uint32_t kFrameMs = 17;
+  if (slide.sliding) {
+    const int32_t left = static_cast<int32_t>(slide.start + slide.duration - GameClock());
+    *ms = left <= 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(left), kFrameMs);
+    return true;
+  }
+  if (shown && !visible) return false;
+  bool due = false;
+  uint32_t soonest = 0;
+  auto take = [&](uint32_t in) {
+    soonest = due ? std::min(soonest, in) : in;
+    due = true;
+  };
+  if (outputState == output_state::kPrinting) take(delay > 0 ? static_cast<uint32_t>(delay) : 0);
+  if (outputState == output_state::kClickWait && IsSkipping()) take(0);
+  const CScenarioEngine* e = Engine();
+  const bool skipping = e && (e->ctrlSkip || e->shiftSkip || SkipShown(SkipReadOnlyOption()));
+  if (shown && SlotSurface(kIconSlot) && ((e && e->GetWaitState() == -10) || skipping)) {
+    // The icon steps once its time has passed.
+    const int32_t left = static_cast<int32_t>(nextIconTime - GameClock()) + 1;
+    take(left <= 0 ? 0 : static_cast<uint32_t>(left));
+  }
+  *ms = soonest;
+  return due;
+}
+
 void CMessageWindow::OnButtonDown(unsigned flags, int x, int y) {
   const plat::Point p{x, y};
   if (shown && visible && !slide.sliding) CButtonPanel::OnLButtonDown(flags, &p);

@@ -71,6 +71,9 @@ class CMessageWindow : public CBackLogWindow {
   void ClickWaitTick();
   // Every frame.
   void Update();
+  // How soon (ms) the window needs its next update to go on by itself: printing, sliding, a wait
+  // that skipping ends, the wait icon; false when only input can move it on.
+  bool NextUpdateIn(uint32_t* ms) const;
   // Mouse positions are client coordinates of the game window.
   void OnButtonDown(unsigned flags, int x, int y);
   void OnButtonUp(unsigned flags, int x, int y);

@@ -1,6 +1,8 @@
 // The message-window set: creation, broadcasts, per-window operations and window 0's history.
 #include "screen/MessageWindowSet.h"
 
+#include <algorithm>
+
 CMessageWindowSet::CMessageWindowSet() = default;
 
 CMessageWindowSet::~CMessageWindowSet() = default;
@@ -29,6 +31,18 @@ void CMessageWindowSet::DrawAll(CSurface* target, plat::Point dest, const plat::
 void CMessageWindowSet::Update() {
   for (auto& w : windows_)
     if (w) w->Update();
+}
+
+bool CMessageWindowSet::NextUpdateIn(uint32_t* ms) const {
+  bool due = false;
+  for (const auto& w : windows_) {
+    uint32_t in = 0;
+    if (w && w->NextUpdateIn(&in)) {
+      *ms = due ? std::min(*ms, in) : in;
+      due = true;
+    }
+  }
+  return due;
 }
 
 void CMessageWindowSet::OnButtonDown(unsigned flags, int x, int y) {

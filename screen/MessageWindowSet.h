@@ -25,6 +25,8 @@ class CMessageWindowSet {
   // --- every window ---------------------------------------------------------------------
   void DrawAll(CSurface* target, plat::Point dest, const plat::Rect& source);
   void Update();
+  // The soonest any window needs an update of its own (ms from now); false when none does.
+  bool NextUpdateIn(uint32_t* ms) const;
   // Client coordinates of the game window.
   void OnButtonDown(unsigned flags, int x, int y);
   void OnButtonUp(unsigned flags, int x, int y);

@@ -143,6 +143,8 @@ class CStage {
   void OnMessageWindowsButtonUp(unsigned flags, int x, int y);
   void OnMessageWindowsMouseMove(unsigned flags, int x, int y);
   void UpdateMessageWindows();
+  // The soonest the message windows need a frame of their own (ms from now); false for none.
+  bool MessageWindowsNextUpdateIn(uint32_t* ms) const;
   bool IsAnyMessageWindowWaiting() const;
   bool IsAnyMessageWindowSliding() const;
   void StopClickWait();

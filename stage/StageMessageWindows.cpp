@@ -18,6 +18,9 @@ void CStage::OnMessageWindowsMouseMove(unsigned flags, int x, int y) {
 void CStage::UpdateMessageWindows() {
   if (messageWindows) messageWindows->Update();
 }
+bool CStage::MessageWindowsNextUpdateIn(uint32_t* ms) const {
+  return messageWindows && messageWindows->NextUpdateIn(ms);
+}
 bool CStage::IsAnyMessageWindowWaiting() const { return messageWindows && messageWindows->IsAnyWaiting(); }
 bool CStage::IsAnyMessageWindowSliding() const { return messageWindows && messageWindows->IsAnySliding(); }
 void CStage::StopClickWait() {
