@@ -1,6 +1,6 @@
-// Decode time of each picture reader on 640x480 pictures, with the references measured in the
-// same run: zlib's inflate of the same pixels for "256G" and packed pictures, and a bare libpng
-// decode of the same PNG for wrapped PNG pictures.
+// Decode time of each picture reader on 640x480 pictures, and each against its reference timed
+// in the same iterations: zlib's inflate of the same pixels for "256G" and packed pictures, a
+// bare libpng decode of the same PNG for wrapped PNG pictures.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <zlib.h>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "resource/PictureLoader.h"
 #include "tools/lib/PictureEncoders.h"
 
@@ -46,24 +47,29 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
   return out;
 }
 
+void InflateOnce(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+  uLongf size = out.size();
+  uncompress(out.data(), &size, packed.data(), packed.size());
+  benchmark::DoNotOptimize(out.data());
+}
+
 void Inflate(benchmark::State& state, const std::vector<uint8_t>& packed, size_t rawSize) {
   std::vector<uint8_t> out(rawSize);
-  for (auto _ : state) {
-    uLongf size = rawSize;
-    uncompress(out.data(), &size, packed.data(), packed.size());
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state) InflateOnce(packed, out);
+}
+
+using Reader = std::unique_ptr<CSurface> (CPictureLoader::*)(CArchiveFile&);
+
+void LoadOnce(CPictureLoader& loader, const std::vector<uint8_t>& file, Reader read) {
+  auto f = CArchiveFile::FromMemory(file.data(), file.size());
+  auto s = (loader.*read)(*f);
+  benchmark::DoNotOptimize(s.get());
 }
 
 // Reads one picture file with one reader per iteration.
-void Load(benchmark::State& state, const std::vector<uint8_t>& file,
-          std::unique_ptr<CSurface> (CPictureLoader::*read)(CArchiveFile&)) {
+void Load(benchmark::State& state, const std::vector<uint8_t>& file, Reader read) {
   CPictureLoader loader;
-  for (auto _ : state) {
-    auto f = CArchiveFile::FromMemory(file.data(), file.size());
-    auto s = (loader.*read)(*f);
-    benchmark::DoNotOptimize(s.get());
-  }
+  for (auto _ : state) LoadOnce(loader, file, read);
 }
 
 // --- "256G" --------------------------------------------------------------------------------------
@@ -167,11 +173,11 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
 }
 
 // A bare libpng decode of the same PNG into one RGBA buffer.
-void BM_WrappedPng_ReferenceLibpng(benchmark::State& state) {
-  std::vector<uint8_t> out(size_t{kW} * kH * 4);
-  std::vector<png_bytep> rows(kH);
-  for (int y = 0; y < kH; ++y) rows[y] = &out[static_cast<size_t>(y) * kW * 4];
-  for (auto _ : state) {
+struct BareLibpng {
+  BareLibpng() : out(size_t{kW} * kH * 4), rows(kH) {
+    for (int y = 0; y < kH; ++y) rows[y] = &out[static_cast<size_t>(y) * kW * 4];
+  }
+  void Decode() {
     MemoryStream m{N().png.data(), N().png.size(), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -184,6 +190,40 @@ void BM_WrappedPng_ReferenceLibpng(benchmark::State& state) {
     png_destroy_read_struct(&png, &info, nullptr);
     benchmark::DoNotOptimize(out.data());
   }
+  std::vector<uint8_t> out;
+  std::vector<png_bytep> rows;
+};
+
+void BM_WrappedPng_ReferenceLibpng(benchmark::State& state) {
+  BareLibpng bare;
+  for (auto _ : state) bare.Decode();
+}
+
+// --- each reader against its reference, timed in the same iterations ----------------------------
+
+// A reader against zlib's inflate of the pixels it decodes to.
+void OverInflate(benchmark::State& state, const std::vector<uint8_t>& file, Reader read,
+                 const std::vector<uint8_t>& zlibPixels, size_t rawSize) {
+  CPictureLoader loader;
+  std::vector<uint8_t> out(rawSize);
+  const double ratio = bench::MedianRatio(state, [&] { LoadOnce(loader, file, read); }, [&] { InflateOnce(zlibPixels, out); });
+  bench::ReportFigure(state, "x_inflate", ratio, 1.0, "decode over zlib's inflate of the same pixels");
+}
+
+void BM_256G_Decode8BitOverInflate(benchmark::State& state) {
+  OverInflate(state, G().file, &CPictureLoader::LoadMaskPicture, G().zlibPixels, G().rawSize);
+}
+
+void BM_Packed_LoadOverInflate(benchmark::State& state) {
+  OverInflate(state, P().file, &CPictureLoader::LoadPackedPicture, P().zlibPixels, P().rawSize);
+}
+
+void BM_WrappedPng_LoadOverLibpng(benchmark::State& state) {
+  CPictureLoader loader;
+  BareLibpng bare;
+  const double ratio = bench::MedianRatio(state, [&] { LoadOnce(loader, N().wrapped, &CPictureLoader::LoadWrappedPng); },
+                                          [&] { bare.Decode(); });
+  bench::ReportFigure(state, "x_libpng", ratio, 1.1, "decode over a bare libpng decode of the same PNG");
 }
 
 }  // namespace
@@ -196,3 +236,6 @@ BENCHMARK(BM_Packed_Load)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Packed_ReferenceInflate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WrappedPng_Load)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WrappedPng_ReferenceLibpng)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_256G_Decode8BitOverInflate)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_Packed_LoadOverInflate)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_WrappedPng_LoadOverLibpng)->Unit(benchmark::kMicrosecond)->UseManualTime();

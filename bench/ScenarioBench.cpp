@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "bench/Figures.h"
 #include "platform/test/TestPlatform.h"
 #include "scenario/ScenarioEngine.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
@@ -57,14 +58,19 @@ void BM_FlagVariableLoop(benchmark::State& state) {
       "    CompareChain $2 > -1 goto loop\n");
   CScenarioEngine& e = *game.engine;
   uint32_t now = 0;
-  for (auto _ : state) {
-    if (e.StepWait(now)) benchmark::DoNotOptimize(e.Step());
-    ++now;
-  }
+  const double seconds = bench::Seconds([&] {
+    for (auto _ : state) {
+      if (e.StepWait(now)) benchmark::DoNotOptimize(e.Step());
+      ++now;
+    }
+  });
   if (e.IsStopped()) state.SkipWithError("the engine stopped");
   // No command waits here, so every iteration fetches one command: the time per iteration is
   // the time per command.
   state.SetItemsProcessed(state.iterations());
+  if (state.iterations() > 0)
+    bench::ReportFigure(state, "ns_per_command", 1e9 * seconds / static_cast<double>(state.iterations()), 50,
+                        "nanoseconds per fetched command");
 }
 BENCHMARK(BM_FlagVariableLoop);
 

@@ -1,6 +1,6 @@
 // Sound benchmarks: mixing one second of output with every channel playing, against one second
 // of real time; and decoding a 60-second Ogg Vorbis music into the stream buffer, against a bare
-// vorbisfile decode of the same bytes measured in the same run.
+// vorbisfile decode of the same bytes timed in the same iterations.
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/StreamPlayer.h"
+#include "bench/Figures.h"
 #include "platform/SoundMixer.h"
 #include "platform/test/TestPlatform.h"
 #include "tools/lib/sound/SoundFixtures.h"
@@ -51,7 +52,8 @@ void MixAllChannels(benchmark::State& state) {
     seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["percent_of_real_time"] = 100.0 * seconds / static_cast<double>(state.iterations());
+  bench::ReportFigure(state, "percent_of_real_time", 100.0 * seconds / static_cast<double>(state.iterations()), 0.5,
+                      "mixing time in percent of the time mixed");
   buffers.clear();
   mixer.Close();
 }
@@ -160,20 +162,13 @@ void StreamDecode60s(benchmark::State& state) {
 }
 BENCHMARK(StreamDecode60s)->Unit(benchmark::kMillisecond);
 
-// Both, alternating, so that the ratio compares runs made under the same conditions; the
-// fastest run of each counts, which keeps other work on the machine out of the figure.
+// Both in every iteration, alternating (bench/Figures.h): the median of the iterations' ratios.
 void StreamDecodeRatio(benchmark::State& state) {
   StreamSetup s;
   std::vector<uint8_t> ring(8 * 22050 * 4);
-  double stream = 1e9, bare = 1e9;
-  for (auto _ : state) {
-    bare = std::min(bare, BareDecode(ring));
-    stream = std::min(stream, StreamDecode(s.player));
-  }
-  state.counters["stream_over_bare"] = stream / bare;
-  state.counters["stream_ms"] = stream * 1000;
-  state.counters["bare_ms"] = bare * 1000;
+  const double ratio = bench::MedianRatio(state, [&] { StreamDecode(s.player); }, [&] { BareDecode(ring); });
+  bench::ReportFigure(state, "stream_over_bare", ratio, 1.05, "streamed decode over a bare vorbisfile decode");
 }
-BENCHMARK(StreamDecodeRatio)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(StreamDecodeRatio)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The stage's compose, effects and blends at 640x480, each also reported as a ratio
-// ("x_frame_copy") to a plain copy of one 640x480 32-bit frame measured in the same run.
+// The stage's compose, effects and blends at 640x480, each reported as its time per step over a
+// plain copy of one 640x480 32-bit frame ("x_frame_copy"), the copies timed in the same
+// iterations as the stage (bench/Figures.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "bench/Figures.h"
 #include "app/MainWnd.h"
 #include "platform/test/TestPlatform.h"
 #include "resource/ArchiveSet.h"
@@ -20,26 +22,6 @@
 namespace {
 
 constexpr size_t kFrameBytes = 640 * 480 * 4;
-
-// Median time of one memcpy of a 640x480 frame, in seconds.
-double FrameCopySeconds() {
-  static const double seconds = [] {
-    std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes, 2);
-    std::vector<double> runs;
-    for (int round = 0; round < 31; ++round) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < 50; ++i) {
-        std::memcpy(b.data(), a.data(), kFrameBytes);
-        benchmark::DoNotOptimize(b.data());
-        a[i] = b[i + 1];
-      }
-      runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 50);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-  }();
-  return seconds;
-}
 
 // The window's own copy of each present is the platform's cost, not the stage's: it is left out.
 struct NullWindow : plat::test::TestWindow {
@@ -75,70 +57,72 @@ struct Bench {
   std::unique_ptr<CStage> stage;
 };
 
-// Runs `body` per iteration; reports its time divided by `steps` against the frame copy.
+// Times `body` (`steps` steps or frames of the stage) against `steps` frame copies in every
+// iteration; the figure is the median ratio, that is the time of one step in frame copies.
 template <typename F>
-void Measure(benchmark::State& state, double steps, F body) {
-  const double reference = FrameCopySeconds();
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    body();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  state.counters["x_frame_copy"] = total / static_cast<double>(state.iterations()) / steps / reference;
+void Measure(benchmark::State& state, int steps, double goal, F body) {
+  std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes, 2);
+  const double ratio = bench::MedianRatio(state, body, [&] {
+    for (int i = 0; i < steps; ++i) {
+      std::memcpy(b.data(), a.data(), kFrameBytes);
+      benchmark::ClobberMemory();
+    }
+  });
+  bench::ReportFigure(state, "x_frame_copy", ratio, goal, "one step in 640x480 frame copies");
 }
 
+// The reference against itself: shows how far two equal loads differ on this machine.
 void BM_FrameCopy(benchmark::State& state) {
   std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes, 2);
-  Measure(state, 1, [&] {
+  Measure(state, 1, bench::kNoGoal, [&] {
     std::memcpy(b.data(), a.data(), kFrameBytes);
-    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
   });
 }
-BENCHMARK(BM_FrameCopy);
+BENCHMARK(BM_FrameCopy)->UseManualTime();
 
 void BM_ComposePage(benchmark::State& state) {
   Bench b;
-  Measure(state, 1, [&] { b.stage->Paint(nullptr); });
+  Measure(state, 1, 1.5, [&] { b.stage->Paint(nullptr); });
 }
-BENCHMARK(BM_ComposePage);
+BENCHMARK(BM_ComposePage)->UseManualTime();
 
 // A whole effect per iteration, divided by its number of steps or frames.
-void Effect(benchmark::State& state, int effect, int duration, double steps) {
+void Effect(benchmark::State& state, int effect, int duration, int steps, double goal) {
   Bench b;
-  Measure(state, steps, [&] { b.stage->Transition(2, 0, 0, 640, 480, 0, 0, duration, 0, 0, 0, 0, effect); });
+  Measure(state, steps, goal, [&] { b.stage->Transition(2, 0, 0, 640, 480, 0, 0, duration, 0, 0, 0, 0, effect); });
 }
 
 // Duration 1020 ms: the level moves every 4 ms, 255 frames.
-void BM_CrossfadeFrame(benchmark::State& state) { Effect(state, 17, 1020, 255); }
-BENCHMARK(BM_CrossfadeFrame)->Unit(benchmark::kMillisecond);
+void BM_CrossfadeFrame(benchmark::State& state) { Effect(state, 17, 1020, 255, 2); }
+BENCHMARK(BM_CrossfadeFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_DissolveStep(benchmark::State& state) { Effect(state, 0, 0, 64); }
-BENCHMARK(BM_DissolveStep)->Unit(benchmark::kMillisecond);
+void BM_DissolveStep(benchmark::State& state) { Effect(state, 0, 0, 64, bench::kNoGoal); }
+BENCHMARK(BM_DissolveStep)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // 640 + 16 iterations.
-void BM_SoftWipeIteration(benchmark::State& state) { Effect(state, 5, 0, 656); }
-BENCHMARK(BM_SoftWipeIteration)->Unit(benchmark::kMillisecond);
+void BM_SoftWipeIteration(benchmark::State& state) { Effect(state, 5, 0, 656, bench::kNoGoal); }
+BENCHMARK(BM_SoftWipeIteration)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Ten levels and the final copy.
-void BM_MosaicLevel(benchmark::State& state) { Effect(state, 9, 0, 11); }
-BENCHMARK(BM_MosaicLevel)->Unit(benchmark::kMillisecond);
+void BM_MosaicLevel(benchmark::State& state) { Effect(state, 9, 0, 11, bench::kNoGoal); }
+BENCHMARK(BM_MosaicLevel)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ColourFadeFrame(benchmark::State& state) {
   Bench b;
-  Measure(state, 255, [&] { b.stage->FadeThroughColor(1020, -1, 255, 255, 255); });
+  Measure(state, 255, 2, [&] { b.stage->FadeThroughColor(1020, -1, 255, 255, 255); });
 }
-BENCHMARK(BM_ColourFadeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourFadeFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_BlendConstantAlpha(benchmark::State& state) {
   Bench b;
   b.stage->HidePage();  // the blend alone, without the repaint
-  Measure(state, 1, [&] { b.stage->BlendCopy(2, 0, 0, 640, 480, 0, 0, 0, 100); });
+  Measure(state, 1, 2, [&] { b.stage->BlendCopy(2, 0, 0, 640, 480, 0, 0, 0, 100); });
 }
-BENCHMARK(BM_BlendConstantAlpha);
+BENCHMARK(BM_BlendConstantAlpha)->UseManualTime();
 
 // Rule-image frames: the mask comes from a data archive in a temporary folder.
-void MaskKind(benchmark::State& state, int kind, int duration, int delay, double frames) {
+void MaskKind(benchmark::State& state, int kind, int duration, int delay, int frames) {
   Bench b;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "veltharn-stage-bench";
   std::filesystem::create_directories(folder / "DATA");
@@ -153,17 +137,17 @@ void MaskKind(benchmark::State& state, int kind, int duration, int delay, double
   wnd.dataArchive = std::make_unique<CArchiveSet>();
   wnd.dataArchive->Open(folder.string() + "/", "DATA", "");
   g_mainWnd = &wnd;
-  Measure(state, frames, [&] { b.stage->MaskTransition(kind, 2, duration, 0, delay, "RULE.BMP"); });
+  Measure(state, frames, 3, [&] { b.stage->MaskTransition(kind, 2, duration, 0, delay, "RULE.BMP"); });
   g_mainWnd = nullptr;
   std::filesystem::remove_all(folder);
 }
 
 // Each frame advances the clock 1 ms: 500 frames for kinds 0 and 1, 100 + 255 x 2 for kind 2.
 void BM_RuleSoftFrame(benchmark::State& state) { MaskKind(state, 0, 500, 0, 500); }
-BENCHMARK(BM_RuleSoftFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RuleSoftFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_RuleThresholdFrame(benchmark::State& state) { MaskKind(state, 1, 500, 0, 500); }
-BENCHMARK(BM_RuleThresholdFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RuleThresholdFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_RuleDelayFrame(benchmark::State& state) { MaskKind(state, 2, 100, 2, 610); }
-BENCHMARK(BM_RuleDelayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RuleDelayFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

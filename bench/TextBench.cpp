@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "bench/Figures.h"
 #include "platform/Cp1252.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "resource/Surface.h"
@@ -51,33 +52,21 @@ struct BareFreeType {
   FT_Face face = nullptr;
 };
 
+// `f` as many times as one round calls it.
 template <typename F>
-double Seconds(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kCallsPerRound; ++i) f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+auto Round(F&& f) {
+  return [&f] {
+    for (int i = 0; i < kCallsPerRound; ++i) f();
+  };
 }
 
-// Times `draw` against the bare rendering, round by round.
+// Times `draw` against the bare rendering in the same iterations (bench/Figures.h).
 template <typename F>
 void RatioToBareFreeType(benchmark::State& state, F&& draw) {
   BareFreeType bare;
-  std::vector<double> ratios;
-  bool drawFirst = true;
-  for (auto _ : state) {
-    double drawTime, bareTime;
-    if (drawFirst) {
-      drawTime = Seconds(draw);
-      bareTime = Seconds([&] { bare.RenderLine(); });
-    } else {
-      bareTime = Seconds([&] { bare.RenderLine(); });
-      drawTime = Seconds(draw);
-    }
-    drawFirst = !drawFirst;
-    ratios.push_back(drawTime / bareTime);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["x_freetype_mono"] = ratios[ratios.size() / 2];
+  auto renderLine = [&] { bare.RenderLine(); };
+  const double ratio = bench::MedianRatio(state, Round(draw), Round(renderLine));
+  bench::ReportFigure(state, "x_freetype_mono", ratio, 1.5, "line over FreeType's monochrome line at double size");
 }
 
 // The text window's case: its font lives as long as the window, the layer is drawn line by
@@ -95,7 +84,7 @@ void BM_SmoothTextLine(benchmark::State& state) {
     benchmark::DoNotOptimize(layer.DrawTextSmooth(4, 4, 0xFFFFFF, 0x404040, font.get(), kSize, kLine, 1));
   });
 }
-BENCHMARK(BM_SmoothTextLine)->Iterations(200);
+BENCHMARK(BM_SmoothTextLine)->Iterations(200)->UseManualTime();
 
 // A font made for the one line, as the stage's page text does for every call.
 void BM_SmoothTextLineFreshFont(benchmark::State& state) {
@@ -111,6 +100,6 @@ void BM_SmoothTextLineFreshFont(benchmark::State& state) {
     benchmark::DoNotOptimize(layer.DrawTextSmooth(4, 4, 0xFFFFFF, 0x404040, font.get(), kSize, kLine, 1));
   });
 }
-BENCHMARK(BM_SmoothTextLineFreshFont)->Iterations(50);
+BENCHMARK(BM_SmoothTextLineFreshFont)->Iterations(50)->UseManualTime();
 
 }  // namespace

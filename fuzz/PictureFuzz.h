@@ -7,20 +7,21 @@
 
 #include "resource/PictureLoader.h"
 
+// Drawing a 32-bit result touches every plane, so a surface smaller than it claims is caught.
+inline void DrawPicture(const std::unique_ptr<CSurface>& surface) {
+  if (!surface || surface->bitDepth != 32) return;
+  CSurface target;
+  if (!target.Create32(64, 64, 0)) return;
+  plat::Point p{-3, -3};
+  plat::Rect r{0, 0, surface->Width(), surface->Height()};
+  target.BltTransparent(p, surface.get(), r);
+}
+
 using PictureReader = std::unique_ptr<CSurface> (CPictureLoader::*)(CArchiveFile&);
 
 inline int FuzzPictureReader(const uint8_t* data, size_t size, PictureReader read) {
   CPictureLoader loader;
   auto file = CArchiveFile::FromMemory(data, size);
-  std::unique_ptr<CSurface> surface = (loader.*read)(*file);
-  if (surface && surface->bitDepth == 32) {
-    // Drawing the result touches every plane, so a surface smaller than it claims is caught.
-    CSurface target;
-    if (target.Create32(64, 64, 0)) {
-      plat::Point p{-3, -3};
-      plat::Rect r{0, 0, surface->Width(), surface->Height()};
-      target.BltTransparent(p, surface.get(), r);
-    }
-  }
+  DrawPicture((loader.*read)(*file));
   return 0;
 }

@@ -1,27 +1,17 @@
 // Fuzzes the archive directory readers of both kinds and the lookups over what they read.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <cstring>
-#include <algorithm>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "resource/ArchiveVolume.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string folder = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("veltharn-fuzz-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-    return dir.string() + "/";
-  }();
-  {
-    std::ofstream out(folder + "ARC", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  fuzz::WriteBytes(fuzz::Folder() + "ARC", data, size);
   CArchiveVolume volume;
-  if (!volume.Open(folder, "ARC", "")) return 0;
+  if (!volume.Open(fuzz::Folder(), "ARC", "")) return 0;
   // Every entry by its own name and by its stem, then names that are not there.
   const size_t n = std::min<size_t>(volume.entries.size(), 64);
   for (size_t i = 0; i < n; ++i) {

@@ -3,27 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "audio/SoundSystem.h"
-#include "platform/test/TestPlatform.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static plat::test::TestPlatform* platform = [] {
-    auto* p = new plat::test::TestPlatform;
-    p->Install();
-    return p;
-  }();
-  static CSoundSystem* system = [] {
-    auto* s = new CSoundSystem;
-    s->Init(nullptr);
-    return s;
-  }();
-  if (!system->manager || size > (1u << 20)) return 0;
-  if (system->LoadSoundData(data, static_cast<uint32_t>(size), 0)) {
-    system->manager->SetChannelLevel(0, 255);
-    system->manager->PlayChannel(0, true, false);
-    platform->sound.MixFrames(512);
-    system->manager->StopChannel(0, true);
-    platform->sound.output.clear();
+  plat::test::TestPlatform& platform = fuzz::InstalledPlatform();
+  CSoundSystem& system = fuzz::StartedSoundSystem();
+  if (!system.manager || size > (1u << 20)) return 0;
+  if (system.LoadSoundData(data, static_cast<uint32_t>(size), 0)) {
+    system.manager->SetChannelLevel(0, 255);
+    system.manager->PlayChannel(0, true, false);
+    platform.sound.MixFrames(512);
+    system.manager->StopChannel(0, true);
+    platform.sound.output.clear();
   }
   return 0;
 }

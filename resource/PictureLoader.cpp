@@ -100,14 +100,14 @@ bool CPictureLoader::DecodeLzss(uint8_t* __restrict out, size_t outSize, const u
           match(b1, b2, length);
           continue;
         }
-        uint8_t* d = out + o;
+        // Positions count from the output's start (o >= back here), so no offset wraps.
         size_t k = 0, step = back;
         if (back == 1 || back == 2 || back == 4) {
           // A period that divides 8: one word holds the pattern at every word position.
           uint64_t w = 0;
-          std::memcpy(&w, d - back, back);
+          std::memcpy(&w, out + (o - back), back);
           for (size_t shift = back * 8; shift < 64; shift *= 2) w |= w << shift;
-          for (; k < length; k += 8) std::memcpy(d + k, &w, 8);
+          for (; k < length; k += 8) std::memcpy(out + o + k, &w, 8);
           o += length;
           continue;
         }
@@ -115,9 +115,9 @@ bool CPictureLoader::DecodeLzss(uint8_t* __restrict out, size_t outSize, const u
           // A short period: the first bytes one by one, then whole words from a multiple of
           // the period at least 8 back.
           step = back * ((8 + back - 1) / back);
-          for (; k < step && k < length; ++k) d[k] = d[k - back];
+          for (; k < step && k < length; ++k) out[o + k] = out[o + k - back];
         }
-        for (; k < length; k += 8) std::memcpy(d + k, d + k - step, 8);
+        for (; k < length; k += 8) std::memcpy(out + o + k, out + (o + k - step), 8);
         o += length;
       }
       continue;

@@ -85,30 +85,34 @@ int SmoothTextOut(CSurface& s, const Target& t, plat::IFont* font, int x, int y,
   const plat::TextSize extent = font->TextExtent(ch, n);
   const int areaW = (extent.width + 3) / 4 * 4;
   const int areaH = (extent.height + 3) / 4 * 4;
-  if (areaW <= 0 || areaH <= 0) return 0;
-  std::vector<uint8_t> sub;  // 2W x 2H sub-pixels, 1 where the text inks
+  // Only the columns c0..c1 and rows r0..r1 of the area lie on the surface.
+  const int64_t w = s.Width(), h = s.Height();
+  const int c0 = static_cast<int>(std::max<int64_t>(0, -int64_t{x}));
+  const int c1 = static_cast<int>(std::min<int64_t>(areaW, w - x));
+  const int r0 = static_cast<int>(std::max<int64_t>(0, -int64_t{y}));
+  const int r1 = static_cast<int>(std::min<int64_t>(areaH, h - y));
+  if (c0 >= c1 || r0 >= r1) return 0;
+  const int subW = 2 * (c1 - c0), subH = 2 * (r1 - r0);
+  std::vector<uint8_t> sub;  // the visible part at double size, 1 where the text inks
   try {
-    sub.assign(static_cast<size_t>(areaW) * areaH * 4, 0);
+    sub.assign(static_cast<size_t>(subW) * subH, 0);
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  int pen = 0;
+  int pen = -2 * c0;
   for (int i = 0; i < n; ++i) {
     const plat::GlyphBitmap& g = twice->Glyph(ch[i]);
-    ForEachInk(g, pen, 0, areaW * 2, areaH * 2, [&](int px, int py) { sub[static_cast<size_t>(py) * areaW * 2 + px] = 1; });
+    ForEachInk(g, pen, -2 * r0, subW, subH, [&](int px, int py) { sub[static_cast<size_t>(py) * subW + px] = 1; });
     pen += g.advance;
   }
-  const int w = s.Width(), h = s.Height();
-  for (int r = 0; r < areaH; ++r) {
-    const int dy = y + r;
-    if (dy < 0 || dy >= h) continue;
-    const uint8_t* top = &sub[static_cast<size_t>(2 * r) * areaW * 2];
-    const uint8_t* bottom = top + areaW * 2;
-    for (int c = 0; c < areaW; ++c) {
-      const int dx = x + c;
-      if (dx < 0 || dx >= w) continue;
+  for (int r = 0; r < r1 - r0; ++r) {
+    const int dy = y + r0 + r;
+    const uint8_t* top = &sub[static_cast<size_t>(2 * r) * subW];
+    const uint8_t* bottom = top + subW;
+    for (int c = 0; c < c1 - c0; ++c) {
       const int k = top[2 * c] + top[2 * c + 1] + bottom[2 * c] + bottom[2 * c + 1];
       if (!k) continue;
+      const int dx = x + c0 + c;
       if (t.mask) {
         const int inkValue = t.transparent ? 255 : 0;
         const int oldValue = s.MaskBit(dx, dy) ? 255 : 0;

@@ -17,8 +17,8 @@
 #include "stage/Stage.h"
 
 namespace {
-constexpr int kMaskWidth = 640;
-constexpr int kMaskHeight = 480;
+constexpr int kMaskWidth = plat::kScreenWidth;
+constexpr int kMaskHeight = plat::kScreenHeight;
 
 void Repaint(const plat::Rect& rect) {
   if (g_mainWnd && g_mainWnd->HasWindow()) g_mainWnd->InvalidateAndUpdate(rect);
@@ -150,7 +150,7 @@ bool CScreenBase::Update(uint32_t ms, const plat::Point* mouse) {
 bool CScreenBase::Flush() {
   if (!dirtyFlag) return false;
   Repaint(dirty);
-  dirty = plat::Rect{640, 480, 0, 0};
+  dirty = plat::Rect{plat::kScreenWidth, plat::kScreenHeight, 0, 0};
   dirtyFlag = 0;
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Types.h"
+#include "platform/Window.h"
 
 class CSurface;
 
@@ -233,7 +234,7 @@ class CScreenBase {
   uint8_t leftHeld = 0, rightHeld = 0, middleHeld = 0;
   // Set by an accepted key-down until its key-up: mouse presses are ignored, Return does not repeat.
   uint8_t keyLatch = 0;
-  plat::Rect dirty{640, 480, 0, 0};
+  plat::Rect dirty{plat::kScreenWidth, plat::kScreenHeight, 0, 0};
   uint8_t dirtyFlag = 0;
   uint8_t idle = 1;
   int32_t savedCursor = 0;

@@ -463,6 +463,10 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
     bool last = true;
     plat::Region region;
     const int64_t first = k0;
+    // While the strips grow together (T = 0, from E = D on): the smallest extent above which
+    // one of them reaches into the rectangle (none: no strip ever will).
+    bool together = false;
+    int64_t inSight = INT64_MAX;
     // A negative direction draws no strips, but its frames keep the strips' schedule.
     for (int64_t k = first; k <= N; ++k) {
       const int64_t Tk = k * T;
@@ -483,20 +487,16 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
         if (f > P / G) continue;
         s = f * G;
         last = false;
+        together = true;
       }
       if (d < 0) continue;
-      if (d == 1 || d == 3) s = -s;
-      int64_t a, b;
-      if (d <= 1) {
-        a = k * P;
-        b = k * P + s;
-      } else if (horizontal) {
-        a = length - k * P;
-        b = length - k * P + s;
-      } else {
-        a = length - k * P - s;
-        b = length - k * P;
-      }
+      // The strip lies between x and x + sign x s: directions 1 and 3 negate the extent, and
+      // vertical strips aligned to the far edge grow toward the near one.
+      const int64_t x = d <= 1 ? k * P : length - k * P;
+      const int64_t sign = d <= 1 || horizontal ? (d == 1 || d == 3 ? -1 : 1) : (d == 3 ? 1 : -1);
+      if (together && (sign > 0 ? x < length : x > 0))
+        inSight = std::min(inSight, std::max<int64_t>(0, sign > 0 ? -x : x - length));
+      int64_t a = x, b = x + sign * s;
       if (a > b) std::swap(a, b);
       a = std::clamp<int64_t>(a, -1, length + 1);
       b = std::clamp<int64_t>(b, -1, length + 1);
@@ -505,11 +505,14 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
     DrawThroughRegion(region);
     PresentRegion(region);
     ++f;
+    // Frames in which no strip reaches into the rectangle draw nothing: while the strips grow
+    // together, those before the next strip comes in sight are left out (f counts them all the
+    // same), as a period far longer than the rectangle would take millions of them.
+    if (!last && together && G > 0 && region.Area() == 0)
+      f = std::max(f, std::min(inSight == INT64_MAX ? P / G + 1 : inSight / G + 1, P / G + 1));
     // With a period longer than the rectangle the strips would go on growing out of sight:
-    // once every strip has grown and the rectangle is covered (or nothing is drawn at all),
-    // nothing more can change.
-    if (!last && T == 0 && P > length && E >= D &&
-        (d < 0 || region.Area() == static_cast<long long>(t.width) * t.height))
+    // once every strip has grown and the rectangle is covered, nothing more can change.
+    if (!last && T == 0 && P > length && E >= D && region.Area() == static_cast<long long>(t.width) * t.height)
       last = true;
     if (last) break;
     plat::Sys().clock->Relax();

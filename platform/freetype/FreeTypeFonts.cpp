@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,12 @@ const GlyphBitmap& FreeTypeFont::Glyph(uint8_t byte) {
   g.rows = static_cast<int>(bitmap.rows);
   g.pitch = (g.width + 7) / 8;
   std::vector<uint8_t>& bits = bits_[byte];
-  bits.assign(static_cast<size_t>(g.pitch) * g.rows, 0);
+  try {
+    bits.assign(static_cast<size_t>(g.pitch) * g.rows, 0);
+  } catch (const std::bad_alloc&) {
+    g = GlyphBitmap{0, 0, 0, 0, 0, nullptr, g.advance};  // too large to hold: drawn without ink
+    return g;
+  }
   const int sourcePitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
   for (int y = 0; y < g.rows; ++y) {
     // A negative pitch stores the rows bottom first.

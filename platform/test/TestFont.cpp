@@ -1,6 +1,8 @@
 // Box-glyph fonts for tests.
 #include "platform/test/TestFont.h"
 
+#include <new>
+
 namespace plat::test {
 
 TestFont::TestFont(const FontSpec& spec) : spec_(spec) {}
@@ -21,7 +23,12 @@ const GlyphBitmap& TestFont::Glyph(uint8_t byte) {
   g.rows = rows;
   g.pitch = (width + 7) / 8;
   std::vector<uint8_t>& bits = bits_[byte];
-  bits.assign(static_cast<size_t>(g.pitch) * rows, 0);
+  try {
+    bits.assign(static_cast<size_t>(g.pitch) * rows, 0);
+  } catch (const std::bad_alloc&) {
+    g = GlyphBitmap{0, 0, 0, 0, 0, nullptr, g.advance};  // too large to hold: drawn without ink
+    return g;
+  }
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < width; ++x)
       if (x != 0 || y != 0) bits[static_cast<size_t>(y) * g.pitch + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));

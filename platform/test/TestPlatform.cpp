@@ -92,7 +92,7 @@ bool TestEvents::Poll(Event& out) {
   const uint32_t now = clock_->Now();
   // Timed events are kept in time order: those that are due join the queue.
   while (!timed_.empty() && static_cast<int32_t>(now - timed_.front().time) >= 0) {
-    ApplyPhysicalState(timed_.front().event);
+    ApplyPhysical(timed_.front().event);
     queue_.push_back(std::move(timed_.front().event));
     timed_.erase(timed_.begin());
   }
@@ -129,33 +129,22 @@ bool TestEvents::Wait(Event& out, uint32_t timeoutMs) {
   return Poll(out);
 }
 
-void TestEvents::ApplyPhysicalState(const Event& event) {
-  // Buttons 1 left, 2 right, 3 middle are the virtual keys 1, 2 and 4.
-  const int buttonKey = event.button == 3 ? 4 : event.button;
-  switch (event.type) {
-    case EventType::KeyDown:
-    case EventType::SysKeyDown:
-      down_[event.key & 0xFF] = true;
-      pressedSinceQuery_[event.key & 0xFF] = true;
-      break;
-    case EventType::KeyUp: down_[event.key & 0xFF] = false; break;
-    case EventType::ButtonDown:
-    case EventType::DoubleClick:
-      if (buttonKey >= 1 && buttonKey <= 4) {
-        down_[buttonKey] = true;
-        pressedSinceQuery_[buttonKey] = true;
-      }
-      break;
-    case EventType::ButtonUp:
-      if (buttonKey >= 1 && buttonKey <= 4) down_[buttonKey] = false;
-      break;
-    default: break;
-  }
+void TestEvents::ApplyPhysical(const Event& event) {
+  // Keys and buttons are physically down from their press to their release, as on a keyboard.
+  int key = -1;
+  if (event.type == EventType::KeyDown || event.type == EventType::SysKeyDown || event.type == EventType::KeyUp)
+    key = event.key & 0xFF;
+  else if (event.type == EventType::ButtonDown || event.type == EventType::DoubleClick || event.type == EventType::ButtonUp)
+    key = event.button == 3 ? 0x04 : event.button;  // the key codes of the left, right and middle buttons
+  if (key <= 0) return;
+  const bool down = event.type != EventType::KeyUp && event.type != EventType::ButtonUp;
+  down_[key] = down;
+  if (down) pressedSinceQuery_[key] = true;
 }
 
 void TestEvents::Post(Event event) {
   std::lock_guard<std::mutex> lock(mutex_);
-  ApplyPhysicalState(event);
+  ApplyPhysical(event);
   queue_.push_back(std::move(event));
 }
 

@@ -100,7 +100,8 @@ class TestWindow : public IWindow {
 };
 
 // Scripted event queue. Events may be timed: they are delivered once the virtual clock
-// reaches their time.
+// reaches their time. A key or button event sets the physical state when it is queued (a timed
+// one when it falls due).
 class TestEvents : public IEvents {
  public:
   explicit TestEvents(IClock* clock) : clock_(clock) {}
@@ -124,9 +125,8 @@ class TestEvents : public IEvents {
     uint32_t time;
     Event event;
   };
-  // Keys and buttons of an event that is posted, or that falls due, are physically down or up
-  // from then on (mutex_ held).
-  void ApplyPhysicalState(const Event& event);
+  // The physical state a key or button event leaves (mutex_ held).
+  void ApplyPhysical(const Event& event);
   IClock* clock_;
   mutable std::mutex mutex_;
   std::deque<Event> queue_;

@@ -219,6 +219,13 @@ TEST_F(SurfaceTextTest, SmoothedTextAveragesTheDoubleSizeGlyph) {
   EXPECT_EQ(Rgb(t, 1, 3), 0x00C800u);
   EXPECT_EQ(Rgb(t, 9, 11), 0x3FD53Fu);  // (255 + 3 * 0) / 4 red and blue, (255 + 3 * 200) / 4 green
   EXPECT_FALSE(t.MaskBit(9, 11));
+  // A character cut by the surface's top-left edge keeps its geometry.
+  const auto cutSurface = Masked(8, 8);
+  CSurface& cut = *cutSurface;
+  cut.DrawText(-3, -5, Packed(kWhite), &font_, 16, "A", 1, 0);
+  EXPECT_EQ(Rgb(cut, 0, 0), kWhite);      // the glyph's (3, 5)
+  EXPECT_EQ(Rgb(cut, 6, 6), 0x3F3F3Fu);   // (9, 11): a quarter covered
+  EXPECT_EQ(Rgb(cut, 7, 6), 0u);
   // White ink on an opaque mask stays opaque unless three quarters or more are covered.
   const auto mSurface = Masked(30, 20, 10, 10, 10);
   CSurface& m = *mSurface;

@@ -85,7 +85,7 @@ TEST(InputRoutingTest, ShiftSkipsReadTextWhileHeldAndBringsHiddenWindowsBack) {
 }
 
 TEST(InputRoutingTest, ReturnPassesTheWindowsOwnWaits) {
-  auto s = Open("PrintText 0, [ff 7f 41 00 02 ff 7f 42 00] 0\nSetVariable 1, 1\nHalt\n");
+  auto s = Open("PrintText 0, \"A\" wait \"B\"\nSetVariable 1, 1\nHalt\n");
   ASSERT_EQ(s->Window()->outputState, output_state::kClickWait);
   s->Key(s->Now() + 5, plat::vk::Return);
   s->RunFor(300);

@@ -66,7 +66,7 @@ TEST(MessageCommandsTest, TheTextSpeedIsThePlayersQuarteredOrNone) {
 
 TEST(MessageCommandsTest, PrintingStaysInProgressUntilTheWindowEndsIt) {
   Story s(std::string(kOpenWindow) +
-          "PrintText 0, [ff 7f 48 7f 69 00] 0\nSetVariable 1, 1\nSetTimer 100\nWaitTimer\nPrintText 0, 0\n"
+          "PrintText 0, \"Hi\"\nSetVariable 1, 1\nSetTimer 100\nWaitTimer\nPrintText 0\n"
           "SetVariable 1, 2\nHalt\n");
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.RunUntilState(43));
@@ -78,7 +78,7 @@ TEST(MessageCommandsTest, PrintingStaysInProgressUntilTheWindowEndsIt) {
 }
 
 TEST(MessageCommandsTest, TheAlternativeTextIsSkippedWhenOnlyVoicesPlay) {
-  Story s(std::string(kOpenWindow) + "PrintAltText 0, [ff 7f 48 00] 0\nSetVariable 1, 1\nHalt\n");
+  Story s(std::string(kOpenWindow) + "PrintAltText 0, \"H\"\nSetVariable 1, 1\nHalt\n");
   ASSERT_TRUE(s.Start());
   App()->voiceOn = 1;
   App()->textOn = 0;

@@ -583,6 +583,25 @@ TEST_F(TransitionTest, StaggeredStripsWithoutStaggerGrowTogether) {
   SetUpOldAndNew();
   const EffectRun big = Run(26, 0, INT32_MAX, 16, 0, 0);
   EXPECT_LT(big.presents.size(), 1000u);
+  // In every direction, and also where the band grows from its far line and stays out of sight
+  // for millions of frames, or where no strips are drawn at all: only frames that show
+  // something take their turn.
+  for (int effect : {26, 27})
+    for (int d = -1; d < 4; ++d) {
+      SCOPED_TRACE(::testing::Message() << "effect " << effect << " direction " << d);
+      SetUpOldAndNew(64, 48);
+      const EffectRun far = Run(effect, 0, 3000000, 1, d, 0, Rect{0, 0, 64, 48});
+      EXPECT_LT(far.end - far.start, 1000u);
+      EXPECT_EQ(PixelOf(*stage->GetPage(0), 5, 5), NewColour(5, 5));
+    }
+  // The frames that do show something stay as they were: with P = 100 on 64 columns and G = 8
+  // the band of direction 1 comes in sight at f = 5 (extent 40 reaching back from column 100
+  // to 60) and grows 8 columns a frame up to f = P / G = 12.
+  SetUpOldAndNew(64, 48);
+  const EffectRun late = Run(27, 0, 100, 8, 1, 0, Rect{0, 0, 64, 48});
+  std::vector<int> lefts;
+  for (size_t i = 0; i + 1 < late.presents.size(); ++i) lefts.push_back(late.presents[i].rect.left);
+  EXPECT_EQ(lefts, (std::vector<int>{60, 52, 44, 36, 28, 20, 12, 4})) << "f = 5 to 12";
 }
 
 TEST_F(TransitionTest, NegativeAndHugeParametersNeverHang) {

@@ -71,7 +71,8 @@ int Run(const std::vector<std::string>& args) {
 const tool::CommandRegistrar kRegistrar({"asm",
                                          "[--kind complement|rotate|xor|debug|N] [--key N] [--long] "
                                          "[--allow-bad-labels] [--truncate N] <source.txt> <output>: "
-                                         "assemble a scenario",
+                                         "assemble a scenario (syntax, text streams included: "
+                                         "tools/lib/scenario/ScenarioAssembler.h)",
                                          Run});
 
 }  // namespace

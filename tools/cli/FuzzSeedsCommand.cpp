@@ -1,6 +1,7 @@
 // veltharn-tool fuzz-seeds <target> <dir>: writes a seed corpus for a fuzz target.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/cli/Command.h"
@@ -40,6 +41,73 @@ Seeds ScenarioSeeds() {
   }
   seeds.emplace_back("halt", tool::scn::Assemble("SetTimer 5\nWaitTimer\nHalt").file);
   seeds.emplace_back("return", tool::scn::Assemble("ReturnScenario\nReturn\nEnd").file);
+  return seeds;
+}
+
+// Stories for the game folder of the stage's target: pages, pictures, copies and blends, every
+// kind of transition, colour fades and rule-image transitions, with sounds and music between.
+Seeds StageScenarioSeeds() {
+  const char* pages =
+      "CreatePage 2, 640, 480\nFillPage 2, #203040\nLoadPicture 3, \"BG\"\nLoadPicture 4, \"CHR\"\n"
+      "LoadPicture 5, \"PCK\"\nLoadPicture 6, \"PNG\"\nLoadPicture 7, \"NONE\"\nShowPage 0, 0, 0\n"
+      "FillRect 2, #FF0000, 0, 10, 10, 50, 40\nStretchCopy 0, 3, 0, 0, 64, 48, 2, 5, 5, 128, 96\n"
+      "Transition 1, 4, 0, 0, 24, 16, 2, 30, 30\nTransition 20, 3, 0, 0, 64, 48, 2, 0, 0, 128\n"
+      "Transition 21, 5, 0, 0, 24, 16, 2, 9, 9, 200\nHidePage\nShowPage 2, 0, 0\nEnd\n";
+  const char* transitions =
+      "CreatePage 2, 640, 480\nFillPage 2, #FFFFFF\nShowPage 0, 0, 0\n"
+      "Transition 2, 2, 0, 0, 640, 480, 200, 0, 0\nTransition 7, 2, 0, 0, 320, 240, 200, 10, 10\n"
+      "Transition 11, 2, 0, 0, 640, 480, 200, 0, 0\nTransition 15, 2, 0, 0, 640, 480, 200, 0, 0, 20, 8\n"
+      "Transition 17, 2, 0, 0, 640, 480, 200, 0, 0, 30, 10\nTransition 19, 2, 0, 0, 640, 480, 200, 0, 0\n"
+      "Transition 24, 2, 0, 0, 640, 480, 200, 0, 0\nTransition 28, 2, 0, 0, 640, 480, 200, 0, 0, 60, 4, 1, 20\n"
+      "Transition 29, 2, 0, 0, 640, 480, 200, 0, 0, 40, 5, -1, 0\n"
+      "TransitionMusicStop 19, 2, 0, 0, 640, 480, 100, 0, 0\nEnd\n";
+  const char* fades =
+      "CreatePage 2, 320, 240\nLoadPicture 2, \"BG\"\nShowPage 0, 0, 0\nFadeColour 200, -1, #000000\n"
+      "FadeColour 200, 2, #FFFFFF\nFadeColour 0, 2, #102030\nFadeColourMusic 150, #00FF00, 1\n"
+      "FadeColourMusic 0, #00FF00, 0\nMaskTransition 0, 2, 300, 0, 0, \"RULE.BMP\"\n"
+      "MaskTransition 1, 2, -300, 1, 0, \"RULE.BMP\"\nMaskTransition 2, 2, 100, 0, 2, \"RULE.BMP\"\n"
+      "MaskTransition 0, 2, 100, 0, 0, \"FLAT.BMP\"\nMaskTransition 1, 2, 100, 0, 0, \"NONE.BMP\"\nEnd\n";
+  const char* sounds =
+      "LoadEffect \"SE01\", 3\nPlayEffect 3, 0\nPlayMusic \"BGM01\", 1\nStartMusic 1, 100\n"
+      "CreatePage 2, 640, 480\nTransitionWithMusic 19, 2, 0, 0, 640, 480, 200, 0, 0, 0, 0\n"
+      "StopEffect 3, 0\nPlayEffect 3, 1\nStopMusic 100\nEnd\n";
+  Seeds seeds;
+  for (const auto& [name, story] : {std::pair{"pages", pages}, std::pair{"transitions", transitions},
+                                    std::pair{"fades", fades}, std::pair{"sounds", sounds}}) {
+    const tool::scn::AsmResult r = tool::scn::Assemble(story);
+    if (r.ok) seeds.emplace_back(name, r.file);
+  }
+  return seeds;
+}
+
+// Setup files: the sections and keys the program reads, odd layouts and line ends.
+Seeds SetupFileSeeds() {
+  auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  Seeds seeds;
+  seeds.emplace_back("full", text("[StartUpInfo]\r\nTITLE=Same Game\r\nICON=game.ico\r\nHELP=help.hlp\r\n"
+                                  "BGMTYPE=2\r\n\r\n[GameInfo]\r\nUserSetup=1,1,0,1,200,100,50,64,1\r\n"
+                                  "WndPos=10,20\r\n"));
+  seeds.emplace_back("odd", text("; comment\n  [ startupinfo ]  \ntitle = \"Quoted\" \n=novalue\n[GameInfo\n"
+                                 "UserSetup=-5,99999999999,x\n[GAMEINFO]\nwndpos=\n"));
+  seeds.emplace_back("empty-sections", text("[]\n[StartUpInfo]\n[StartUpInfo]\nTITLE=second\n"));
+  return seeds;
+}
+
+// Music streams for the stream target: mode byte, intro length, intro, loop part.
+Seeds MusicStreamSeeds() {
+  namespace snd = tool::sound;
+  auto stream = [](uint8_t mode, const std::vector<uint8_t>& intro, const std::vector<uint8_t>& loop) {
+    std::vector<uint8_t> out = {mode, static_cast<uint8_t>(intro.size()), static_cast<uint8_t>(intro.size() >> 8)};
+    out.insert(out.end(), intro.begin(), intro.end());
+    out.insert(out.end(), loop.begin(), loop.end());
+    return out;
+  };
+  const snd::Pcm intro = snd::MakeTone(22050, 2, 900, 500.0, 7000.0);
+  const snd::Pcm loop = snd::MakeTone(22050, 2, 1500, 300.0, 7000.0);
+  Seeds seeds;
+  seeds.emplace_back("pcm-intro-loop", stream(1, snd::WritePcmWave(intro, 16), snd::WritePcmWave(loop, 16)));
+  seeds.emplace_back("ogg-fades", stream(2 | 8 | 16, snd::WriteOggVorbis(intro), snd::WriteOggVorbis(loop)));
+  seeds.emplace_back("mixed-once", stream(4 | 8, snd::WritePcmWave(intro, 8), snd::WriteOggVorbis(loop)));
   return seeds;
 }
 
@@ -103,6 +171,9 @@ const struct {
     {"icon_file", IconSeeds},
     {"rule_mask", RuleMaskSeeds},
     {"scenario", ScenarioSeeds},
+    {"scenario_stage", StageScenarioSeeds},
+    {"setup_file", SetupFileSeeds},
+    {"music_stream", MusicStreamSeeds},
     {"sound_member", SoundSeeds},
     {"music_member", SoundSeeds},
 };
@@ -122,7 +193,7 @@ int Run(const std::vector<std::string>& args) {
     }
     return 0;
   }
-  // The archive directory and picture reader targets.
+  // The archive and picture reader targets.
   if (tool::WriteResourceSeeds(args[0], args[1])) return 0;
   std::fprintf(stderr, "fuzz-seeds: no seeds for %s\n", args[0].c_str());
   return 1;

@@ -117,6 +117,8 @@ class Reader {
     i_ = n_;
     return out;
   }
+  const uint8_t* Here() const { return p_ + i_; }
+  void Skip(size_t n) { i_ += n < Left() ? n : Left(); }
 
  private:
   const uint8_t* p_;
@@ -132,6 +134,101 @@ void JoinFrom(std::vector<std::string>& items, size_t from) {
   for (size_t i = from + 1; i < items.size(); ++i) joined += " " + items[i];
   items.resize(from);
   items.push_back(joined);
+}
+
+void Operands(std::string_view kinds, Reader& r, std::vector<std::string>& out);
+
+// A text run's characters (between its 0xFF and its 0x00) in the assembler's quoted form:
+// 0x7F pairs as characters, raw spaces as spaces, the escaped backslash as \\, and every
+// other byte in a {hex} group.
+std::string RunText(const uint8_t* p, size_t n) {
+  std::string out = "\"";
+  std::string raw;
+  auto flush = [&] {
+    if (raw.empty()) return;
+    out += "{" + raw + "}";
+    raw.clear();
+  };
+  size_t i = 0;
+  while (i < n) {
+    const uint8_t b = p[i];
+    if (b == 0x7F && i + 1 < n && p[i + 1] != 0x5C && p[i + 1] != 0x7F) {
+      flush();
+      const uint8_t c = p[i + 1];
+      if (c == '"' || c == '{') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c > 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+      } else {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", c);
+        out += buf;
+      }
+      i += 2;
+    } else if (b == 0x20) {
+      flush();
+      out += ' ';
+      ++i;
+    } else if (b == 0x5C && i + 1 < n && p[i + 1] == 0x5C) {
+      flush();
+      out += "\\\\";
+      i += 2;
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%s%02x", raw.empty() ? "" : " ", b);
+      raw += buf;
+      ++i;
+    }
+  }
+  flush();
+  return out + "\"";
+}
+
+// A compiled text stream as assembler items: runs, code words with their arguments, and
+// [bytes] for codes without a word and for a stream cut inside a code or a run.
+std::vector<std::string> StreamItems(const uint8_t* p, size_t n, const std::vector<uint32_t>& labels) {
+  std::vector<std::string> items;
+  std::vector<uint8_t> raw;
+  auto flush = [&] {
+    if (raw.empty()) return;
+    items.push_back(Hex(raw.data(), raw.size()));
+    raw.clear();
+  };
+  size_t i = 0;
+  while (i < n) {
+    const uint8_t code = p[i];
+    if (code == 0xFF) {
+      size_t end = i + 1;
+      while (end < n && p[end] != 0) ++end;
+      if (end >= n) break;  // a run without its 0x00
+      flush();
+      items.push_back(RunText(p + i + 1, end - i - 1));
+      i = end + 1;
+      continue;
+    }
+    const StreamCodeForm* form = FindStreamCode(code);
+    if (!form) {
+      raw.push_back(code);
+      ++i;
+      continue;
+    }
+    Reader r(p + i + 1, n - i - 1, labels);
+    std::string item(form->word);
+    try {
+      std::vector<std::string> arguments;
+      Operands(form->arguments, r, arguments);
+      for (const std::string& a : arguments) item += " " + a;
+    } catch (const DecodeError&) {
+      break;  // the arguments run past the stream
+    }
+    flush();
+    items.push_back(item);
+    i += 1 + static_cast<size_t>(r.Here() - (p + i + 1));
+  }
+  raw.insert(raw.end(), p + i, p + n);
+  flush();
+  return items;
 }
 
 void Operands(std::string_view kinds, Reader& r, std::vector<std::string>& out) {
@@ -231,6 +328,20 @@ void Operands(std::string_view kinds, Reader& r, std::vector<std::string>& out) 
       case 'P': {
         const uint16_t n = r.Word();
         for (int i = 0; i < n; ++i) out.push_back(Quote(r.Terminated(k == 'N' ? 13 : 1u << 20, false)));
+        break;
+      }
+      case 'Y':
+      case 'Z': {
+        if (k == 'Y' && r.AtEnd()) throw DecodeError("no closing byte after the text stream");
+        const size_t n = r.Left() - (k == 'Y' ? 1 : 0);
+        const size_t from = out.size();
+        for (std::string& item : StreamItems(r.Here(), n, {})) out.push_back(std::move(item));
+        r.Skip(n);
+        if (k == 'Y') {
+          const uint8_t closing = r.Byte();
+          if (closing) out.push_back("tail " + std::to_string(closing));
+        }
+        JoinFrom(out, from);
         break;
       }
       case 'D': {

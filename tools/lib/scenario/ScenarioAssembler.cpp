@@ -16,7 +16,15 @@ namespace {
 struct Token {
   std::string text;   // as written (for a quoted token: the decoded bytes)
   bool quoted = false;
+  std::string source;  // a quoted token's characters between the quotes, as written
 };
+
+// An unquoted token of the given text.
+Token Bare(std::string text) {
+  Token t;
+  t.text = std::move(text);
+  return t;
+}
 
 struct LineError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -50,6 +58,7 @@ std::vector<Token> Tokenize(const std::string& line) {
     if (c == '"') {
       t.quoted = true;
       ++i;
+      const size_t start = i;
       bool closed = false;
       while (i < line.size()) {
         char d = line[i++];
@@ -77,6 +86,7 @@ std::vector<Token> Tokenize(const std::string& line) {
         t.text.push_back(d);
       }
       if (!closed) throw LineError("string without closing quote");
+      t.source = line.substr(start, i - 1 - start);
       tokens.push_back(std::move(t));
       continue;
     }
@@ -292,21 +302,21 @@ class Assembler {
     if (t.quoted) throw LineError("expected a value, got a string");
     std::string s = t.text;
     if (!s.empty() && s[0] == '!') {
-      Token raw{s.substr(1), false};
+      const Token raw = Bare(s.substr(1));
       return static_cast<uint32_t>(Integer(raw, -2147483648LL, 0xFFFFFFFFLL, "raw operand"));
     }
     uint32_t bits = 0;
     size_t i = 0;
     if (i < s.size() && s[i] == '?') bits |= 0x40000000u, ++i;
     if (i < s.size() && s[i] == '$') bits |= 0x80000000u, ++i;
-    Token number{s.substr(i), false};
+    const Token number = Bare(s.substr(i));
     const int64_t v = Integer(number, -(1LL << 29), (1LL << 29) - 1, "value");
     return (static_cast<uint32_t>(v) & 0x3FFFFFFFu) | bits;
   }
 
   void Label(const Token& t, std::vector<uint8_t>& out) {
     if (!t.quoted && !t.text.empty() && t.text[0] == '@') {
-      const int64_t index = Integer(Token{t.text.substr(1), false}, 0, 0xFFFF, "label index");
+      const int64_t index = Integer(Bare(t.text.substr(1)), 0, 0xFFFF, "label index");
       rawLabelUses_.emplace_back(static_cast<size_t>(index), line_);
       AppendU16(out, static_cast<uint32_t>(index));
       return;
@@ -350,11 +360,11 @@ class Assembler {
         const std::vector<uint8_t> b = ParseBytes(t.text);
         out.insert(out.end(), b.begin(), b.end());
       } else if (t.text.rfind("w:", 0) == 0) {
-        AppendU16(out, static_cast<uint32_t>(Integer(Token{t.text.substr(2), false}, -32768, 65535, "word")));
+        AppendU16(out, static_cast<uint32_t>(Integer(Bare(t.text.substr(2)), -32768, 65535, "word")));
       } else if (t.text.rfind("d:", 0) == 0) {
-        AppendU32(out, static_cast<uint32_t>(Integer(Token{t.text.substr(2), false}, -2147483648LL, 0xFFFFFFFFLL, "dword")));
+        AppendU32(out, static_cast<uint32_t>(Integer(Bare(t.text.substr(2)), -2147483648LL, 0xFFFFFFFFLL, "dword")));
       } else if (t.text.rfind("v:", 0) == 0) {
-        AppendU32(out, Value(Token{t.text.substr(2), false}));
+        AppendU32(out, Value(Bare(t.text.substr(2))));
       } else {
         out.push_back(static_cast<uint8_t>(Integer(t, -128, 255, "byte")));
       }
@@ -387,7 +397,7 @@ class Assembler {
       const Token& c = Next("comparison");
       auto it = kCmp.find(c.text);
       if (it != kCmp.end()) out.push_back(it->second);
-      else if (c.text.rfind("op:", 0) == 0) out.push_back(static_cast<uint8_t>(Integer(Token{c.text.substr(3), false}, 0, 255, "comparison")));
+      else if (c.text.rfind("op:", 0) == 0) out.push_back(static_cast<uint8_t>(Integer(Bare(c.text.substr(3)), 0, 255, "comparison")));
       else throw LineError("expected a comparison, got " + c.text);
       AppendU32(out, Value(Next("value")));
       const std::string action = Lower(Next("&&, goto, set or end").text);
@@ -416,7 +426,7 @@ class Assembler {
       const Token& t = Next("record");
       const size_t colon = t.text.find(':');
       if (t.quoted || colon == std::string::npos) throw LineError("expected start:[bytes], got " + t.text);
-      const int64_t start = Integer(Token{t.text.substr(0, colon), false}, 0, 65535, "start byte");
+      const int64_t start = Integer(Bare(t.text.substr(0, colon)), 0, 65535, "start byte");
       if ((start & 0xFF) == 0xFF) Warn("a record starting at byte " + std::to_string(start) + " ends the mask instead");
       const std::vector<uint8_t> bytes = ParseBytes(t.text.substr(colon + 1));
       AppendU16(out, static_cast<uint32_t>(start));
@@ -424,6 +434,92 @@ class Assembler {
       out.insert(out.end(), bytes.begin(), bytes.end());
     }
     out.push_back(255);
+  }
+
+  // A compiled text stream: quoted text runs, code words with their arguments and [raw bytes];
+  // with a closing byte, that byte (0, or "tail N" as the last item) follows the stream.
+  void Stream(std::vector<uint8_t>& out, bool closingByte) {
+    uint8_t closing = 0;
+    while (More()) {
+      const Token& t = Next("stream item");
+      if (t.quoted) {
+        Run(t.source, out);
+        continue;
+      }
+      if (!t.text.empty() && t.text[0] == '[') {
+        const std::vector<uint8_t> b = ParseBytes(t.text);
+        out.insert(out.end(), b.begin(), b.end());
+        continue;
+      }
+      if (closingByte && Lower(t.text) == "tail") {
+        closing = static_cast<uint8_t>(Integer(Next("closing byte"), -128, 255, "closing byte"));
+        if (More()) throw LineError("tail must be the stream's last item");
+        break;
+      }
+      const StreamCodeForm* code = FindStreamCode(t.text);
+      if (!code) throw LineError("unknown text stream item " + t.text);
+      out.push_back(code->code);
+      if (code->code == 0x13 && More() && tokens_[pos_].text.size() > 13)
+        Warn("only the first 13 characters of voice \"" + tokens_[pos_].text + "\" name the voice");
+      Operands(code->arguments, out);
+    }
+    if (closingByte) out.push_back(closing);
+  }
+
+  // A text run: code 0xFF, the characters, 0x00. Each character is written as the pair 0x7F c,
+  // the form English word wrap reads; a space is the raw byte 0x20 (the compaction code of a
+  // space, where lines may wrap). \\ is the escaped backslash 0x5C 0x5C, \" and \{ a quote and
+  // a brace, \xNN the character NN; {hex bytes} puts bytes into the run as they stand.
+  void Run(const std::string& text, std::vector<uint8_t>& out) {
+    out.push_back(0xFF);
+    auto pair = [&](int c) {
+      if (c == 0x00 || c == 0x5C || c == 0x7F)
+        throw LineError("character 0x" + HexByte(c) + " cannot follow the 0x7F prefix; write it as {bytes}");
+      out.push_back(0x7F);
+      out.push_back(static_cast<uint8_t>(c));
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == ' ') {
+        out.push_back(0x20);
+      } else if (c == '{') {
+        const size_t end = text.find('}', i);
+        if (end == std::string::npos) throw LineError("'{' without '}' in text");
+        std::string group = "[";
+        group.append(text, i + 1, end - i - 1);
+        group += ']';
+        const std::vector<uint8_t> bytes = ParseBytes(group);
+        for (uint8_t b : bytes)
+          if (b == 0) throw LineError("a 00 byte would end the text run");
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        i = end;
+      } else if (c == '\\') {
+        const char e = i + 1 < text.size() ? text[++i] : '\0';
+        if (e == '\\') {
+          out.push_back(0x5C);
+          out.push_back(0x5C);
+        } else if (e == '"' || e == '{') {
+          pair(e);
+        } else if (e == 'x') {
+          int v = 0, n = 0;
+          while (n < 2 && i + 1 < text.size() && HexDigit(text[i + 1]) >= 0) v = v * 16 + HexDigit(text[++i]), ++n;
+          if (n == 0) throw LineError("\\x needs hexadecimal digits");
+          pair(v);
+        } else {
+          throw LineError(std::string("unknown escape \\") + e + " in text");
+        }
+      } else if (c > 0x20 && c < 0x7F) {
+        pair(c);
+      } else {
+        throw LineError("byte 0x" + HexByte(c) + " in text: write it as \\xNN");
+      }
+    }
+    out.push_back(0x00);
+  }
+
+  static std::string HexByte(int v) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(v >> 4) & 15], kDigits[v & 15]};
   }
 
   void Operands(std::string_view kinds, std::vector<uint8_t>& out) {
@@ -480,6 +576,8 @@ class Assembler {
           out.insert(out.end(), texts.begin(), texts.end());
           break;
         }
+        case 'Y': Stream(out, true); break;
+        case 'Z': Stream(out, false); break;
         case 'D': {
           const uint8_t sub = static_cast<uint8_t>(Integer(Next("sub-command"), 0, 255, "sub-command"));
           out.push_back(sub);

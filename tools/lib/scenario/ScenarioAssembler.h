@@ -11,6 +11,23 @@
 // Comparison chains: CompareChain $1 == 5 && $2 < 3 goto label | set 5, 1 | end.
 // Condition masks: SetCondition 3, 0:[ff 01] 4:[80]. Directives: ".labels a b c" fixes the
 // label order; ".raw 72 items" is a command with a raw body; ".bytes items" emits bytes.
+//
+// Compiled text streams (PrintText and PrintAltText: window, stream; PrintLines: window,
+// line, stream) are written as items in stream order, separated by spaces:
+//   "text"           a text run (0xFF, the characters, 0x00): each character the pair 0x7F c,
+//                    the form English word wrap reads; a space the raw byte 0x20 (compaction
+//                    code of a space, where lines may wrap); \\ the escaped backslash
+//                    0x5C 0x5C; \" and \{ a quote and a brace; \xNN the character NN;
+//                    {82 a0} bytes put into the run as they stand
+//   cr wait page close lf startlines                     codes 0x00 0x02 0x03 0x05 0x06 0x12
+//   colour N #RRGGBB   prefix N   nop N   string N        0x01 0x04 0x07 0x09 (N a byte)
+//   read VALUE   number VARIABLE WIDTH ZEROFILL         0x08 (value operand), 0x0A
+//   animstart A B   animstop A B   animresume A B       0x0B 0x0C 0x10 (layers A..B)
+//   frame N   voice "NAME"                               0x11 (32-bit), 0x13 (28 bytes at most)
+//   [0d 14]          bytes as they stand (codes without a word, a stream cut short)
+//   tail N           last item of PrintText and PrintAltText: the byte after the stream (0
+//                    when not given)
+// Example: PrintText 0, frame 2 voice "MARA001" "\"Rain again,\" she said." wait cr page
 #pragma once
 #include <cstdint>
 #include <string>

@@ -42,8 +42,8 @@ constexpr CommandForm kForms[] = {
     {40, "SetFontStyle", "bb"},
     {41, "OpenMessageWindow", "b"},
     {42, "CloseMessageWindow", "b"},
-    {43, "PrintText", "bT"},
-    {44, "PrintAltText", "bT"},
+    {43, "PrintText", "bY"},
+    {44, "PrintAltText", "bY"},
     {45, "SlideOutMessageWindow", "v"},
     {46, "ShowMessageWindow", "v"},
     {48, "HoldFlags", "w"},
@@ -150,7 +150,7 @@ constexpr CommandForm kForms[] = {
     {189, "SetWaitCursors", "vvvv"},
     {190, "Nop", ""},
     {191, "Nop191", ""},
-    {214, "PrintLines", "bbT"},
+    {214, "PrintLines", "bbZ"},
     {215, "AddVoicePrefix", "vN"},
     {218, "SetDefaultSpeaker", "v"},
     {224, "BeginOptionPage", "bs"},
@@ -186,6 +186,26 @@ constexpr auto kByOpcode = [] {
   return table;
 }();
 
+constexpr StreamCodeForm kStreamCodes[] = {
+    {0x00, "cr", ""},           // back to the line's indent
+    {0x01, "colour", "bc"},     // text colour number, its colour
+    {0x02, "wait", ""},         // click wait
+    {0x03, "page", ""},         // page break
+    {0x04, "prefix", "b"},      // named string at the line's left edge; the line starts after it
+    {0x05, "close", ""},        // hide the window and end the message
+    {0x06, "lf", ""},           // line feed
+    {0x07, "nop", "b"},         // a byte without effect
+    {0x08, "read", "v"},        // read mark of a message number
+    {0x09, "string", "b"},      // named string printed as text
+    {0x0A, "number", "wbb"},    // variable, width, zero fill
+    {0x0B, "animstart", "bb"},  // overlay animation layers first..last
+    {0x0C, "animstop", "bb"},   //
+    {0x10, "animresume", "bb"}, //
+    {0x11, "frame", "d"},       // frame picture and speaker number
+    {0x12, "startlines", ""},   // the main stream of PrintLines starts its lines
+    {0x13, "voice", "s"},       // voice name (its first 13 characters count)
+};
+
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -200,6 +220,18 @@ const CommandForm* FindForm(uint8_t opcode) { return kByOpcode[opcode]; }
 const CommandForm* FindForm(std::string_view name) {
   for (const CommandForm& f : kForms)
     if (SameName(f.name, name)) return &f;
+  return nullptr;
+}
+
+const StreamCodeForm* FindStreamCode(uint8_t code) {
+  for (const StreamCodeForm& f : kStreamCodes)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+const StreamCodeForm* FindStreamCode(std::string_view word) {
+  for (const StreamCodeForm& f : kStreamCodes)
+    if (SameName(f.word, word)) return &f;
   return nullptr;
 }
 

@@ -17,6 +17,7 @@ namespace tool::scn {
 //   C comparison chain   K condition-mask records, end byte 255
 //   N word count and that many texts (13 at most)   P the same without a limit
 //   D the sub-command byte of command 239 and its own operands
+//   Y a compiled text stream and one closing byte   Z a compiled text stream to the end
 struct CommandForm {
   uint8_t opcode;
   std::string_view name;
@@ -27,5 +28,17 @@ const CommandForm* FindForm(uint8_t opcode);
 const CommandForm* FindForm(std::string_view name);  // ASCII letters compared without case
 // The operands of command 239 by its sub-command (null for one it does not know).
 const char* SaveDataForm(uint8_t sub);
+
+// A code of a compiled text stream that has a word of its own, and its arguments in stream
+// order, as operand kinds of commands (b, w, d, v, c, s). Text runs (code 0xFF) are written
+// as quoted text; codes without a word as raw bytes.
+struct StreamCodeForm {
+  uint8_t code;
+  std::string_view word;
+  std::string_view arguments;
+};
+
+const StreamCodeForm* FindStreamCode(uint8_t code);
+const StreamCodeForm* FindStreamCode(std::string_view word);  // compared without case
 
 }  // namespace tool::scn
