@@ -66,8 +66,19 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
     std::filesystem::remove_all(h.folder.Path() + entry.path().filename().string());
   std::filesystem::copy(demo, h.folder.Path(), std::filesystem::copy_options::recursive |
                                                    std::filesystem::copy_options::overwrite_existing);
+  // A player who clicks every 1.5 s reads the message window's story to its end.
+  for (uint32_t t = 1500; t < 600000; t += 1500) {
+    plat::Event down;
+    down.type = plat::EventType::ButtonDown;
+    down.button = 1;
+    down.pos = plat::Point{320, 240};
+    plat::Event up = down;
+    up.type = plat::EventType::ButtonUp;
+    h.platform.events.PushAt(t, down);
+    h.platform.events.PushAt(t + 50, up);
+  }
   ASSERT_TRUE(h.Start());
-  ASSERT_TRUE(h.RunUntilEnd());
+  ASSERT_TRUE(h.RunUntilEnd(1000000));
   CScenarioEngine* e = g_mainWnd->engine.get();
   EXPECT_TRUE(e->HasScenarioEnded());
   EXPECT_FALSE(e->IsStopped());

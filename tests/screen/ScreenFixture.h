@@ -57,8 +57,8 @@ inline void WriteSound(AppHarness& h, const std::string& name, bool voice = fals
   h.folder.Write(std::string(voice ? "VOICE/" : "SE/") + name, std::string(wave.begin(), wave.end()));
 }
 inline bool StartHarness(AppHarness& h) {
-  h.folder.MakeFolder("SE");
-  h.folder.MakeFolder("VOICE");
+  for (const char* archive : {"SE", "VOICE"})
+    if (!h.folder.Exists(archive)) h.folder.MakeFolder(archive);
   return h.Start();
 }
 inline std::vector<std::string> BoxTexts(const AppHarness& h) {
