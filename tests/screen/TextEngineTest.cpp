@@ -157,6 +157,15 @@ TEST_F(TextEngineTest, EscapesAndPrefixesBeforeTheRunsNulStillEndTheRun) {
   }
 }
 
+TEST_F(TextEngineTest, CompactionCodesStandForTheirCharacters) {
+  window->charDelay = 0;
+  // ASCII codes for themselves, 0x80 (one past the table) and control codes for a space, an
+  // escaped 0x5C for the backslash, a lead byte above 0x80 with the byte after it.
+  Print(TextStream().Raw({0xFF, 'H', 'i', 0x20, 0x80, 0x01, 0x5C, 0x5C, 0xE9, 'x', 0x00}));
+  RunOutput();
+  EXPECT_EQ(LastLine(), "Hi   \\\xE9x");
+}
+
 TEST_F(TextEngineTest, NumbersAndNamedStringsPrintAsText) {
   window->charDelay = 0;
   window->SetNamedString(3, "Mira");
