@@ -7,6 +7,7 @@
 
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "audio/MixerControl.h"
 #include "app/ProgramIcon.h"
 #include "platform/GameFiles.h"
 #include "platform/IconFile.h"
@@ -180,8 +181,12 @@ bool CGameApp::ReadSetupFile() {
   fullScreen = 0;
   musicOn = effectOn = voiceOn = 1;
   voiceLevel = effectLevel = musicLevel = 128;
-  // Without MIDI output the music level would follow the system mixer's wave line; there is
-  // no system mixer line to read here, so the default level stays.
+  {
+    // The MIDI output probe joins here once MIDI output exists; until then it never opens, and
+    // MIDI music starts at the level of the system mixer's wave line.
+    CMixerControl mixerProbe;
+    if (musicKind == 1) musicLevel = static_cast<uint8_t>(mixerProbe.GetLevel(0));
+  }
   textSpeed = 64;
 
   const std::string setup = plat::GetProfileString(kGameSection, "UserSetup", "", 256, file);

@@ -6,9 +6,12 @@
 
 #include "app/GameApp.h"
 #include "app/KeyState.h"
+#include "audio/CdAudio.h"
+#include "audio/MixerControl.h"
 #include "audio/SoundSystem.h"
 #include "stage/Stage.h"
 #include "platform/CaseFold.h"
+#include "platform/CdDrive.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -20,6 +23,9 @@ namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
 
 // Window command identifiers.
+// The frame step: how often the frame update looks for a sound's end or steps the CD fade.
+constexpr uint32_t kFrameMs = 17;
+
 constexpr int kCmdHelp = 32776;
 constexpr int kCmdWindowMode = 32804;
 
@@ -55,7 +61,9 @@ int CMainWnd::OnCreate() {
   // absence refuses the window), the MIDI, Ogg music, effect, voice and data archive sets, the
   // Ogg music probe, the save file, the scenario engine, the cursor manager, the popup menu and
   // the screen manager. Those of later subsystems take their places below as they come to exist.
-  // The movie player, the CD player and the mixer come first here.
+  // The movie player comes first here; then the CD player and the mixer.
+  cdPlayer = std::make_unique<CCdAudio>(this, App()->cdDriveIndex, 2, 17);
+  mixer = std::make_unique<CMixerControl>();
   // The sound system, and the player's answer when part of it is missing.
   soundSystem = std::make_unique<CSoundSystem>();
   int32_t soundCode = 0;
@@ -78,7 +86,7 @@ int CMainWnd::OnCreate() {
     if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo) == plat::IdNo) return -1;
   }
   if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
-  // The mixer's wave line goes to level 255 here.
+  mixer->SetLevel(0, 255);
   CGameApp* app = App();
   stage = std::make_unique<CStage>();
   if (!stage->Init()) return -1;
@@ -112,6 +120,11 @@ int CMainWnd::OnCreate() {
   // The system save file opens here.
   engine = std::make_unique<CScenarioEngine>();
   if (!engine->IsValid()) return -1;
+  // Fades that end, and fade-outs of silent channels, clear the engine's channel states.
+  if (soundSystem->manager)
+    soundSystem->manager->setEngineChannelState = [](int channel, uint8_t state) {
+      if (g_mainWnd && g_mainWnd->engine) g_mainWnd->engine->SetChannelState(channel, state);
+    };
   // The cursor manager, the popup menu and the screen manager follow.
   return 0;
 }
@@ -170,6 +183,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
     case EventType::Task:
       if (e.task) e.task();
       break;
+    case EventType::CdNotify: OnMciNotify(e.wparam, e.lparam); break;
   }
 }
 
@@ -199,25 +213,60 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
 void CMainWnd::UpdateFrame(uint32_t now) {
   if (!IsWindowShown()) return;
   if (stage) stage->TickViewAndShake(now);
-  // Then the CD fade, sound fades and channel-end bookkeeping, the pending music stop,
-  // then the top system screen and the message windows, as those objects come to exist.
-  if (soundSystem && soundSystem->manager) {
-    CSoundManager* sounds = soundSystem->manager.get();
-    sounds->FadeTick(now);
+  if (cdPlayer) {
+    cdPlayer->FadeTick(now);
+    if (cdPlayer->IsFading()) App()->WakeBy(now + kFrameMs);
+  }
+  CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
+  if (manager) {
+    manager->FadeTick(now);
     // A running fade moves its level every few milliseconds.
     for (int c = 0; c < SoundChannel::kCount; ++c)
-      if (sounds->IsFadingOut(c) || sounds->IsFadingIn(c)) {
+      if (manager->IsFadingOut(c) || manager->IsFadingIn(c)) {
         App()->WakeBy(now + 1);
         break;
       }
-    // Channel-end bookkeeping: the engine's channel states (music channel 33, one-shot effects
-    // 0-31 and the awaited one, the voice state) are updated here once the scenario engine
-    // exists; it also connects CSoundManager::setEngineChannelState.
+    // Channel-end bookkeeping: what has stopped ends the engine's waits for it.
+    bool cursorMayChange = false;
+    if (engine) {
+      if (!manager->IsChannelPlaying(33)) engine->SetChannelState(33, 0);
+      const int awaited = engine->GetAwaitedEffect();
+      for (int c = 0; c <= 31; ++c) {
+        if (manager->IsChannelPlaying(c)) continue;
+        if (engine->GetChannelState(c) == 4) {
+          engine->SetChannelState(c, 0);
+          cursorMayChange = true;
+          manager->StopChannel(c, false);
+        }
+        if (c == awaited) {
+          engine->SetAwaitedEffect(-1);
+          ContinueScenario();
+        }
+      }
+      if (engine->GetVoiceState() != 0) {
+        if (CheckVoiceEnded()) UpdateCursorShape();
+      } else if (cursorMayChange) {
+        UpdateCursorShape();
+      }
+      // The end of a sound is no event: while the story or the cursor waits for one, the
+      // frames go on looking for it.
+      if (engine->GetAwaitedEffect() != -1 || engine->GetVoiceState() != 0) App()->WakeBy(now + kFrameMs);
+    }
   }
+  // The colour fade with music ends once its thread is done and the music has stopped.
   if (musicStopWait == 1 && colourFadeBusy.load() == 0) {
-    ContinueScenario();
-    musicStopWait = 0;
-    inputEnabled = savedInputEnabled;
+    const uint8_t source = engine ? engine->GetMusicSource() : 0;
+    if (source == CScenarioEngine::kMusicStream && manager && manager->IsChannelPlaying(33)) {
+      manager->StopChannel(33, false);
+      App()->WakeBy(now + 1);
+    } else if (source == CScenarioEngine::kMusicCd && cdPlayer && cdPlayer->IsOpen()) {
+      cdPlayer->Stop();
+      App()->WakeBy(now + 1);
+    } else {
+      ContinueScenario();
+      musicStopWait = 0;
+      inputEnabled = savedInputEnabled;
+    }
   } else if (musicStopWait == 1) {
     App()->WakeBy(now + 1);  // the colour-fade worker sets no event when it ends
   }
@@ -239,8 +288,24 @@ int CMainWnd::StepScenario(uint32_t now) {
   return 1;
 }
 
-bool CMainWnd::StopVoice() { return false; }
-bool CMainWnd::CheckVoiceEnded() { return false; }
+bool CMainWnd::CheckVoiceEnded() {
+  CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
+  if (!manager || !engine || manager->IsChannelPlaying(32)) return false;
+  engine->SetChannelState(32, 1);
+  if (engine->GetVoiceState() == 2) ContinueScenario();
+  engine->SetVoiceState(0);
+  return true;
+}
+
+bool CMainWnd::StopVoice() {
+  CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
+  if (!manager || !engine || !manager->IsChannelPlaying(32)) return false;
+  engine->SetChannelState(32, 1);
+  manager->StopChannel(32, false);
+  if (engine->GetVoiceState() == 2) ContinueScenario();
+  engine->SetVoiceState(0);
+  return true;
+}
 void CMainWnd::UpdateCursorShape() {}
 void CMainWnd::ContinueScenario() {
   if (engine) engine->EndCommand();
@@ -306,12 +371,32 @@ void CMainWnd::PauseOrResume(bool resume) {
     resumeDelayPending = 1;
     if (!resumed) {
       resumed = 1;
+      ResumeSound();
       if (cursorClip) Window()->ClipCursor(cursorClip);
     }
   } else {
     resumed = 0;
+    if (cdPlayer) cdPlayer->Pause(true);
+    // While the game is inactive the mixer lines carry the user's own levels.
+    if (mixer) {
+      mixer->ApplyStored(0, false);
+      mixer->ApplyStored(1, false);
+      mixer->ApplyStored(2, true);
+    }
     Window()->ClipCursor(nullptr);
   }
+}
+
+void CMainWnd::ResumeSound() {
+  if (mixer && appActive) {
+    // The user may have changed them meanwhile: they are read again before the game's level.
+    mixer->ReadCurrent(1);
+    mixer->ReadCurrent(2);
+    mixer->SetLevel(0, 255);
+    for (int line : {1, 2})
+      if (mixer->HasControl(line)) mixer->SetLevel(line, App()->musicLevel);
+  }
+  if (cdPlayer) cdPlayer->Pause(false);
 }
 
 void CMainWnd::OnActivateApp(bool active) {
@@ -354,6 +439,7 @@ void CMainWnd::OnSize(bool minimizing) {
     if (app->fullScreen) ChangeDisplayMode(true, false);
     resumed = 1;
     appActive = 1;
+    ResumeSound();
     if (cursorClip) Window()->ClipCursor(cursorClip);
   }
   if (!app->fullScreen) Window()->SetPosition(app->windowX, app->windowY);
@@ -394,7 +480,12 @@ void CMainWnd::OnDestroy() {
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
   if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
-  // A movie stops, mixer lines get their levels back.
+  // A movie stops here once the movie player exists. The mixer lines get the user's levels back.
+  if (mixer) {
+    mixer->ApplyStored(0, false);
+    mixer->ApplyStored(1, false);
+    mixer->ApplyStored(2, true);
+  }
   // Wait for the colour-fade worker, running what it hands to this thread so that a repaint it
   // waits for cannot block both sides.
   while (colourFadeBusy.load()) {
@@ -437,9 +528,28 @@ void CMainWnd::OnCommand(int id) {
 // The key, button and mouse handlers are in MainWndInput.cpp.
 
 void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
-  (void)message;
   (void)wparam;
   (void)lparam;
+  switch (message) {
+    case WM_CD_FADE_DONE:
+      if (cdPlayer) cdPlayer->Stop();
+      break;
+    case 0x441:
+      // Stop the streamed music.
+      if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
+      if (engine) engine->SetChannelState(33, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainWnd::OnMciNotify(intptr_t code, intptr_t device) {
+  // Only the notice of the device now open counts: one that was on its way when the CD moved
+  // to another play belongs to the play before.
+  if (code == plat::cd_notify::kSuccessful && cdPlayer && cdPlayer->IsOpen() &&
+      static_cast<intptr_t>(cdPlayer->deviceId) == device)
+    cdPlayer->OnPlayNotify();
 }
 
 // --- services ----------------------------------------------------------------------------

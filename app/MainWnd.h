@@ -13,6 +13,8 @@
 
 class CScenarioEngine;
 class CArchiveFile;
+class CCdAudio;
+class CMixerControl;
 class CArchiveSet;
 class CPictureArchive;
 class CSoundSystem;
@@ -86,6 +88,8 @@ class CMainWnd {
   void HandleKeyForBacklog(int key);
   void TryOpenBacklog(int argument);
   void OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
+  // A CD play's completion notice (how it ended, the device it came from).
+  void OnMciNotify(intptr_t code, intptr_t device);
 
   // --- input routing: skip modes, hiding the message windows (MainWndInput.cpp) ---------
   // The commands of the message windows' buttons and the keys: 2002, 32802, 32803, 32811,
@@ -141,6 +145,8 @@ class CMainWnd {
   // absent or without the archive.
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
+  CCdAudio* GetCdPlayer() const { return cdPlayer.get(); }
+
   // --- fields ----------------------------------------------------------------------------
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
@@ -182,6 +188,8 @@ class CMainWnd {
   // choice and text windows, cursor manager, CD player, mixer, popup menu, hit map, screen
   // manager. An object added later takes its place in this list, not elsewhere. Each is null
   // until OnCreate builds it.
+  std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
+  std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
   std::unique_ptr<CArchiveSet> dataArchive;
   std::unique_ptr<CArchiveSet> voiceArchive;
   std::unique_ptr<CArchiveSet> effectArchive;
@@ -196,6 +204,8 @@ class CMainWnd {
   plat::CThread colourFadeWorker;
 
  private:
+  // After a pause: the mixer's music lines read again and set to the music level, the CD resumed.
+  void ResumeSound();
   void PaintBlank(const plat::Rect& rect);
   void RunPostedTasks();
 

@@ -107,9 +107,8 @@ void CMainWnd::SetSkipMode(int mode) {
 void CMainWnd::InterruptOnClick() {
   CSoundManager* m = soundSystem ? soundSystem->manager.get() : nullptr;
   if (m) {
-    // The voice stops while the voice the engine loaded is the one it remembered; the engine
-    // keeps no voice names of its own yet, and two empty names agree.
-    const bool voiceStopped = StopVoice();
+    // A click stops the voice while the voice loaded is the one the story remembered.
+    const bool voiceStopped = engine && engine->IsSameVoice() && StopVoice();
     const int awaited = engine ? engine->GetAwaitedEffect() : -1;
     if (awaited >= SoundChannel::kFirstEffect && awaited <= SoundChannel::kLastEffect &&
         m->IsChannelPlaying(awaited)) {

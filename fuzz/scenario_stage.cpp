@@ -29,7 +29,9 @@ class HurryingClock : public plat::IClock {
   void Relax() override {
     const uint32_t calls = ++calls_;
     if (++total_ == kStoryPatience || calls == kCommandPatience) platform_.events.SetKeyDown(plat::vk::Control, true);
-    const uint32_t hurry = calls < kCommandPatience ? 0 : std::min<uint32_t>((calls - kCommandPatience) / 32 + 1, 16);
+    // At most 2^28 ms a look, so that every wait of up to 2^31 ms is still met before the
+    // clock wraps round.
+    const uint32_t hurry = calls < kCommandPatience ? 0 : std::min<uint32_t>((calls - kCommandPatience) / 32 + 1, 24);
     platform_.clock.Advance(16u << hurry);
   }
   void Sleep(uint32_t ms) override { platform_.clock.Advance(ms); }

@@ -27,6 +27,7 @@ enum class EventType {
   RaiseRequest,  // a second instance asked this one to come forward
   Message,       // a posted window message: message, wparam, lparam
   Task,          // a posted function to run on the user-interface thread
+  CdNotify,      // a CD play that asked for a notice ended: wparam how (cd_notify), lparam the device
 };
 
 struct Event {

@@ -10,6 +10,8 @@
 namespace plat {
 
 class ISoundDevice;  // platform/SoundDevice.h
+class IMixerDevice;  // platform/MixerDevice.h
+class ICdDrive;      // platform/CdDrive.h
 class IFontService;  // platform/Font.h
 class IJoystick;     // platform/Joystick.h
 
@@ -20,6 +22,8 @@ struct Services {
   IMessageBox* messageBox = nullptr;
   IProcess* process = nullptr;
   ISoundDevice* sound = nullptr;  // null when no sound output could be opened
+  IMixerDevice* mixer = nullptr;  // the system mixer; null without one
+  ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
   IFontService* fonts = nullptr;
   IJoystick* joystick = nullptr;  // null: no joystick service
   // Folder for the single-instance lock files ("" = the user's runtime folder).

@@ -336,6 +336,13 @@ void CSoundMixer::Mix(int16_t* out, uint32_t frames) {
   accum_.assign(static_cast<size_t>(frames) * 2, 0.0f);
   for (Buffer* b : buffers_)
     if (b->playing) MixBuffer(*b, accum_.data(), frames);
+  // The buffers are what the wave line plays; the other lines carry their own sources.
+  const float waveGain = static_cast<float>(lines_[0].value) / kControlMaximum;
+  if (waveGain != 1.0f)
+    for (float& v : accum_) v *= waveGain;
+  for (const MixerLine& line : lines_)
+    if (line.source)
+      line.source->MixInto(accum_.data(), frames, outputRate_, static_cast<float>(line.value) / kControlMaximum);
   for (size_t i = 0; i < accum_.size(); ++i) {
     const float v = std::nearbyint(accum_[i]);
     out[i] = static_cast<int16_t>(v > 32767.0f ? 32767.0f : v < -32768.0f ? -32768.0f : v);
@@ -474,6 +481,79 @@ void CSoundMixer::MixBuffer(Buffer& b, float* accum, uint32_t frames) {
       b.Notify(fromFrame, toFrame);
     }
   }
+}
+
+// --- the system mixer --------------------------------------------------------------------
+
+CSoundMixer::MixerLine* CSoundMixer::LineOf(uint32_t componentType) {
+  for (int i = 0; i < kLineCount; ++i)
+    if (kLineTypes[i] == componentType) return &lines_[i];
+  return nullptr;
+}
+
+CSoundMixer::MixerLine* CSoundMixer::LineOfControl(uint32_t controlId) {
+  if (controlId < 1 || controlId > static_cast<uint32_t>(kLineCount)) return nullptr;
+  MixerLine& line = lines_[controlId - 1];
+  return line.exists && line.hasControl ? &line : nullptr;
+}
+
+void CSoundMixer::AttachSource(uint32_t componentType, IMixerSource* source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (MixerLine* line = LineOf(componentType)) line->source = source;
+}
+
+uint32_t CSoundMixer::LineValue(uint32_t componentType) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int i = 0; i < kLineCount; ++i)
+    if (kLineTypes[i] == componentType) return lines_[i].value;
+  return 0;
+}
+
+void CSoundMixer::SetLinePresence(uint32_t componentType, bool exists, bool hasControl) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (MixerLine* line = LineOf(componentType)) {
+    line->exists = exists;
+    line->hasControl = exists && hasControl;
+  }
+}
+
+bool CSoundMixer::OpenMixer() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++mixerOpenings_;
+  return true;
+}
+
+void CSoundMixer::CloseMixer() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (mixerOpenings_ > 0) --mixerOpenings_;
+}
+
+bool CSoundMixer::FindControl(uint32_t componentType, uint32_t controlType, MixerControlInfo* out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (mixerOpenings_ == 0 || !out || controlType != mixer_line::kVolumeControl) return false;
+  for (int i = 0; i < kLineCount; ++i) {
+    if (kLineTypes[i] != componentType) continue;
+    if (!lines_[i].exists || !lines_[i].hasControl) return false;
+    *out = MixerControlInfo{static_cast<uint32_t>(i + 1), 0, 0, kControlMaximum};
+    return true;
+  }
+  return false;
+}
+
+bool CSoundMixer::GetControlValue(uint32_t controlId, uint32_t* value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  MixerLine* line = mixerOpenings_ > 0 ? LineOfControl(controlId) : nullptr;
+  if (!line || !value) return false;
+  *value = line->value;
+  return true;
+}
+
+bool CSoundMixer::SetControlValue(uint32_t controlId, uint32_t value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  MixerLine* line = mixerOpenings_ > 0 ? LineOfControl(controlId) : nullptr;
+  if (!line) return false;
+  line->value = std::min(value, kControlMaximum);
+  return true;
 }
 
 }  // namespace plat

@@ -1,7 +1,10 @@
 // The software mixer behind both sound back ends: it keeps the buffers of the sound device,
 // and Mix sums the playing ones (resampled to the output rate, at their volumes) into
 // interleaved stereo 16-bit frames. SDL's audio callback pulls it in the real program; tests
-// pull it themselves, so the output is exact and repeatable.
+// pull it themselves, so the output is exact and repeatable. It is also the system mixer: five
+// source lines, each a gain stage (the wave line scales the buffers, the compact-disc line the
+// virtual CD drive's output, the synthesizer line MIDI output; nothing plays through the
+// auxiliary and digital lines).
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -9,11 +12,23 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/MixerDevice.h"
 #include "platform/SoundDevice.h"
 
 namespace plat {
 
-class CSoundMixer : public ISoundDevice {
+// Something that adds its own frames to the mix through a mixer line (the virtual CD drive's
+// output). It is pulled on the mixing thread with the mixer's lock held, so it must never call
+// back into the mixer.
+class IMixerSource {
+ public:
+  virtual ~IMixerSource() = default;
+  // Adds `frames` stereo frames at `rate` Hz to `accum` (left, right, on the 16-bit scale),
+  // scaled by `gain`.
+  virtual void MixInto(float* accum, uint32_t frames, uint32_t rate, float gain) = 0;
+};
+
+class CSoundMixer : public ISoundDevice, public IMixerDevice {
  public:
   explicit CSoundMixer(uint32_t outputRate);
   ~CSoundMixer() override;
@@ -37,6 +52,28 @@ class CSoundMixer : public ISoundDevice {
   int WaitAny(ISoundEvent* const* events, int count, uint32_t timeoutMs) override;
   std::unique_ptr<ISoundThread> StartThread(std::function<void()> body) override;
 
+  // --- the system mixer ------------------------------------------------------------------
+  // Lines 0-4 in the game's order: wave output, synthesizer, compact disc, auxiliary, digital.
+  static constexpr int kLineCount = 5;
+  static constexpr uint32_t kLineTypes[kLineCount] = {mixer_line::kWaveOut, mixer_line::kSynthesizer,
+                                                      mixer_line::kCompactDisc, mixer_line::kAuxiliary,
+                                                      mixer_line::kDigital};
+  // Every volume control runs from 0 to this value; the lines start at it (full volume).
+  static constexpr uint32_t kControlMaximum = 65535;
+  // Plays `source` through the line of `componentType` (null detaches). The source must stay
+  // alive until it is detached; once this returns, Mix no longer uses a detached one.
+  void AttachSource(uint32_t componentType, IMixerSource* source);
+  // The value of a line's volume control (its component type), whether or not it is open.
+  uint32_t LineValue(uint32_t componentType) const;
+
+  bool OpenMixer() override;
+  void CloseMixer() override;
+  bool WaveOutputHasVolume() override { return true; }
+  bool MidiOutputHasVolume() override { return true; }
+  bool FindControl(uint32_t componentType, uint32_t controlType, MixerControlInfo* out) override;
+  bool GetControlValue(uint32_t controlId, uint32_t* value) override;
+  bool SetControlValue(uint32_t controlId, uint32_t value) override;
+
   class Buffer;
   class Event;
 
@@ -46,6 +83,8 @@ class CSoundMixer : public ISoundDevice {
   void SetOutputRate(uint32_t rate);
   // Index of the first signalled event, or -1 (eventMutex_ held).
   static int FirstSignalled(ISoundEvent* const* events, int count);
+  // Test back ends take a line away, or only its volume control (a component type).
+  void SetLinePresence(uint32_t componentType, bool exists, bool hasControl);
 
   // Guards every event's state; eventCv_ is notified on every Set.
   std::mutex eventMutex_;
@@ -55,6 +94,15 @@ class CSoundMixer : public ISoundDevice {
   friend class Buffer;
   friend class Event;
   void MixBuffer(Buffer& b, float* accum, uint32_t frames);
+  struct MixerLine {
+    bool exists = true;
+    bool hasControl = true;
+    uint32_t value = kControlMaximum;
+    IMixerSource* source = nullptr;
+  };
+  // The line of a component type or of a control id (line index + 1); null for none.
+  MixerLine* LineOf(uint32_t componentType);
+  MixerLine* LineOfControl(uint32_t controlId);
 
   mutable std::mutex mutex_;  // guards the buffers' state and the list
   std::vector<Buffer*> buffers_;
@@ -62,6 +110,8 @@ class CSoundMixer : public ISoundDevice {
   uint32_t outputRate_;
   WaveFormat primaryFormat_{0, 0, 0, 0, 0, 0, 0};
   bool open_ = false;
+  MixerLine lines_[kLineCount];
+  int mixerOpenings_ = 0;
 };
 
 }  // namespace plat

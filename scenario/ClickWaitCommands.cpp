@@ -4,8 +4,6 @@
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
-#include "audio/SoundManager.h"
-#include "audio/SoundSystem.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
@@ -14,10 +12,6 @@
 
 namespace {
 constexpr uint32_t kJoystickButton1 = 1u << 4;
-
-CSoundManager* Manager() {
-  return g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
-}
 
 bool VoiceOnly() {
   const CGameApp* app = App();
@@ -192,10 +186,7 @@ bool CScenarioEngine::PollVoiceClickWait() {
     EndWait();
     return true;
   }
-  CSoundManager* m = Manager();
-  const bool voicePlaying = m && m->IsChannelPlaying(SoundChannel::kVoice);
-  if (voiceState == 0 || !voicePlaying) {
-    if (voiceState != 0 && m) channelStates[SoundChannel::kVoice] = 1;
+  if (HasVoiceEnded()) {
     EndWait();
     return true;
   }

@@ -11,6 +11,8 @@ void StopClickWait();
 void ApplyScreenSettings();
 // CCursorManager::EndOverride.
 void EndCursorOverride();
+// CCursorManager::SetOverrideCursor: the cursor shows `shape` until the override ends.
+void SetOverrideCursor(int shape);
 // CSoundManager::StopChannel when the channel manager exists.
 void StopSoundChannel(int channel, bool release);
 // Around an external program in full screen: the stored levels of the mixer lines 0-2 that

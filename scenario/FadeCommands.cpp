@@ -4,6 +4,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "audio/CdAudio.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
@@ -40,7 +41,7 @@ void ColorFadeThreadProc(ColorFadeParams params) {
 }
 
 // Starts the colour fade of command 85 on its own thread; the frame update ends the command
-// once the thread is done. (The music fades out over the same time once music exists.)
+// once the thread is done and the music has stopped.
 // Without a thread to be had, the fade runs here and the frame update ends the command as well.
 void StartColorFadeThread(uint32_t duration, uint8_t red, uint8_t green, uint8_t blue) {
   const ColorFadeParams params{duration, red, green, blue};
@@ -108,12 +109,16 @@ int CScenarioEngine::CmdFadeColourMusic() {
     if (d != 0 && !CStage::CurrentMessageSkip() && !ctrlSkip) {
       g_mainWnd->savedInputEnabled = g_mainWnd->inputEnabled;
       g_mainWnd->inputEnabled = 0;
+      // The music fades out over the same time as the colour.
+      StopMusic(d);
       StartColorFadeThread(static_cast<uint32_t>(d), red, green, blue);
       g_mainWnd->musicStopWait = 1;
       return 1;  // in progress until the frame update sees the thread finished
     }
-    // The music and the CD stop at once here once they exist.
     stage->FillPage(stage->displayedPage, red, green, blue);
+    // The music and the CD stop at once.
+    StopMusicNow();
+    PlayCdTrack(0);
     EndCommand();
     return 1;
   }
@@ -155,15 +160,32 @@ int CScenarioEngine::CmdTransition() {
   return 1;
 }
 
-int CScenarioEngine::TransitionWithMusicCommon(const CopyOperands& c, const int32_t* p) {
-  CStage* stage = Stage();
-  if (operandFault || !stage) {
-    EndCommand();
-    return 1;
+int CScenarioEngine::TransitionWithMusicCommon(const CopyOperands& c, const int32_t* p, uint8_t fadeMode) {
+  // The frame update (sound fades, channel ends, the CD fade) keeps running on this thread:
+  // from every step of the blocking transition, then until the music fade is over.
+  plat::IClock* clock = plat::Sys().clock;
+  bool fading = true;
+  bool stepped = false;
+  uint32_t last = 0;
+  auto step = [&] {
+    const uint32_t t = clock->Now();
+    if (!fading || (stepped && t == last)) return;
+    stepped = true;
+    last = t;
+    fading = MusicFadeWaitStep(fadeMode, t);
+  };
+  // The transition applies the speed setting itself.
+  if (CStage* stage = Stage()) {
+    stage->stepHook = step;
+    stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, p[0], p[1], p[2], p[3], c.mode - 2);
+    stage->stepHook = nullptr;
   }
-  // The music fade and the thread that keeps the frames running while the transition blocks
-  // join here once music exists; the transition applies the speed setting itself.
-  stage->Transition(c.page, c.x, c.y, c.w, c.h, c.dx, c.dy, c.sixth, p[0], p[1], p[2], p[3], c.mode - 2);
+  if (fadeMode == 2 && musicPlayer) musicPlayer->Stop();
+  step();
+  while (fading) {
+    clock->Relax();
+    step();
+  }
   if (g_mainWnd) g_mainWnd->InvalidateAndUpdate(ScreenRect);
   EndCommand();
   return 1;
@@ -175,17 +197,33 @@ int CScenarioEngine::CmdTransitionWithMusic() {
   // The music operands follow the extra values, so these are read by their count.
   for (int i = 0; i < ExtraValueCount(c.mode, false); ++i) p[i] = ReadValue();
   const int32_t noLoop = ReadValue();
-  const int32_t track = ReadValue();
-  (void)noLoop;
-  (void)track;
-  return TransitionWithMusicCommon(c, p);
+  int32_t track = ReadValue();
+  if (operandFault) {
+    EndCommand();
+    return 1;
+  }
+  // A track number makes the CD the music's back end; without an Ogg music archive the track
+  // is the first number in the music's name.
+  if (track >= 1) {
+    musicSource = kMusicCd;
+  } else if (!App() || !App()->HasOggMusicArchive()) {
+    track = ParseFirstNumber(ChannelName(33)).number;
+    if (track >= 1) musicSource = kMusicCd;
+  }
+  StartMusicFade(c.sixth, noLoop == 0, track);
+  return TransitionWithMusicCommon(c, p, 1);
 }
 
 int CScenarioEngine::CmdTransitionMusicStop() {
   const CopyOperands c = ReadCopyOperands();
   int32_t p[4] = {0, 0, 0, 0};
   ReadExtraValues(p, ExtraValueCount(c.mode, false));
-  return TransitionWithMusicCommon(c, p);
+  if (operandFault) {
+    EndCommand();
+    return 1;
+  }
+  StopMusic(c.sixth);
+  return TransitionWithMusicCommon(c, p, 2);
 }
 
 int CScenarioEngine::CmdMaskTransition() {

@@ -2,6 +2,7 @@
 // their text settings and the printing of compiled text streams. Everything reaches the
 // windows through the stage.
 #include <algorithm>
+#include <cstring>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
@@ -194,6 +195,13 @@ int CScenarioEngine::CmdSetMessageColumns() {
   EndCommand();
   if (!operandFault && item == 20)
     if (CStage* s = Stage()) s->SetMessageColumns(variables->GetAt(variable));
+  return 1;
+}
+
+int CScenarioEngine::CmdRememberVoice() {
+  // The voice a click may stop is the one remembered here (IsSameVoice).
+  std::memcpy(lastVoiceName, voiceName, sizeof lastVoiceName);
+  EndCommand();
   return 1;
 }
 

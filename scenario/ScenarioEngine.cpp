@@ -83,6 +83,7 @@ ScenarioImage::Result ScenarioImage::Decode(const uint8_t* file, size_t size, Sc
 CScenarioEngine::CScenarioEngine() {
   waitState = wait_state::kLoadStart;
   textDelayOn = 1;
+  musicPlayer = g_mainWnd ? g_mainWnd->GetCdPlayer() : nullptr;
   awaitedEffect = -1;
   runEnabled = 1;
   choiceWindow = -1;

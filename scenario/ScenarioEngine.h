@@ -13,6 +13,8 @@
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
 
+class CCdAudio;
+
 // Values of CScenarioEngine::waitState besides the opcode of a command in progress (0-255).
 namespace wait_state {
 constexpr int32_t kLoadStart = -2;     // the start scenario is loaded at the next frame
@@ -51,6 +53,13 @@ struct ScenarioImage {
 // `extension`, ASCII letters compared without case: HasExtension("BGM\\A.ogg", ".OGG").
 bool HasExtension(const std::string& path, const std::string& extension);
 
+// The first run of decimal digits in a text, as a number (held at 2^31 - 1 when longer).
+struct FirstNumber {
+  bool found = false;
+  int32_t number = 0;
+};
+FirstNumber ParseFirstNumber(const std::string& text);
+
 class CScenarioEngine {
  public:
   using Handler = int (CScenarioEngine::*)();
@@ -60,7 +69,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 66;
+  static constexpr size_t kCommandCount = 87;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -130,9 +139,6 @@ class CScenarioEngine {
   uint32_t SubScenarioLevel() const { return subScenarioLevel; }
   const ScenarioImage& Image() const { return image; }
   CArchiveSet* ScenarioArchive() { return scenarioArchive.get(); }
-  int GetVoiceState() const { return voiceState; }
-  int GetAwaitedEffect() const { return awaitedEffect; }
-  void SetAwaitedEffect(int32_t channel) { awaitedEffect = channel; }
   void RequestSystemScenario(const char* name);
 
   // --- skip and auto-forward modes ------------------------------------------------------
@@ -177,6 +183,54 @@ class CScenarioEngine {
   // Bit 0: the current message was read before; bit 1: the mode that skips read messages.
   uint8_t skipFlags = 0;
 
+  // --- sound: what the story asked of the sound, and the music and voice operations ---------
+  // Music back ends (MusicSource).
+  static constexpr uint8_t kMusicNone = 0;
+  static constexpr uint8_t kMusicUnplayable = 1;  // a name that is neither WAVE nor Ogg
+  static constexpr uint8_t kMusicStream = 2;      // streamed on channel 33
+  static constexpr uint8_t kMusicCd = 4;
+  static constexpr int kChannelCount = 41;
+  static constexpr size_t kVoiceNameBytes = 260;
+  uint8_t IsMusicPlaying() const { return musicPlaying; }
+  uint8_t GetMusicSource() const { return musicSource; }
+  uint8_t GetMusicLoop() const { return musicLoop; }
+  void SetMusicLoop(uint8_t loop) { musicLoop = loop; }
+  uint8_t GetMusicAuxFlag() const { return musicAuxFlag; }
+  // The effect channel command 117 waits for, -1 none.
+  int GetAwaitedEffect() const { return awaitedEffect; }
+  void SetAwaitedEffect(int channel) { awaitedEffect = channel; }
+  // 0 no voice, 1 a voice plays, 2 a voice plays and the story waits for its end.
+  int GetVoiceState() const { return voiceState; }
+  void SetVoiceState(uint8_t state) { voiceState = state; }
+  // One state per sound channel 0-40 (0 off, 1 loaded or ended, 2 looping or not awaited, 4
+  // once or awaited); 0 outside, where a set is ignored.
+  uint8_t GetChannelState(int channel) const;
+  void SetChannelState(int channel, uint8_t state);
+  // The name stored for a channel (channel 33's is the music's); "" outside 0-40.
+  std::string ChannelName(int channel) const;
+  const char* VoiceName() const { return voiceName; }
+  // True when either voice name is empty or both are the same: a click may stop the voice.
+  bool IsSameVoice() const;
+  // mode 0 loop, 1 open only, 2 play once.
+  void PlayMusic(const std::string& name, int mode);
+  void StartMusic(int32_t fadeMs, bool loop);
+  void StartMusicFade(int32_t fadeMs, bool loop, int32_t track);
+  void StopMusic(int32_t fadeMs);
+  void PlayCdTrack(int32_t fadeMs);
+  // Loads a voice into channel 32 without playing it; false when it cannot be loaded.
+  bool PlayVoice(const std::string& name);
+  // Plays the voice in channel 32; a no-wait flag other than 1 makes the story wait for it.
+  bool ReplayVoice(int noWait);
+  bool StopVoice(int32_t fadeMs);
+  // The voice half of the click-or-voice wait (-11): true when no voice plays any more (no
+  // voice state, no channel manager, or channel 32 silent, whose state then becomes 1).
+  bool HasVoiceEnded();
+  // After the sound output was started again: the loaded effects and the music come back.
+  int RestoreSounds();
+  // One pass of the wait of commands 94 and 95 for their music fade (mode 1 fade-in, 2
+  // fade-out): the frame update runs, then whether the fade goes on.
+  bool MusicFadeWaitStep(uint8_t mode, uint32_t nowMs);
+
  private:
   // --- commands -------------------------------------------------------------------------
   int CmdEnd();
@@ -215,6 +269,27 @@ class CScenarioEngine {
   int CmdLoadPicture();
   int CmdFillRect();
   int CmdStretchCopy();
+  // Sound, music, voice and CD.
+  int CmdPlayMusic();
+  int CmdStartMusic();
+  int CmdStopMusic();
+  int CmdStopMusicNow();
+  int CmdLoadEffect();
+  int CmdPlayEffect();
+  int CmdFreeEffect();
+  int CmdReplayVoice();
+  int CmdLoadVoice();
+  int CmdStopVoice();
+  int CmdWaitVoice();
+  int CmdStopEffect();
+  int CmdGetMusicPosition();
+  int CmdGetChannelPosition();
+  int CmdGetVoicePosition();
+  int CmdSetCdParams();
+  int CmdPlayCdMusic();
+  int CmdStopCd();
+  int CmdSetVolume();
+  int CmdSetSoundQuality();
   // Fades and transitions.
   int CmdFadeColour();
   int CmdFadeColourMusic();
@@ -237,6 +312,7 @@ class CScenarioEngine {
   int CmdSlideOutMessageWindow();
   int CmdShowMessageWindow();
   int CmdSetMessageColumns();
+  int CmdRememberVoice();
   int CmdSetFramePosition();
   int CmdSetHistoryRect();
   int CmdSetTextRect();
@@ -275,8 +351,9 @@ class CScenarioEngine {
     int32_t page = 0, x = 0, y = 0, w = 0, h = 0, sixth = 0, dx = 0, dy = 0;
   };
   CopyOperands ReadCopyOperands();
-  // Commands 94 and 95 after their music operands: the transition and the repaint.
-  int TransitionWithMusicCommon(const CopyOperands& c, const int32_t* p);
+  // Commands 94 and 95 after their music operands: the transition with the frame update kept
+  // running until the music fade (mode 1 in, 2 out) is over, and the repaint.
+  int TransitionWithMusicCommon(const CopyOperands& c, const int32_t* p, uint8_t fadeMode);
   // Stops the engine with a message box (no icon unless given).
   void Fail(const std::string& text, unsigned flags = 0);
   // Stops the engine because the scenario's bytes are broken.
@@ -285,6 +362,27 @@ class CScenarioEngine {
   // True (and an operand fault noted) when fewer than n bytes of the command are left.
   bool Short(uint32_t n);
   uint32_t CommandLength() const { return commandEnd - commandStart; }
+
+  // --- sound helpers ----------------------------------------------------------------------
+  // Message skip (Ctrl counted) or read skip: sounds the story would wait for are left out.
+  bool IsSoundSkipping() const;
+  // The streamed part of PlayMusic: the music member opened and loaded into channel 33, played
+  // for modes 0 and 2; false (after the message) when it cannot be loaded.
+  bool LoadStreamMusic(int mode);
+  void CloseMusicEntry();
+  // Command 115's stop: the stream or the CD at once.
+  void StopMusicNow();
+  // The CD player set to a track at the music level and played, with a fade-in when asked.
+  void StartCdTrack(int32_t track, bool repeat, int32_t fadeMs);
+  // Channel 32 emptied, then the named voice loaded into it: 1 loaded, 0 failed, -1 not tried
+  // (no sound output).
+  int LoadVoiceChannel(const std::string& name);
+  // Plays channel 32 when voices are on and nothing is skipped; whether it played.
+  bool StartVoice(int noWait);
+  // The effect channel of a value: its remainder modulo 32 with the value's sign (-1 .. -31
+  // name none).
+  static int EffectChannelOf(int32_t value) { return value % 32; }
+  void SetChannelName(int channel, const char* name);
 
   // --- fields ---------------------------------------------------------------------------
   uint8_t stopped = 0;
@@ -311,10 +409,21 @@ class CScenarioEngine {
   std::unique_ptr<CFlagStore> flags;
   std::unique_ptr<CGlobalBitArray> messageMarks;
   std::unique_ptr<CFlagStore> readFlags;
-  // Sound bookkeeping read by the restart.
-  uint8_t voiceState = 0;
+  // Sound bookkeeping: the music's back end and state, one state and name per channel, the
+  // music member held open, the awaited effect and the voice.
+  CCdAudio* musicPlayer = nullptr;  // the main window's CD player
+  uint8_t musicSource = kMusicNone;
+  uint8_t musicPlaying = 0;
+  uint8_t musicLoop = 0;
+  uint8_t musicAuxFlag = 0;
+  std::array<uint8_t, kChannelCount> channelStates{};
+  // A name operand has up to 13 characters; each slot keeps them all and a terminator.
+  char channelNames[kChannelCount][14] = {};
+  uint8_t musicEntryOpen = 0;
   int32_t awaitedEffect = -1;
-  std::array<uint8_t, 41> channelStates{};
+  uint8_t voiceState = 0;
+  char voiceName[kVoiceNameBytes] = {};
+  char lastVoiceName[kVoiceNameBytes] = {};
   uint32_t now = 0;
   uint32_t waitDeadline = 0;
   uint32_t waitStart = 0;     // clock time the timed wait was set

@@ -408,8 +408,13 @@ CMessageWindow::Pass CMessageWindow::HandleCode(uint8_t code) {
       }
       voiceName.fill(0);
       std::memcpy(voiceName.data(), name, strnlen(name, kVoiceNameBytes));
-      // The engine's voice is stopped and this one handed to it here, with the speaker's
-      // switch deciding whether it plays, once the engine keeps voices.
+      if (CScenarioEngine* e = Engine()) {
+        e->StopVoice(0);
+        e->PlayVoice(voiceName.data());
+        // Whether this speaker's voice plays is the player's switch per speaker; without the
+        // speakers' prefixes every voice counts as one the player hears.
+        e->ReplayVoice(1);
+      }
       return Pass::Continue;
     }
     case 0xFF:

@@ -243,7 +243,19 @@ void CStage::WaitFor(uint32_t start, int64_t offset) {
   if (offset <= 0) return;
   plat::IClock* clock = plat::Sys().clock;
   const uint64_t target = static_cast<uint64_t>(std::min<int64_t>(offset, 0xFFFFFFFFll));
-  while (plat::Elapsed(clock->Now(), start) < target) clock->Relax();
+  while (plat::Elapsed(clock->Now(), start) < target) EffectPause();
+}
+
+void CStage::EffectPause() {
+  plat::Sys().clock->Relax();
+  RunStepHook();
+}
+
+void CStage::RunStepHook() {
+  if (plat::CurrentThreadId() != uiThread_ || !stepHook || inStepHook_) return;
+  inStepHook_ = true;
+  stepHook();
+  inStepHook_ = false;
 }
 
 // --- page operations --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -194,6 +195,12 @@ class CStage {
   // 1 as soon as a window is shown, else 2 when one is hidden by the player, else 0.
   int GetMessageWindowsVisibility() const;
 
+  // --- the step hook of blocking transitions ----------------------------------------------
+  // While set, runs on the user-interface thread at every step of a transition's frame loop
+  // (each frame it shows and each pause between frames): the transitions with music keep the
+  // frame update going through it. A step that comes from within the hook does not run it again.
+  std::function<void()> stepHook;
+
   // --- fields ------------------------------------------------------------------------------
   uint8_t hasMmx = 0;
   uint8_t tickMode = 0;
@@ -243,7 +250,11 @@ class CStage {
   static bool WindowClosing();
   static bool AdvanceHeld();
   // Waits until `offset` ms have passed since `start` (nothing for offset <= 0); wrap-safe.
-  static void WaitFor(uint32_t start, int64_t offset);
+  void WaitFor(uint32_t start, int64_t offset);
+  // A pause of an effect's frame loop: the clock's relax, then the step hook.
+  void EffectPause();
+  void RunStepHook();
+  bool inStepHook_ = false;
   static uint32_t Now();
 
   // Transition helpers.

@@ -103,7 +103,7 @@ void CStage::RunCrossfadeFrames(CSurface& frame, std::vector<uint8_t> oldPicture
       const uint32_t e = plat::Elapsed(clock->Now(), start);
       level = e > duration ? 255u : LevelAt(e, duration);
       if (level != lastLevel || e > duration) break;
-      clock->Relax();
+      EffectPause();
     }
     lastLevel = level;
     {
@@ -119,6 +119,7 @@ void CStage::RunCrossfadeFrames(CSurface& frame, std::vector<uint8_t> oldPicture
     Present(plat::Rect{windowRect.left + offsetX, windowRect.top + offsetY, windowRect.right + offsetX,
                        windowRect.bottom + offsetY},
             plat::Point{windowRect.left, windowRect.top});
+    RunStepHook();
     half ^= 1;
     if (level == 255) break;
     if (skippable && AdvanceHeld()) break;

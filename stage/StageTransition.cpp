@@ -30,6 +30,7 @@ plat::Rect CStage::EffectRect() const {
 void CStage::PresentPageRect(const plat::Rect& r) {
   if (r.IsEmpty()) return;
   Present(r, plat::Point{r.left - offsetX, r.top - offsetY});
+  RunStepHook();
 }
 
 void CStage::PresentRegion(const plat::Region& region) {
@@ -203,7 +204,7 @@ void CStage::EffectWipe(int duration, int flag, bool columns) {
   while (position < size) {
     const int64_t next = NextWipeLine(position, start, size, duration);
     if (next <= position) {
-      plat::Sys().clock->Relax();
+      EffectPause();
       continue;
     }
     const int n = static_cast<int>(next);
@@ -281,7 +282,7 @@ void CStage::EffectSplitWipe(int duration, int kind) {
   while (position < half) {
     const int64_t next = NextWipeLine(position, start, half, duration);
     if (next <= position) {
-      plat::Sys().clock->Relax();
+      EffectPause();
       continue;
     }
     const int n = static_cast<int>(next);
@@ -455,11 +456,16 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
   const int64_t P = p8, G = p9, T = p11, D = duration;
   // A period of 0 or less gives no strips.
   const int64_t N = P > 0 ? length / P + (length % P ? 1 : 0) : -1;
-  const uint32_t start = Now();
+  // The elapsed time is summed frame by frame: strips may start more than 2^32 ms after the
+  // first one, and a difference of two clock readings would wrap round before that.
+  uint32_t previous = Now();
+  int64_t E = 0;
   int64_t k0 = 0;
   int64_t f = 0;
   for (;;) {
-    const int64_t E = plat::Elapsed(Now(), start);
+    const uint32_t now = Now();
+    E += plat::Elapsed(now, previous);
+    previous = now;
     bool last = true;
     plat::Region region;
     const int64_t first = k0;
@@ -515,7 +521,7 @@ void CStage::EffectStaggeredStrips(int duration, int p8, int p9, int p10, int p1
     if (!last && T == 0 && P > length && E >= D && region.Area() == static_cast<long long>(t.width) * t.height)
       last = true;
     if (last) break;
-    plat::Sys().clock->Relax();
+    EffectPause();
   }
   CopyWholeSource();
 }

@@ -22,7 +22,7 @@ void AudioCallback(void* user, Uint8* stream, int len) {
 
 }  // namespace
 
-ISoundDevice* OpenSdlAudio() {
+CSoundMixer* OpenSdlAudio() {
   if (g_mixer) return g_mixer;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "No sound output: %s\n", SDL_GetError());

@@ -2,13 +2,14 @@
 #pragma once
 
 namespace plat {
-class ISoundDevice;
+class CSoundMixer;
 }
 
 namespace plat::sdl {
 
-// Opens SDL's audio output and returns the sound device over it; null when no output opens.
-ISoundDevice* OpenSdlAudio();
+// Opens SDL's audio output and returns the sound mixer over it (the sound device and the
+// system mixer); null when no output opens.
+CSoundMixer* OpenSdlAudio();
 void CloseSdlAudio();
 
 }  // namespace plat::sdl

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/CdDrive.h"
 #include "platform/Font.h"
 #include "platform/IconFile.h"
 #include "platform/InstanceLock.h"
@@ -577,6 +578,7 @@ SdlWindow* g_window = nullptr;
 SdlEvents* g_events = nullptr;
 SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
+CVirtualCdDrive* g_cdDrive = nullptr;
 IFontService* g_fonts = nullptr;
 SdlJoystick* g_joystick = nullptr;
 
@@ -607,7 +609,12 @@ bool InstallSdlPlatform() {
   s.events = g_events;
   s.messageBox = g_box;
   s.process = g_process;
-  s.sound = OpenSdlAudio();  // null when no sound output opens
+  CSoundMixer* mixer = OpenSdlAudio();  // null when no sound output opens
+  s.sound = mixer;
+  s.mixer = mixer;
+  // The CD drive plays the track files of the current folder, which is the game folder.
+  if (mixer) g_cdDrive = new CVirtualCdDrive(mixer, g_events);
+  s.cdDrive = g_cdDrive;
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
   // Without the joystick subsystem there is simply no joystick.
@@ -623,6 +630,8 @@ bool InstallSdlPlatform() {
 void ShutdownSdlPlatform() {
   if (g_window) g_window->Destroy();
   Install(Services{});
+  delete g_cdDrive;
+  g_cdDrive = nullptr;
   CloseSdlAudio();
   delete g_fonts;
   g_fonts = nullptr;

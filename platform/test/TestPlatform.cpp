@@ -224,6 +224,9 @@ void TestPlatform::Install() {
   s.messageBox = &messageBox;
   s.process = &process;
   s.sound = soundInstalled ? &sound : nullptr;
+  // The system mixer and the CD drive are parts of the sound output.
+  s.mixer = soundInstalled ? &sound : nullptr;
+  s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.fonts = &fonts;
   s.joystick = &joystick;
   s.lockFolder = lockFolder;

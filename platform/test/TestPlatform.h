@@ -12,6 +12,7 @@
 
 #include "platform/Joystick.h"
 #include "platform/Platform.h"
+#include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
 #include "platform/test/TestSoundDevice.h"
 
@@ -201,6 +202,9 @@ struct TestPlatform {
   TestFontService fonts;
   TestJoystick joystick;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
+  // The CD drive over the track files of its disc folder, playing through `sound`.
+  TestCdDrive cd{&sound, &events};
+  bool cdInstalled = true;     // false: no CD drive at all
   std::string lockFolder;
 };
 

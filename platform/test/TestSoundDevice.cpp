@@ -93,6 +93,34 @@ void TestSoundDevice::RunMs(uint32_t ms, uint32_t stepMs) {
   }
 }
 
+void TestSoundDevice::MixToClock(uint32_t stepMs) {
+  if (stepMs == 0) stepMs = 1;
+  const uint32_t now = clock_->Now();
+  if (!clockMarked_) {
+    clockMarked_ = true;
+    mixedTo_ = now;
+    return;
+  }
+  while (Elapsed(now, mixedTo_) > 0) {
+    const uint32_t step = std::min(stepMs, Elapsed(now, mixedTo_));
+    Settle();
+    // Frames at the rate in force, carrying the remainder so that nothing drifts.
+    clockFrames_ += static_cast<uint64_t>(step) * OutputRate();
+    const uint64_t frames = clockFrames_ / 1000;
+    clockFrames_ %= 1000;
+    if (frames) MixFrames(static_cast<uint32_t>(frames));
+    mixedTo_ += step;
+    Settle();
+  }
+}
+
+bool TestSoundDevice::SetControlValue(uint32_t controlId, uint32_t value) {
+  if (failMixerWrites) return false;
+  const bool ok = CSoundMixer::SetControlValue(controlId, value);
+  if (ok) mixerWrites.push_back({controlId, value});
+  return ok;
+}
+
 bool TestSoundDevice::Runnable(const Waiter& w) const {
   if (FirstSignalled(w.events, w.count) >= 0) return true;
   return w.timed && Elapsed(clock_->Now(), w.start) >= w.timeout;

@@ -23,6 +23,10 @@ class TestSoundDevice : public CSoundMixer {
   // Advances the virtual clock `ms` milliseconds in steps of `stepMs`, mixing the output that
   // belongs to each step and letting the worker threads settle after each one.
   void RunMs(uint32_t ms, uint32_t stepMs = 1);
+  // Mixes the output that belongs to the virtual clock's time since the last call (the first
+  // call only marks the start), in steps of `stepMs` with the workers settled between them:
+  // whole-program tests call it after each pass of the message loop.
+  void MixToClock(uint32_t stepMs = 10);
   // Returns once every worker thread waits with no signalled event and no passed time-out.
   void Settle();
   // Live worker threads.
@@ -51,6 +55,30 @@ class TestSoundDevice : public CSoundMixer {
   int32_t bufferResult = snd::kErrOutOfMemory;
   bool failDuplicates = false;
 
+  // The system mixer: absent, outputs without volume support, a line or only its control taken
+  // away, failing reads or writes; every write that reached a control, in order.
+  bool mixerPresent = true;
+  bool waveVolume = true;
+  bool midiVolume = true;
+  void RemoveMixerLine(uint32_t componentType, bool keepLine = false) {
+    SetLinePresence(componentType, keepLine, false);
+  }
+  bool failMixerReads = false;
+  bool failMixerWrites = false;
+  struct MixerWrite {
+    uint32_t control;
+    uint32_t value;
+  };
+  std::vector<MixerWrite> mixerWrites;
+
+  bool OpenMixer() override { return mixerPresent && CSoundMixer::OpenMixer(); }
+  bool WaveOutputHasVolume() override { return waveVolume; }
+  bool MidiOutputHasVolume() override { return midiVolume; }
+  bool GetControlValue(uint32_t controlId, uint32_t* value) override {
+    return !failMixerReads && CSoundMixer::GetControlValue(controlId, value);
+  }
+  bool SetControlValue(uint32_t controlId, uint32_t value) override;
+
  protected:
   void OnPrimaryFormat(const WaveFormat& format) override;
 
@@ -71,6 +99,9 @@ class TestSoundDevice : public CSoundMixer {
   int secondaryCount_ = 0;
   uint64_t msFrames_ = 0;         // output frames per elapsed millisecond, accumulated
   uint64_t msElapsed_ = 0;
+  bool clockMarked_ = false;
+  uint32_t mixedTo_ = 0;     // clock time up to which MixToClock has mixed
+  uint64_t clockFrames_ = 0;  // its output frames per millisecond, accumulated
 };
 
 }  // namespace plat::test

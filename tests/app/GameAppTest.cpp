@@ -62,7 +62,8 @@ TEST(SetupFileTest, UserSetupNumbers) {
     AppHarness h;
     h.folder.MakeFolder("VOICE");
     std::string gameInfo = c.userSetup ? std::string("UserSetup=") + c.userSetup + "\r\n" : "";
-    h.WriteSetup(SetupText("TITLE=T\r\n", gameInfo));
+    // Streamed music: its default level does not follow the mixer (see the test below).
+    h.WriteSetup(SetupText("TITLE=T\r\nBGMTYPE=2\r\n", gameInfo));
     h.app->programFolder = h.folder.Path();
     h.app->ReadSetupFile();
     const CGameApp& a = *h.app;
@@ -76,6 +77,27 @@ TEST(SetupFileTest, UserSetupNumbers) {
     EXPECT_EQ(a.musicLevel, c.musicLevel);
     EXPECT_EQ(a.textSpeed, c.textSpeed);
     EXPECT_EQ(static_cast<int>(a.textOn), c.textOn);
+  }
+}
+
+TEST(SetupFileTest, MidiMusicStartsAtTheWaveLinesLevelWithoutMidiOutput) {
+  // No MIDI output opens yet: MIDI music (BGMTYPE 1, or none of the three bits) takes the
+  // level of the mixer's wave line as its default; the other kinds keep 128.
+  const struct {
+    const char* bgmType;
+    uint32_t waveValue;
+    int musicLevel;
+  } cases[] = {{"1", 65535, 255}, {"0", 32896, 128}, {"1", 6553, 25}, {"2", 6553, 128}, {"4", 0, 128}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "BGMTYPE=" << c.bgmType << " wave " << c.waveValue);
+    AppHarness h;
+    ASSERT_TRUE(h.platform.sound.OpenMixer());
+    ASSERT_TRUE(h.platform.sound.SetControlValue(1, c.waveValue));  // the wave line's control
+    h.WriteSetup(SetupText(std::string("BGMTYPE=") + c.bgmType + "\r\n", ""));
+    h.app->programFolder = h.folder.Path();
+    h.app->ReadSetupFile();
+    EXPECT_EQ(h.app->musicLevel, c.musicLevel);
+    h.platform.sound.CloseMixer();
   }
 }
 
@@ -371,8 +393,9 @@ TEST(WholeProgramTest, TerminateEndsLikeAConfirmedQuitAndCreatesTheSetupFile) {
   h.Exit();
   EXPECT_TRUE(h.folder.Exists("PELIDRAV.SUF"));
   EXPECT_EQ(plat::GetProfileString("GameInfo", "UserSetup", "", 256, h.folder.Path() + "PELIDRAV.SUF"),
-            "0,0,1,1,128,128,128,64,1")
-      << "without a setup file: a window, voices off (no VOICE archive), default levels";
+            "0,0,1,1,128,128,255,64,1")
+      << "without a setup file: a window, voices off (no VOICE archive), default levels, MIDI music at the "
+         "wave line's level";
 }
 
 TEST(WholeProgramTest, AltReturnSwitchesWindowModeBothWays) {

@@ -61,11 +61,7 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
   ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
   AppHarness h;
-  // The demo's archives replace the harness's placeholder folders of the same names.
-  for (const auto& entry : std::filesystem::directory_iterator(demo))
-    std::filesystem::remove_all(h.folder.Path() + entry.path().filename().string());
-  std::filesystem::copy(demo, h.folder.Path(), std::filesystem::copy_options::recursive |
-                                                   std::filesystem::copy_options::overwrite_existing);
+  h.CopyGame(demo.string());
   // A player who clicks every 1.5 s reads the message window's story to its end.
   for (uint32_t t = 1500; t < 600000; t += 1500) {
     plat::Event down;
@@ -85,6 +81,7 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   EXPECT_EQ(e->Variables().GetAt(3), 50);
   EXPECT_EQ(e->Variables().GetAt(8), 150);
   EXPECT_EQ(e->Variables().GetAt(9), 1) << "every check of the demo story held";
+  EXPECT_EQ(e->Variables().GetAt(62), 1) << "the CD played in the sound scene";
   EXPECT_TRUE(h.platform.messageBox.calls.empty());
 }
 

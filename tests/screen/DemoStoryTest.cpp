@@ -44,9 +44,7 @@ class DemoStoryTest : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
     story = std::make_unique<Story>("Halt");
     AppHarness& h = story->h;
-    for (const auto& entry : std::filesystem::directory_iterator(demo))
-      std::filesystem::remove_all(h.folder.Path() + entry.path().filename().string());
-    std::filesystem::copy(demo, h.folder.Path(), std::filesystem::copy_options::recursive);
+    h.CopyGame(demo.string());
     // A later volume of the scenario archive starts the demo with its message-window story.
     const auto start = tool::scn::Assemble("CallScenario \"MESSAGE\"\nEnd\n");
     ASSERT_TRUE(start.ok);

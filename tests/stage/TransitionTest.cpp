@@ -564,6 +564,25 @@ TEST_F(TransitionTest, StaggeredStripsStartOneAfterAnother) {
   EXPECT_EQ(PixelOf(*stage->GetPage(0), 3, 3), NewColour(3, 3));
 }
 
+TEST_F(TransitionTest, StaggeredStripsWhoseScheduleOutlastsTheClockStillEnd) {
+  // Three strips 2^31 - 1 ms apart: the last starts after the millisecond clock has wrapped
+  // round once (about 49.7 days), and the effect still ends when it has finished.
+  platform.window.keepPresentPixels = false;
+  SetUpOldAndNew(64, 48);
+  HookClock clock(platform.clock);
+  plat::Sys().clock = &clock;
+  constexpr uint32_t kStep = 1u << 24;
+  platform.clock.SetRelaxStep(kStep);
+  uint64_t looks = 0;
+  clock.hook = [&](uint32_t) { ++looks; };
+  Run(27, 0, 30, 1, 0, INT32_MAX, Rect{0, 0, 64, 48});
+  plat::Sys().clock = &platform.clock;
+  const uint64_t took = looks * kStep;
+  EXPECT_GE(took, 3ull * INT32_MAX);
+  EXPECT_LT(took, 3ull * INT32_MAX + 2 * kStep);
+  EXPECT_EQ(PixelOf(*stage->GetPage(0), 63, 5), NewColour(63, 5));
+}
+
 TEST_F(TransitionTest, StaggeredStripsWithoutStaggerGrowTogether) {
   platform.window.keepPresentPixels = false;
   // T = 0, D = 0, P = 60, G = 10: frame f shows every strip f x G wide, until f exceeds 6.

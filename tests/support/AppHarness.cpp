@@ -1,6 +1,7 @@
 // Whole-program harness over the test back end.
 #include "support/AppHarness.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "tools/lib/scenario/ScenarioAssembler.h"
@@ -29,19 +30,45 @@ AppHarness::~AppHarness() {
   plat::Install(plat::Services{});
 }
 
+void AppHarness::CopyGame(const std::string& game) {
+  for (const auto& entry : std::filesystem::directory_iterator(game))
+    std::filesystem::remove_all(folder.Path() + entry.path().filename().string());
+  std::filesystem::copy(game, folder.Path(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 void AppHarness::WriteSetup(const std::string& contents) { folder.Write("PELIDRAV.SUF", contents); }
 
-bool AppHarness::Start() { return app->InitInstance(); }
+bool AppHarness::Start() {
+  // The CD drive's disc is the game folder.
+  platform.cd.SetDiscFolder(folder.Path());
+  return app->InitInstance();
+}
+
+bool AppHarness::PumpAndMix() {
+  const bool more = app->PumpOnce();
+  // Sounds play as the virtual clock moves on, so that what the story waits for can end.
+  platform.sound.MixToClock();
+  return more;
+}
 
 bool AppHarness::RunUntilEnd(int maxPasses) {
   for (int i = 0; i < maxPasses; ++i)
-    if (!app->PumpOnce()) return true;
+    if (!PumpAndMix()) return true;
   return false;
 }
 
 void AppHarness::Pump(int passes) {
   for (int i = 0; i < passes; ++i)
-    if (!app->PumpOnce()) return;
+    if (!PumpAndMix()) return;
+}
+
+bool AppHarness::RunUntil(const std::function<bool()>& done, int maxPasses) {
+  for (int i = 0; i < maxPasses; ++i) {
+    if (done()) return true;
+    if (!PumpAndMix()) return false;
+  }
+  return done();
 }
 
 int AppHarness::Exit() {

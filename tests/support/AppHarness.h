@@ -1,5 +1,6 @@
 // Runs the real start-up of the program on the test back end against a generated game folder.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@ class AppHarness {
   AppHarness();
   ~AppHarness();
 
+  // Fills the game folder with a copy of the game folder `game` (the built demo), in place of
+  // the harness's own placeholder archives.
+  void CopyGame(const std::string& game);
   // Writes PELIDRAV.SUF into the game folder.
   void WriteSetup(const std::string& contents);
   // Assembles a scenario into the scenario archive folder ISF (START is a story that halts).
@@ -19,9 +23,12 @@ class AppHarness {
   // InitInstance on the game folder; the result of InitInstance.
   bool Start();
   // Runs message-loop passes until the loop ends or `maxPasses` have run; true when it ended.
+  // After each pass the test sound device mixes the output of the time that passed.
   bool RunUntilEnd(int maxPasses = 100000);
   // Runs `passes` message-loop passes.
   void Pump(int passes);
+  // Runs passes until `done` holds (true) or the loop ends or `maxPasses` have run (false).
+  bool RunUntil(const std::function<bool()>& done, int maxPasses = 100000);
   int Exit();
 
   TempFolder folder;
@@ -30,5 +37,6 @@ class AppHarness {
   TempFolder lockFolder;
 
  private:
+  bool PumpAndMix();
   bool exited_ = false;
 };

@@ -31,7 +31,8 @@ const char kHelp[] =
     "\n"
     "Plays the game in GAME-FOLDER as the program does, on the test back end: a virtual clock\n"
     "starting at 0 that jumps to the story's next deadline (a 10 s timed wait takes no real\n"
-    "time, and random draws repeat from run to run), no window and no sound card. The setup\n"
+    "time, and random draws repeat from run to run), no window and no sound card (the sound is\n"
+    "mixed along the clock, so that the sounds a story waits for end on time). The setup\n"
     "file is read and written back at the end as the program does.\n"
     "\n"
     "It prints one item a line:\n"
@@ -414,6 +415,8 @@ int Run(const std::vector<std::string>& args) {
   {
     CGameApp app;
     app.SetProgramFolderOverride(options.folder);
+    // The sound is mixed as the clock moves on, so that the sounds a story waits for end.
+    platform.sound.MixToClock();
     if (app.InitInstance()) {
       ending = Ending::Running;
       // Clicks of --click-every are queued one at a time, as the clock reaches each one.
@@ -431,6 +434,7 @@ int Run(const std::vector<std::string>& args) {
       };
       if (options.clickEvery > 0) queueClick();
       while (app.PumpOnce()) {
+        platform.sound.MixToClock();
         if (options.frames >= 0 && platform.clock.Now() - start >= limit) break;
         if (options.clickEvery > 0 &&
             static_cast<int32_t>(platform.clock.Now() - (nextClick - static_cast<uint32_t>(options.clickEvery))) > 0)

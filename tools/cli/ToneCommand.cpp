@@ -1,4 +1,4 @@
-// veltharn-tool tone: writes a generated sine tone as PCM WAVE, ADPCM WAVE or Ogg Vorbis.
+// veltharn-tool tone: writes a generated sine tone as PCM WAVE, ADPCM WAVE, FLAC or Ogg Vorbis.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,7 @@ bool ParseNumber(const std::string& text, double lo, double hi, double* out) {
 
 int RunTone(const std::vector<std::string>& args) {
   if (args.size() < 6 || args.size() > 7) {
-    std::fprintf(stderr, "usage: veltharn-tool tone <output> <pcm8|pcm16|ima|ms|ogg> <rate> <channels> <ms> <hz> [amplitude]\n");
+    std::fprintf(stderr, "usage: veltharn-tool tone <output> <pcm8|pcm16|ima|ms|flac|ogg> <rate> <channels> <ms> <hz> [amplitude]\n");
     return 2;
   }
   const std::string& kind = args[1];
@@ -39,6 +39,7 @@ int RunTone(const std::vector<std::string>& args) {
   else if (kind == "pcm16") bytes = tool::sound::WritePcmWave(pcm, 16);
   else if (kind == "ima") bytes = tool::sound::WriteAdpcmWave(pcm, tool::sound::Adpcm::Ima);
   else if (kind == "ms") bytes = tool::sound::WriteAdpcmWave(pcm, tool::sound::Adpcm::Ms);
+  else if (kind == "flac") bytes = tool::sound::WriteFlac(pcm);
   else if (kind == "ogg") bytes = tool::sound::WriteOggVorbis(pcm);
   else {
     std::fprintf(stderr, "veltharn-tool tone: unknown kind '%s'\n", kind.c_str());
@@ -51,7 +52,7 @@ int RunTone(const std::vector<std::string>& args) {
   return 0;
 }
 
-const tool::CommandRegistrar kTone({"tone", "<output> <pcm8|pcm16|ima|ms|ogg> <rate> <channels> <ms> <hz> [amplitude]: a generated tone",
+const tool::CommandRegistrar kTone({"tone", "<output> <pcm8|pcm16|ima|ms|flac|ogg> <rate> <channels> <ms> <hz> [amplitude]: a generated tone",
                                     RunTone});
 
 }  // namespace

@@ -109,13 +109,15 @@ std::vector<uint8_t> WritePcmWave(const Pcm& pcm, uint16_t bits, const std::vect
   return out;
 }
 
-std::vector<uint8_t> WriteAdpcmWave(const Pcm& pcm, Adpcm kind) {
+namespace {
+// The samples written by libsndfile in `format` (container and encoding); empty on failure.
+std::vector<uint8_t> WriteWithSndfile(const Pcm& pcm, int format) {
   WriteFileState state;
   SF_VIRTUAL_IO io{WLength, WSeek, WRead, WWrite, WTell};
   SF_INFO info{};
   info.samplerate = static_cast<int>(pcm.rate);
   info.channels = pcm.channels;
-  info.format = SF_FORMAT_WAV | (kind == Adpcm::Ima ? SF_FORMAT_IMA_ADPCM : SF_FORMAT_MS_ADPCM);
+  info.format = format;
   SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &state);
   if (!sf) return {};
   const sf_count_t frames = static_cast<sf_count_t>(pcm.Frames());
@@ -124,6 +126,13 @@ std::vector<uint8_t> WriteAdpcmWave(const Pcm& pcm, Adpcm kind) {
   if (!ok) return {};
   return state.bytes;
 }
+}  // namespace
+
+std::vector<uint8_t> WriteAdpcmWave(const Pcm& pcm, Adpcm kind) {
+  return WriteWithSndfile(pcm, SF_FORMAT_WAV | (kind == Adpcm::Ima ? SF_FORMAT_IMA_ADPCM : SF_FORMAT_MS_ADPCM));
+}
+
+std::vector<uint8_t> WriteFlac(const Pcm& pcm) { return WriteWithSndfile(pcm, SF_FORMAT_FLAC | SF_FORMAT_PCM_16); }
 
 std::vector<uint8_t> WriteOggVorbis(const Pcm& pcm, float quality, int serial) {
   std::vector<uint8_t> out;

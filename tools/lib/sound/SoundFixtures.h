@@ -1,6 +1,6 @@
 // Makers of generated sounds for tests and the demo: tones, written as PCM WAVE (8 or 16 bit,
-// mono or stereo, with extra chunks before "data"), as IMA or MS ADPCM WAVE (libsndfile) and
-// as Ogg Vorbis (libvorbisenc).
+// mono or stereo, with extra chunks before "data"), as IMA or MS ADPCM WAVE and FLAC
+// (libsndfile) and as Ogg Vorbis (libvorbisenc).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,6 +33,9 @@ std::vector<int16_t> Quantize8(const std::vector<int16_t>& samples);
 enum class Adpcm { Ima, Ms };
 // ADPCM WAVE written by libsndfile; empty on failure.
 std::vector<uint8_t> WriteAdpcmWave(const Pcm& pcm, Adpcm kind);
+
+// 16-bit FLAC written by libsndfile; empty on failure.
+std::vector<uint8_t> WriteFlac(const Pcm& pcm);
 
 // Ogg Vorbis at the given quality (-0.1 to 1.0); empty on failure.
 std::vector<uint8_t> WriteOggVorbis(const Pcm& pcm, float quality = 0.4f, int serial = 1);

@@ -1,0 +1,116 @@
+// The demo's sound scene played by the real program on the test back end: in each stretch the
+// scene names (variable 60), the sounds that belong there are heard and every other one of the
+// demo's sounds is silent. Each sound has a frequency of its own (demo/parts/sound.cmake).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "app/MainWnd.h"
+#include "scenario/ScenarioEngine.h"
+#include "support/AppHarness.h"
+#include "tools/lib/scenario/ScenarioAssembler.h"
+
+namespace {
+
+constexpr double kRate = 22050;
+struct Sound {
+  const char* name;
+  double hz;
+};
+constexpr Sound kSounds[] = {{"theme", 220}, {"calm piece", 392}, {"chime", 880}, {"beep", 1320},
+                             {"first voice", 180}, {"second voice", 240}, {"CD track 2", 523},
+                             {"CD track 3", 659}};
+
+// The amplitude of one frequency in the left samples [from, to) of the output (Hann window).
+double Amplitude(const std::vector<int16_t>& out, size_t from, size_t to, double hz) {
+  const size_t n = to - from;
+  const double w = 2 * M_PI * hz / kRate;
+  const double coeff = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n - 1));
+    const double s = out[2 * (from + i)] * hann + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+  return 2 * std::sqrt(std::max(power, 0.0)) / (static_cast<double>(n) * 0.5);
+}
+
+TEST(DemoGame, ItsSoundsAreHeardWhereTheSceneSaysAndSilentAfterTheirStop) {
+  const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
+  ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
+  AppHarness h;
+  h.CopyGame(demo.string());
+  // Only the sound scene: a later volume of the scenario archive holds a start that calls it.
+  const tool::scn::AsmResult start = tool::scn::Assemble("HoldVariables 99\nCallScenario \"SOUND\"\nEnd\n");
+  ASSERT_TRUE(start.ok);
+  h.folder.Write("ISF1/START.ISF", std::string(start.file.begin(), start.file.end()));
+
+  h.platform.sound.MixToClock();  // the output starts with the clock
+  const uint32_t t0 = h.platform.clock.Now();
+  ASSERT_TRUE(h.Start());
+  // Each stretch: its number and when it began and ended on the clock.
+  struct Stretch {
+    int phase;
+    uint32_t from, to;
+  };
+  std::vector<Stretch> stretches;
+  int phase = 0;
+  int cdPositionHeld = 0;
+  h.RunUntil([&] {
+    if (!g_mainWnd || !g_mainWnd->engine) return false;
+    cdPositionHeld = g_mainWnd->engine->Variables().GetAt(62);
+    const int now = g_mainWnd->engine->Variables().GetAt(60);
+    if (now != phase) {
+      const uint32_t t = h.platform.clock.Now();
+      if (!stretches.empty() && stretches.back().to == 0) stretches.back().to = t;
+      if (now != 0) stretches.push_back({now, t, 0});
+      phase = now;
+    }
+    return false;
+  });
+  ASSERT_TRUE(h.app->ProgramEnded());
+  EXPECT_TRUE(h.platform.messageBox.calls.empty());
+  EXPECT_EQ(cdPositionHeld, 1) << "the CD's position in milliseconds since its track started";
+
+  // What each stretch plays.
+  const std::map<int, std::vector<std::string>> heard = {
+      {1, {"theme"}},
+      {2, {"theme", "chime"}},
+      {3, {"theme", "chime", "beep"}},
+      {4, {"theme"}},
+      {5, {"theme", "first voice"}},
+      {6, {"theme", "second voice"}},
+      {7, {"theme"}},
+      {8, {"CD track 2"}},
+      {9, {}},
+      {10, {"calm piece"}},
+      {11, {}},
+      {12, {"CD track 3"}},
+      {13, {}},
+  };
+  ASSERT_EQ(stretches.size(), heard.size());
+  const std::vector<int16_t>& out = h.platform.sound.output;
+  for (const Stretch& s : stretches) {
+    SCOPED_TRACE(testing::Message() << "stretch " << s.phase << " at " << s.from - t0 << " ms");
+    ASSERT_NE(s.to, 0u);
+    // A moment after the stretch begins, to a moment before it ends.
+    const size_t from = static_cast<size_t>((s.from - t0 + 60) * kRate / 1000);
+    const size_t to = static_cast<size_t>((s.to - t0 - 20) * kRate / 1000);
+    ASSERT_LT(from + 200, to);
+    ASSERT_LE(2 * to, out.size());
+    const auto& expected = heard.at(s.phase);
+    for (const Sound& sound : kSounds) {
+      const bool should = std::find(expected.begin(), expected.end(), sound.name) != expected.end();
+      const double a = Amplitude(out, from, to, sound.hz);
+      if (should) EXPECT_GT(a, 1000.0) << sound.name << " is heard";
+      else EXPECT_LT(a, 150.0) << sound.name << " is silent";
+    }
+  }
+}
+
+}  // namespace
