@@ -125,6 +125,20 @@ TEST(ClickWaitTest, ClicksDoNotEndTheWaitWhileThePlayerHidesTheWindows) {
   EXPECT_EQ(s->Var(1), 1);
 }
 
+TEST(ClickWaitTest, WithVoicesOnlyTheWaitEndsWithTheVoice) {
+  Story s(std::string(kOpenWindow) + "LoadVoice \"V1\"\nReplayVoice 1\nWaitClick 1, 0\nSetVariable 1, 1\nHalt\n");
+  screentest::WriteSound(s.h, "V1", true);  // a tenth of a second
+  s.h.platform.sound.MixToClock();
+  ASSERT_TRUE(s.Start());
+  App()->voiceOn = 1;
+  App()->textOn = 0;
+  ASSERT_TRUE(s.RunUntilState(-11));
+  // The output is mixed as the clock moves, so that the voice plays out.
+  const uint32_t end = s.Now() + 400;
+  while (static_cast<int32_t>(s.Now() - end) < 0 && s.h.app->PumpOnce()) s.h.platform.sound.MixToClock();
+  EXPECT_EQ(s.Var(1), 1) << "no click: the voice's end ended the wait";
+}
+
 TEST(ClickWaitTest, AFinishRequestBeforeTheWaitEndsItAtOnce) {
   Story s(std::string(kOpenWindow) + "SetTimer 100\nWaitTimer\nWaitClick 1, 0\nSetVariable 1, 1\nHalt\n");
   ASSERT_TRUE(s.Start());
