@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
 #include "resource/PictureArchive.h"
+#include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {
@@ -117,7 +118,9 @@ int CMainWnd::OnCreate() {
   }
   App()->HasOggMusicArchive();
   if (App()->fullScreen) Window()->Show();
-  // The system save file opens here.
+  // The system save file; the game goes on without it when it cannot be opened.
+  saveFile = std::make_unique<CSystemSaveFile>();
+  saveFile->Open(GetSaveFilePath());
   engine = std::make_unique<CScenarioEngine>();
   if (!engine->IsValid()) return -1;
   // Fades that end, and fade-outs of silent channels, clear the engine's channel states.
@@ -307,6 +310,11 @@ bool CMainWnd::StopVoice() {
   return true;
 }
 void CMainWnd::UpdateCursorShape() {}
+uint32_t CMainWnd::GetSlotRecordSize(bool all60) const {
+  if (!engine) return 0;
+  return engine->SlotRecordSize() * (all60 ? 60u : 1u);
+}
+
 void CMainWnd::ContinueScenario() {
   if (engine) engine->EndCommand();
 }
@@ -476,7 +484,7 @@ void CMainWnd::OnClose() {
 void CMainWnd::OnDestroy() {
   ChangeDisplayMode(false, false);
   OnMessage(0x411, 0, 0);
-  // The engine writes the system save data back here.
+  if (engine) engine->WriteSystemData();
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
   if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);

@@ -19,6 +19,7 @@ class CArchiveSet;
 class CPictureArchive;
 class CSoundSystem;
 class CStage;
+class CSystemSaveFile;
 class CSurface;
 
 class CMainWnd {
@@ -145,6 +146,8 @@ class CMainWnd {
   // absent or without the archive.
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
+  // Bytes of one slot record for the engine's current stores; 60 of them when `all60`.
+  uint32_t GetSlotRecordSize(bool all60) const;
   CCdAudio* GetCdPlayer() const { return cdPlayer.get(); }
 
   // --- fields ----------------------------------------------------------------------------
@@ -186,8 +189,10 @@ class CMainWnd {
   // window's fixed destruction order: engine, settings sheet, stage, picture archive, sound
   // system, the MIDI, Ogg music, effect, voice and data archives, movie player, popup history,
   // choice and text windows, cursor manager, CD player, mixer, popup menu, hit map, screen
-  // manager. An object added later takes its place in this list, not elsewhere. Each is null
-  // until OnCreate builds it.
+  // manager, and at the very end the save file, whose header is written back as it goes. An
+  // object added later takes its place in this list, not elsewhere. Each is null until
+  // OnCreate builds it.
+  std::unique_ptr<CSystemSaveFile> saveFile;
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
   std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
   std::unique_ptr<CArchiveSet> dataArchive;

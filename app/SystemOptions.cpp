@@ -1,6 +1,17 @@
-// The system block's option bytes; the save file supplies them once it is open.
+// The system block's option bytes, read from the save file's in-memory block.
 #include "app/SystemOptions.h"
 
-uint8_t SkipReadOnlyOption() { return 1; }
-uint8_t AutoForwardWaitOption() { return 13; }
-uint8_t EffectSpeedOption() { return 0; }
+#include "save/SystemSaveFile.h"
+
+namespace {
+// The save file's block, or a new file's before the save file exists.
+const SaveSystemBlock& Block() {
+  static const SaveSystemBlock kNewFile = SaveSystemBlock::Defaults();
+  const CSystemSaveFile* file = TheSaveFile();
+  return file ? file->systemBlock : kNewFile;
+}
+}  // namespace
+
+uint8_t SkipReadOnlyOption() { return Block().skipReadOnly; }
+uint8_t AutoForwardWaitOption() { return Block().autoForwardWait; }
+uint8_t EffectSpeedOption() { return Block().effectSpeed; }

@@ -1,5 +1,5 @@
-// The option bytes of the save file's system block that the running game reads. Until the save
-// file is open they hold the values a new save file starts with.
+// The option bytes of the save file's system block that the running game reads. Before the
+// save file exists, and while it could not be opened, they hold a new save file's values.
 #pragma once
 #include <cstdint>
 

@@ -83,11 +83,9 @@ bool CFlagStore::TestCondition(int i, int mode) const {
   return mode <= 1;
 }
 
-bool CFlagStore::Write(plat::CFile* file) const {
-  return file->Write(bits.data(), bits.size()) == bits.size();
-}
+bool CFlagStore::Write(IStoreFile& file) const { return file.Write(bits.data(), bits.size()); }
 
-bool CFlagStore::Read(plat::CFile* file) { return file->Read(bits.data(), bits.size()) == bits.size(); }
+bool CFlagStore::Read(IStoreFile& file) { return file.Read(bits.data(), bits.size()) == bits.size(); }
 
 int64_t CFlagStore::AreaSpan(int32_t n, int32_t& a, int32_t& b) const {
   a = std::min(a, count - 1);
@@ -95,7 +93,7 @@ int64_t CFlagStore::AreaSpan(int32_t n, int32_t& a, int32_t& b) const {
   return std::min<int64_t>(std::max(n, 0), std::max<int64_t>(int64_t{b} - a + 1, 0));
 }
 
-bool CFlagStore::WriteArea(plat::CFile* file, int32_t a, int32_t b) const {
+bool CFlagStore::WriteArea(IStoreFile& file, int32_t a, int32_t b) const {
   a = std::min(a, count - 1);
   b = std::min(b, count - 1);
   const int64_t n = std::max<int64_t>(int64_t{b} - a + 1, 0);
@@ -103,21 +101,21 @@ bool CFlagStore::WriteArea(plat::CFile* file, int32_t a, int32_t b) const {
   std::vector<uint8_t> packed(static_cast<size_t>((n + 7) / 8), 0);
   for (int64_t k = 0; k < n; ++k)
     if (IsSet(static_cast<int32_t>(a + k))) packed[k >> 3] |= static_cast<uint8_t>(1u << (k & 7));
-  return file->Write(packed.data(), packed.size()) == packed.size();
+  return file.Write(packed.data(), packed.size());
 }
 
-bool CFlagStore::ReadArea(plat::CFile* file, int32_t a, int32_t b) {
+bool CFlagStore::ReadArea(IStoreFile& file, int32_t a, int32_t b) {
   int32_t n = 0;
   if (!ReadStoreWord(file, n)) return false;
   const int64_t m = AreaSpan(n, a, b);
   std::vector<uint8_t> packed(static_cast<size_t>((m + 7) / 8), 0);
-  const bool ok = file->Read(packed.data(), packed.size()) == packed.size();
+  const bool ok = file.Read(packed.data(), packed.size()) == packed.size();
   for (int64_t k = 0; k < m; ++k) SetFlag(static_cast<int32_t>(a + k), (packed[k >> 3] >> (k & 7)) & 1);
   for (int64_t i = int64_t{a} + m; i <= b; ++i) SetFlag(static_cast<int32_t>(i), 0);
   return ok;
 }
 
-bool CFlagStore::SeekAreaBits(plat::CFile* file, int32_t& a, int32_t& b, int32_t position, int64_t& span,
+bool CFlagStore::SeekAreaBits(IStoreFile& file, int32_t& a, int32_t& b, int32_t position, int64_t& span,
                               std::vector<uint8_t>& area) const {
   span = 0;
   int32_t n = 0;
@@ -127,33 +125,33 @@ bool CFlagStore::SeekAreaBits(plat::CFile* file, int32_t& a, int32_t& b, int32_t
   const int64_t first = position / 8;
   const int64_t bytes = (int64_t{position} + m + 7) / 8 - first;
   area.assign(static_cast<size_t>(bytes), 0);
-  if (!file->Seek(first)) return false;
+  if (!file.Seek(first)) return false;
   span = m;
   return true;
 }
 
-bool CFlagStore::SaveToArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) const {
+bool CFlagStore::SaveToArea(IStoreFile& file, int32_t a, int32_t b, int32_t position) const {
   int64_t m = 0;
   std::vector<uint8_t> area;
   if (!SeekAreaBits(file, a, b, position, m, area)) return false;
   if (m <= 0) return true;
-  const size_t got = file->Read(area.data(), area.size());
+  const size_t got = file.Read(area.data(), area.size());
   for (int64_t k = 0; k < m; ++k) {
     const int64_t bit = position % 8 + k;
     const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
     if (IsSet(static_cast<int32_t>(a + k))) area[bit >> 3] |= mask;
     else area[bit >> 3] &= static_cast<uint8_t>(~mask);
   }
-  if (!file->Seek(-static_cast<int64_t>(got))) return false;
-  return file->Write(area.data(), area.size()) == area.size();
+  if (!file.Seek(-static_cast<int64_t>(got))) return false;
+  return file.Write(area.data(), area.size());
 }
 
-bool CFlagStore::LoadFromArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) {
+bool CFlagStore::LoadFromArea(IStoreFile& file, int32_t a, int32_t b, int32_t position) {
   int64_t m = 0;
   std::vector<uint8_t> area;
   if (!SeekAreaBits(file, a, b, position, m, area)) return false;
   if (m <= 0) return true;
-  const bool ok = file->Read(area.data(), area.size()) == area.size();
+  const bool ok = file.Read(area.data(), area.size()) == area.size();
   for (int64_t k = 0; k < m; ++k) {
     const int64_t bit = position % 8 + k;
     SetFlag(static_cast<int32_t>(a + k), (area[bit >> 3] >> (bit & 7)) & 1);

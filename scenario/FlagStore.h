@@ -6,9 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace plat {
-class CFile;
-}
+#include "scenario/StoreFile.h"
 
 class CFlagStore {
  public:
@@ -39,14 +37,15 @@ class CFlagStore {
   // Mode 0 all masked bits set, 1 all clear, 2 any set, 3 any clear. False for an empty slot.
   bool TestCondition(int i, int mode) const;
 
-  // The ByteCount() bytes at the file's current position.
-  bool Write(plat::CFile* file) const;
-  bool Read(plat::CFile* file);
+  // The ByteCount() bytes at the file's position; a short read keeps the bytes it did not
+  // reach and gives false.
+  bool Write(IStoreFile& file) const;
+  bool Read(IStoreFile& file);
   // Persistent areas, the file standing at the area's count word (packed bits after it).
-  bool WriteArea(plat::CFile* file, int32_t a, int32_t b) const;
-  bool ReadArea(plat::CFile* file, int32_t a, int32_t b);
-  bool SaveToArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) const;
-  bool LoadFromArea(plat::CFile* file, int32_t a, int32_t b, int32_t position);
+  bool WriteArea(IStoreFile& file, int32_t a, int32_t b) const;
+  bool ReadArea(IStoreFile& file, int32_t a, int32_t b);
+  bool SaveToArea(IStoreFile& file, int32_t a, int32_t b, int32_t position) const;
+  bool LoadFromArea(IStoreFile& file, int32_t a, int32_t b, int32_t position);
 
   const std::vector<uint8_t>& Bytes() const { return bits; }
 
@@ -58,7 +57,7 @@ class CFlagStore {
   // Reads an area's count word and moves to the byte holding bit `position`: `span` flags to
   // move (0: none, and the file left after the count word), `area` a zeroed buffer for the
   // bytes they cover. False when the count word or the move fails.
-  bool SeekAreaBits(plat::CFile* file, int32_t& a, int32_t& b, int32_t position, int64_t& span,
+  bool SeekAreaBits(IStoreFile& file, int32_t& a, int32_t& b, int32_t position, int64_t& span,
                     std::vector<uint8_t>& area) const;
 
   std::vector<uint8_t> bits;

@@ -98,6 +98,7 @@ CScenarioEngine::CScenarioEngine() {
   flags = std::make_unique<CFlagStore>();
   messageMarks = std::make_unique<CGlobalBitArray>();
   readFlags = std::make_unique<CFlagStore>();
+  ReadPersistentCounts();
   if (scenarioArchive->volumeCount == 0) {
     char text[300];
     std::snprintf(text, sizeof text, "Can\u2019t use the connected file %s.", base.c_str());

@@ -13,6 +13,7 @@
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
 
+class CSystemSaveFile;
 class CCdAudio;
 
 // Values of CScenarioEngine::waitState besides the opcode of a command in progress (0-255).
@@ -69,7 +70,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 87;
+  static constexpr size_t kCommandCount = 92;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -129,6 +130,8 @@ class CScenarioEngine {
   CVariableStore& Variables() { return *variables; }
   CFlagStore& Flags() { return *flags; }
   CGlobalBitArray& MessageMarks() { return *messageMarks; }
+  // The read-message flags: the text engine sets a message's flag here once it has been shown
+  // (SetFlag(id, 1)); they reach the save file at exit once a script holds them (HoldReadFlags).
   CFlagStore& ReadFlags() { return *readFlags; }
   bool IsStopped() const { return stopped != 0; }
   bool HasScenarioEnded() const { return scenarioEnded != 0; }
@@ -140,6 +143,24 @@ class CScenarioEngine {
   const ScenarioImage& Image() const { return image; }
   CArchiveSet* ScenarioArchive() { return scenarioArchive.get(); }
   void RequestSystemScenario(const char* name);
+
+  // --- the save file: persistent areas and read-message flags ---------------------------
+  // The exit step: the read-message flags go to their block of the save file once a script
+  // holds them; false when that write failed.
+  bool WriteSystemData();
+  // Writes the read-message flags as the save file's read-flag block.
+  bool WriteMessageFlags(CSystemSaveFile& file);
+  // Reads the read-flag block into the read flags (as many bytes as their count asks; a short
+  // block keeps the rest); false on a read error.
+  bool ReadMessageFlags();
+  // Sizes the read flags to n + 1 and reads their block; true (and the flags held, so that
+  // the exit step writes them) when both succeed.
+  bool HoldReadFlags(uint32_t n);
+  uint8_t AreReadFlagsHeld() const { return readFlagsHeld; }
+  uint32_t PersistentFlagCount() const { return persistentFlagCount; }
+  uint32_t PersistentVariableCount() const { return persistentVariableCount; }
+  // Bytes of a slot record for the current stores.
+  uint32_t SlotRecordSize() const;
 
   // --- skip and auto-forward modes ------------------------------------------------------
   uint8_t IsTextDelayOn() const { return textDelayOn; }
@@ -261,6 +282,12 @@ class CScenarioEngine {
   int CmdFillVariables();
   int CmdMoveVariables();
   int CmdCompareChain();
+  // Persistent flag and variable areas.
+  int CmdSavePersistentFlags();
+  int CmdLoadPersistentFlags();
+  int CmdHoldSaveArea();
+  int CmdSavePersistentRange();
+  int CmdLoadPersistentRange();
   // Pages and pictures.
   int CmdCreatePage();
   int CmdShowPage();
@@ -332,6 +359,10 @@ class CScenarioEngine {
   int CmdHalt();
 
   // --- helpers --------------------------------------------------------------------------
+  // The counts of the persistent areas the save file holds (low 16 bits of each count word).
+  void ReadPersistentCounts();
+  // Commands 73 (save) and 74 (load): a range of flags or variables and an area.
+  int PersistentRange(bool save);
   // The handler of every opcode (null where none), made from the command table.
   static const std::array<Handler, 256>& Dispatch();
   static constexpr CommandTable MakeCommandTable();
@@ -441,4 +472,8 @@ class CScenarioEngine {
   uint16_t advanceLatch = 0;
   uint16_t keyLatch = 0;
   uint16_t joystickLatch = 0;
+  // The save file's persistent areas and read-flag block.
+  uint32_t persistentFlagCount = 0;
+  uint32_t persistentVariableCount = 0;
+  uint8_t readFlagsHeld = 0;
 };

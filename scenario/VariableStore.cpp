@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/Random.h"
 #include "scenario/StoreFile.h"
@@ -61,19 +62,24 @@ int32_t CVariableStore::EvalOperand(uint32_t operand) const {
   return v;
 }
 
-bool CVariableStore::Write(plat::CFile* file) const {
-  for (int32_t i = 0; i < count; ++i)
-    if (!WriteStoreWord(file, static_cast<uint32_t>(values[i]))) return false;
-  return true;
+bool CVariableStore::WriteValues(IStoreFile& file, int32_t first, int64_t n) const {
+  std::vector<uint8_t> words(static_cast<size_t>(n) * 4);
+  for (int64_t i = 0; i < n; ++i) StoreU32(words.data() + 4 * i, static_cast<uint32_t>(values[first + i]));
+  return file.Write(words.data(), words.size());
 }
 
-bool CVariableStore::Read(plat::CFile* file) {
-  for (int32_t i = 0; i < count; ++i)
-    if (!ReadStoreWord(file, values[i])) return false;
-  return true;
+bool CVariableStore::ReadValues(IStoreFile& file, int32_t first, int64_t n) {
+  std::vector<uint8_t> words(static_cast<size_t>(n) * 4);
+  const size_t got = file.Read(words.data(), words.size()) / 4;
+  for (size_t i = 0; i < got; ++i) values[first + i] = LoadI32(words.data() + 4 * i);
+  return got == static_cast<size_t>(n);
 }
 
-bool CVariableStore::SaveToArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) const {
+bool CVariableStore::Write(IStoreFile& file) const { return WriteValues(file, 0, count); }
+
+bool CVariableStore::Read(IStoreFile& file) { return ReadValues(file, 0, count); }
+
+bool CVariableStore::SaveToArea(IStoreFile& file, int32_t a, int32_t b, int32_t position) const {
   int32_t n = 0;
   if (!ReadStoreWord(file, n)) return false;
   if (count == 0) return true;
@@ -81,21 +87,17 @@ bool CVariableStore::SaveToArea(plat::CFile* file, int32_t a, int32_t b, int32_t
   b = std::min(b, count - 1);
   const int64_t m = std::min<int64_t>(int64_t{b} - a + 1, std::max(n, 0));
   if (m <= 0 || position < 0) return true;
-  if (!file->Seek(int64_t{position} * 4)) return false;
-  for (int64_t i = 0; i < m; ++i)
-    if (!WriteStoreWord(file, static_cast<uint32_t>(values[a + i]))) return false;
-  return true;
+  if (!file.Seek(int64_t{position} * 4)) return false;
+  return WriteValues(file, a, m);
 }
 
-bool CVariableStore::LoadFromArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) {
+bool CVariableStore::LoadFromArea(IStoreFile& file, int32_t a, int32_t b, int32_t position) {
   int32_t n = 0;
   if (!ReadStoreWord(file, n)) return false;
   a = std::max(a, 0);
   b = std::min(b, count - 1);
   const int64_t m = std::min<int64_t>(int64_t{b} - a + 1, std::max(n, 0));
   if (m <= 0 || position < 0) return true;
-  if (!file->Seek(int64_t{position} * 4)) return false;
-  for (int64_t i = 0; i < m; ++i)
-    if (!ReadStoreWord(file, values[a + i])) return false;
-  return true;
+  if (!file.Seek(int64_t{position} * 4)) return false;
+  return ReadValues(file, a, m);
 }

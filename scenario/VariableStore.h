@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace plat {
-class CFile;
-}
+#include "scenario/StoreFile.h"
 
 class CVariableStore {
  public:
@@ -37,15 +35,20 @@ class CVariableStore {
   // The signed 30-bit value of an operand without its variable and random bits.
   static int32_t OperandValue(uint32_t operand) { return static_cast<int32_t>(operand << 2) >> 2; }
 
-  // count x 4 bytes at the file's current position.
-  bool Write(plat::CFile* file) const;
-  bool Read(plat::CFile* file);
+  // count x 4 bytes at the file's position; a short read keeps the variables it did not
+  // reach and gives false.
+  bool Write(IStoreFile& file) const;
+  bool Read(IStoreFile& file);
   // Persistent areas: the file stands at the area's count word N; variables a .. b go to or
   // come from area slot `position` (at most N values).
-  bool SaveToArea(plat::CFile* file, int32_t a, int32_t b, int32_t position) const;
-  bool LoadFromArea(plat::CFile* file, int32_t a, int32_t b, int32_t position);
+  bool SaveToArea(IStoreFile& file, int32_t a, int32_t b, int32_t position) const;
+  bool LoadFromArea(IStoreFile& file, int32_t a, int32_t b, int32_t position);
 
  private:
+  // Values first .. first+n-1 to or from the file's position as 32-bit words.
+  bool WriteValues(IStoreFile& file, int32_t first, int64_t n) const;
+  bool ReadValues(IStoreFile& file, int32_t first, int64_t n);
+
   std::unique_ptr<int32_t[]> values;
   int32_t count = 0;
 };

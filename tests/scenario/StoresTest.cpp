@@ -1,7 +1,6 @@
 // Value operands, the variable and flag stores, condition masks and the growable bit array.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -9,8 +8,8 @@
 #include "platform/Random.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
+#include "scenario/MemoryStoreFile.h"
 #include "scenario/VariableStore.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -193,32 +192,19 @@ TEST(FlagStore, ConditionModes) {
   EXPECT_FALSE(flags.TestCondition(100, 0));
 }
 
-class AreaFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    handle = plat::CFile::Open(folder.Path() + "AREA", plat::CFile::Mode::Create);
-    ASSERT_NE(handle, nullptr);
-    file = handle.get();
-  }
-  TempFolder folder;
-  std::unique_ptr<plat::CFile> handle;
-  plat::CFile* file = nullptr;
-};
-
-TEST_F(AreaFile, FlagAreaRoundTripAndPartialUpdate) {
+TEST(AreaFile, FlagAreaRoundTripAndPartialUpdate) {
+  CMemoryStoreFile file;
   CFlagStore flags;
   for (int i : {100, 102, 103, 109}) flags.SetFlag(i, 1);
   ASSERT_TRUE(flags.WriteArea(file, 100, 111));  // 12 flags: count 12, two bytes
-  ASSERT_TRUE(file->SeekTo(0));
-  uint8_t raw[6] = {};
-  ASSERT_EQ(file->Read(raw, 6), 6u);
-  EXPECT_EQ(raw[0], 12);
-  EXPECT_EQ(raw[4], 0x0D);  // flags 100, 102, 103
-  EXPECT_EQ(raw[5], 0x02);  // flag 109
+  ASSERT_EQ(file.bytes.size(), 6u);
+  EXPECT_EQ(file.bytes[0], 12);
+  EXPECT_EQ(file.bytes[4], 0x0D);  // flags 100, 102, 103
+  EXPECT_EQ(file.bytes[5], 0x02);  // flag 109
 
   CFlagStore other;
   other.SetFlag(214, 1);
-  ASSERT_TRUE(file->SeekTo(0));
+  file.Rewind();
   ASSERT_TRUE(other.ReadArea(file, 200, 215));
   EXPECT_TRUE(other.IsSet(200));
   EXPECT_TRUE(other.IsSet(209));
@@ -229,38 +215,67 @@ TEST_F(AreaFile, FlagAreaRoundTripAndPartialUpdate) {
   CFlagStore small;
   small.SetFlag(0, 1);
   small.SetFlag(2, 1);
-  ASSERT_TRUE(file->SeekTo(0));
+  file.Rewind();
   ASSERT_TRUE(small.SaveToArea(file, 0, 2, 3));
-  ASSERT_TRUE(file->SeekTo(4));
-  ASSERT_EQ(file->Read(raw, 2), 2u);
-  EXPECT_EQ(raw[0], 0x2D) << "0x0D with bit 3 set, bit 4 clear, bit 5 set";
-  EXPECT_EQ(raw[1], 0x02);
+  ASSERT_EQ(file.bytes.size(), 6u);
+  EXPECT_EQ(file.bytes[4], 0x2D) << "0x0D with bit 3 set, bit 4 clear, bit 5 set";
+  EXPECT_EQ(file.bytes[5], 0x02);
 
   CFlagStore back;
-  ASSERT_TRUE(file->SeekTo(0));
+  file.Rewind();
   ASSERT_TRUE(back.LoadFromArea(file, 10, 12, 3));
   EXPECT_TRUE(back.IsSet(10));
   EXPECT_FALSE(back.IsSet(11));
   EXPECT_TRUE(back.IsSet(12));
 }
 
-TEST_F(AreaFile, VariableAreaSlots) {
-  const uint8_t area[4 + 16] = {4, 0, 0, 0};
-  ASSERT_EQ(file->Write(area, sizeof area), sizeof area);
+TEST(AreaFile, VariableAreaSlots) {
+  CMemoryStoreFile file(std::vector<uint8_t>(4 + 16, 0));
+  file.bytes[0] = 4;
   CVariableStore vars;
   vars.SetAt(0, 11);
   vars.SetAt(1, -22);
-  ASSERT_TRUE(file->SeekTo(0));
   ASSERT_TRUE(vars.SaveToArea(file, 0, 1, 2));  // slots 2 and 3
   CVariableStore back;
-  ASSERT_TRUE(file->SeekTo(0));
+  file.Rewind();
   ASSERT_TRUE(back.LoadFromArea(file, 5, 6, 2));
   EXPECT_EQ(back.GetAt(5), 11);
   EXPECT_EQ(back.GetAt(6), -22);
   CVariableStore empty;
   ASSERT_TRUE(empty.SetSize(0));
-  ASSERT_TRUE(file->SeekTo(0));
+  file.Rewind();
   EXPECT_TRUE(empty.SaveToArea(file, 0, 3, 0)) << "an empty store writes nothing";
+}
+
+// A window that ends early: area operations write nothing past it, and a short read keeps
+// what it did not reach.
+TEST(AreaFile, NothingPassesTheWindowsEnd) {
+  CVariableStore vars;
+  vars.SetAt(0, 5);
+  vars.SetAt(1, 6);
+  CMemoryStoreFile area(std::vector<uint8_t>{9, 0, 0, 0, 0, 0, 0, 0});  // claims 9, holds 1
+  EXPECT_FALSE(vars.SaveToArea(area, 0, 1, 0));
+  EXPECT_EQ(area.bytes, (std::vector<uint8_t>{9, 0, 0, 0, 0, 0, 0, 0})) << "two values do not fit: none written";
+  CVariableStore back;
+  back.SetAt(7, 70);
+  back.SetAt(8, 80);
+  area.bytes = {9, 0, 0, 0, 3, 0, 0, 0, 1};
+  area.Rewind();
+  EXPECT_FALSE(back.LoadFromArea(area, 7, 8, 0));
+  EXPECT_EQ(back.GetAt(7), 3);
+  EXPECT_EQ(back.GetAt(8), 80) << "the cut word leaves its variable as it was";
+
+  CFlagStore flags;
+  flags.SetRange(0, 15, 1);
+  CMemoryStoreFile bits(std::vector<uint8_t>{200, 0, 0, 0, 0});  // claims 200 flags, holds 8
+  EXPECT_FALSE(flags.SaveToArea(bits, 0, 15, 4));
+  EXPECT_EQ(bits.bytes[4], 0) << "bits 4-19 reach past the window: nothing written";
+  CFlagStore whole;
+  whole.SetFlag(2000, 1);
+  CMemoryStoreFile record(std::vector<uint8_t>(100, 0xFF));
+  EXPECT_FALSE(whole.Read(record)) << "256 bytes asked, 100 there";
+  EXPECT_TRUE(whole.IsSet(99 * 8));
+  EXPECT_TRUE(whole.IsSet(2000)) << "bytes past the read keep their flags";
 }
 
 TEST(GlobalBitArray, GrowsByBitsAndCapsItsSize) {

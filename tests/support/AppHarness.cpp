@@ -31,10 +31,14 @@ AppHarness::~AppHarness() {
 }
 
 void AppHarness::CopyGame(const std::string& game) {
-  for (const auto& entry : std::filesystem::directory_iterator(game))
-    std::filesystem::remove_all(folder.Path() + entry.path().filename().string());
-  std::filesystem::copy(game, folder.Path(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(game)) {
+    const std::string name = entry.path().filename().string();
+    // A save file that another run of the game left there would make the story start elsewhere.
+    if (name == "PELIDRAV.SAV") continue;
+    fs::remove_all(folder.Path() + name);
+    fs::copy(entry.path(), folder.Path() + name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
 }
 
 void AppHarness::WriteSetup(const std::string& contents) { folder.Write("PELIDRAV.SUF", contents); }
@@ -74,4 +78,11 @@ bool AppHarness::RunUntil(const std::function<bool()>& done, int maxPasses) {
 int AppHarness::Exit() {
   exited_ = true;
   return app->ExitInstance();
+}
+
+void AppHarness::Restart() {
+  if (app && !exited_) app->ExitInstance();
+  app = std::make_unique<CGameApp>();
+  app->SetProgramFolderOverride(folder.Path());
+  exited_ = false;
 }

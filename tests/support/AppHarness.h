@@ -14,7 +14,7 @@ class AppHarness {
   ~AppHarness();
 
   // Fills the game folder with a copy of the game folder `game` (the built demo), in place of
-  // the harness's own placeholder archives.
+  // the harness's own placeholder archives; a save file left there by another run is not taken.
   void CopyGame(const std::string& game);
   // Writes PELIDRAV.SUF into the game folder.
   void WriteSetup(const std::string& contents);
@@ -30,6 +30,9 @@ class AppHarness {
   // Runs passes until `done` holds (true) or the loop ends or `maxPasses` have run (false).
   bool RunUntil(const std::function<bool()>& done, int maxPasses = 100000);
   int Exit();
+  // Ends this run and makes a new application object on the same game folder, for a second
+  // start of the program.
+  void Restart();
 
   TempFolder folder;
   plat::test::TestPlatform platform;

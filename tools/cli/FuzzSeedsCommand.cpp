@@ -8,6 +8,7 @@
 #include "tools/lib/ArchivePacker.h"
 #include "tools/lib/IconWriter.h"
 #include "tools/lib/ResourceSeeds.h"
+#include "tools/lib/save/SaveFileBuilder.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 #include "tools/lib/sound/SoundFixtures.h"
 
@@ -164,11 +165,33 @@ Seeds IconSeeds() {
   return seeds;
 }
 
+// Save files: a new header, one with a slot, both areas and read flags, and damaged ones.
+Seeds SaveFileSeeds() {
+  namespace sv = tool::save;
+  sv::RecordFixture small;
+  small.title = "Seed";
+  small.flagBytes = {1, 2, 3, 4};
+  small.variables = {5, 6, 7, 8};
+  sv::SaveFileBuilder full;
+  full.AppendRecord(0, small);
+  full.AppendFlagArea(16, {0x81, 0x02});
+  full.AppendVariableArea({5, -6});
+  full.AppendReadFlags({0xFF, 0x0F});
+  sv::SaveFileBuilder shared = full;
+  shared.SetEntry(7, shared.Entry(0));
+  shared.SetEntry(8, 100);
+  sv::SaveFileBuilder cut = full;
+  cut.Truncate(7376 + 9000);
+  return {{"new", sv::SaveFileBuilder().bytes}, {"full", full.bytes}, {"shared", shared.bytes}, {"cut", cut.bytes},
+          {"short_header", std::vector<uint8_t>(full.bytes.begin(), full.bytes.begin() + 4000)}};
+}
+
 const struct {
   const char* target;
   Seeds (*make)();
 } kTargets[] = {
     {"icon_file", IconSeeds},
+    {"save_file", SaveFileSeeds},
     {"rule_mask", RuleMaskSeeds},
     {"scenario", ScenarioSeeds},
     {"scenario_stage", StageScenarioSeeds},

@@ -1,0 +1,34 @@
+// The read-message flags in the save file: read back when a script holds them, written at
+// exit into their block (entry 62), which is placed at the end of the file the first time and
+// moves there again whenever a larger count no longer fits its place.
+#include "save/SavePieceFile.h"
+#include "save/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
+
+bool CScenarioEngine::WriteMessageFlags(CSystemSaveFile& file) {
+  if (!readFlags) return false;
+  const std::vector<uint8_t>& bits = readFlags->Bytes();
+  return file.WritePiece(save_file::kReadFlagEntry, bits.data(), bits.size());
+}
+
+bool CScenarioEngine::WriteSystemData() {
+  if (!readFlagsHeld) return true;
+  CSystemSaveFile* file = TheSaveFile();
+  return file && WriteMessageFlags(*file);
+}
+
+bool CScenarioEngine::ReadMessageFlags() {
+  CSystemSaveFile* file = TheSaveFile();
+  if (!file || file->directory[save_file::kReadFlagEntry].offset == 0) return true;
+  if (!file->IsOpen()) return false;
+  CSavePieceFile block(*file, save_file::kReadFlagEntry, static_cast<uint64_t>(readFlags->ByteCount()));
+  readFlags->Read(block);
+  return !block.Failed();
+}
+
+bool CScenarioEngine::HoldReadFlags(uint32_t n) {
+  if (n >= static_cast<uint32_t>(CFlagStore::kMaxCount) || !readFlags->SetSize(static_cast<int32_t>(n) + 1)) return false;
+  if (!ReadMessageFlags()) return false;
+  readFlagsHeld = 1;
+  return true;
+}
