@@ -12,8 +12,9 @@ all_runs=${2:-}
 timeout_s=30
 shopt -s nullglob
 
-# target            longest input   runs
+# target            longest input   runs (a target not listed gets the first line's settings)
 targets="
+default             65536           2000
 archive_directory   65536           10000
 archive_entries     131072          2000
 archive_set         65536           3000
@@ -37,21 +38,18 @@ status=0
 for bin in "$build"/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin"); name=${name#fuzz_}
-  read -r _ max_len runs < <(awk -v n="$name" '$1 == n' <<<"$targets") || true
-  if [ -z "${runs:-}" ]; then
-    echo "fuzz $name: no settings in run-corpus.sh"; status=1; continue
-  fi
+  read -r _ max_len runs < <(awk -v n="$name" '$1 == n || $1 == "default" { line = $0 } $1 == n { exit } END { print line }' <<<"$targets")
   [ -n "$all_runs" ] && runs=$all_runs
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   if [ -x "$build/veltharn-tool" ]; then
     "$build/veltharn-tool" fuzz-seeds "$name" "$corpus" >/dev/null 2>&1 || true
   fi
-  echo "fuzz $name: $runs runs, inputs up to $max_len bytes"
+  started=$SECONDS
   if ! "$bin" -runs="$runs" -seed=1 -max_len="$max_len" -timeout="$timeout_s" -rss_limit_mb=2048 \
       -artifact_prefix="$build/fuzz-$name-" "$corpus" > "$build/fuzz-$name.log" 2>&1; then
     echo "fuzz $name FAILED:"; tail -40 "$build/fuzz-$name.log"; status=1
   fi
-  unset max_len runs
+  echo "fuzz $name: $runs runs, inputs up to $max_len bytes, $((SECONDS - started)) s"
 done
 exit $status
