@@ -8,6 +8,7 @@
 #include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "stage/Stage.h"
 
 namespace engine_seam {
 
@@ -17,7 +18,9 @@ namespace {
 int g_rememberedLevels[3] = {-1, -1, -1};
 }  // namespace
 
-void StopClickWait() {}
+void StopClickWait() {
+  if (g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->StopClickWait();
+}
 void ApplyScreenSettings() {}
 void EndCursorOverride() {
   if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->EndOverride();

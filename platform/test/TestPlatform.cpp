@@ -282,6 +282,7 @@ void TestPlatform::Install() {
   s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.cursors = &cursors;
   s.fonts = &fonts;
+  s.joystick = &joystick;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();

@@ -8,6 +8,7 @@
 #include "app/CursorManager.h"
 #include "app/MainWnd.h"
 #include "platform/test/TestPlatform.h"
+#include "screen/StoryFixture.h"
 #include "support/AppHarness.h"
 #include "tools/lib/CursorWriter.h"
 
@@ -292,6 +293,25 @@ TEST(CursorManagerWindowTest, CursorFilesComeFromTheDataArchive) {
   EXPECT_EQ(h.platform.messageBox.calls[0].text, "Fail to open NONE.CUR") << "the archive reports a missing file";
   h.Exit();
   EXPECT_EQ(h.platform.cursors.Live(), 0u) << "the window's cursors are released with it";
+}
+
+TEST(CursorManagerWindowTest, AWaitingMessageWindowShowsShapeZero) {
+  screentest::Story s(std::string(screentest::kOpenWindow) + "PrintText 0, \"A\" wait \"B\"\nHalt\n");
+  ASSERT_TRUE(s.Start());
+  s.RunFor(400);
+  CCursorManager& m = *g_mainWnd->cursorManager;
+  const std::vector<uint8_t> file = Still(8);
+  ASSERT_TRUE(m.LoadCursorBytes(0, file.data(), file.size()));
+  ASSERT_TRUE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
+  g_mainWnd->UpdateCursorShape();
+  EXPECT_EQ(m.overrideSlot, 14);
+  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[14]);
+  s.Key(s.Now() + 5, plat::vk::Return);
+  s.RunFor(300);
+  ASSERT_FALSE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
+  g_mainWnd->UpdateCursorShape();
+  EXPECT_EQ(m.overrideSlot, -1);
+  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[12]) << "the arrow again";
 }
 
 }  // namespace
