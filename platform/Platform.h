@@ -9,11 +9,12 @@
 
 namespace plat {
 
-class ISoundDevice;  // platform/SoundDevice.h
-class IMixerDevice;  // platform/MixerDevice.h
-class ICdDrive;      // platform/CdDrive.h
-class IFontService;  // platform/Font.h
+class ISoundDevice;   // platform/SoundDevice.h
+class IMixerDevice;   // platform/MixerDevice.h
+class ICdDrive;       // platform/CdDrive.h
+class IFontService;   // platform/Font.h
 class IMovieService;  // platform/Movie.h
+class IJoystick;      // platform/Joystick.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -26,6 +27,7 @@ struct Services {
   ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
   IFontService* fonts = nullptr;
   IMovieService* movies = nullptr;  // null: no movie can be played
+  IJoystick* joystick = nullptr;    // null: no joystick service
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

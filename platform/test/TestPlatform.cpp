@@ -263,6 +263,7 @@ void TestPlatform::Install() {
   s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.fonts = &fonts;
   s.movies = moviesInstalled ? &movies : nullptr;
+  s.joystick = &joystick;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();
