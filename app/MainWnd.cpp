@@ -191,6 +191,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
       if (e.task) e.task();
       break;
     case EventType::CdNotify: OnMciNotify(e.wparam, e.lparam); break;
+    case EventType::MovieNotify: break;  // the movie player's notice, once it plays movies
   }
 }
 

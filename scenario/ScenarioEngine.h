@@ -509,10 +509,6 @@ class CScenarioEngine {
   int32_t choiceWindow = -1;
   int32_t waitCursors[4] = {0, 0, 0, -1};
   uint8_t waitComplete = 0;
-  // The save file's persistent areas and read-flag block.
-  uint32_t persistentFlagCount = 0;
-  uint32_t persistentVariableCount = 0;
-  uint8_t readFlagsHeld = 0;
   uint32_t clickWaitValue = 0;
   uint32_t clickWaitActive = 0;  // from the start of a wait until the left button was seen up
   uint32_t autoForwardStart = 0;
@@ -520,4 +516,8 @@ class CScenarioEngine {
   uint16_t advanceLatch = 0;
   uint16_t keyLatch = 0;
   uint16_t joystickLatch = 0;
+  // The save file's persistent areas and read-flag block.
+  uint32_t persistentFlagCount = 0;
+  uint32_t persistentVariableCount = 0;
+  uint8_t readFlagsHeld = 0;
 };

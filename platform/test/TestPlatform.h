@@ -12,6 +12,7 @@
 
 #include "platform/Joystick.h"
 #include "platform/Platform.h"
+#include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
 #include "platform/test/TestSoundDevice.h"
@@ -67,6 +68,8 @@ class TestWindow : public IWindow {
   bool IsMinimized() override { return minimized_; }
   void SetIcon(const std::vector<uint8_t>& pixels) override { icon = pixels; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  void ShowVideoLayer(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  void HideVideoLayer() override;
   Point CursorPos() override { return cursor; }
   void SetCursorPos(Point p) override { cursor = p; }
   void ClipCursor(const Rect* r) override;
@@ -78,6 +81,10 @@ class TestWindow : public IWindow {
   std::vector<PresentRecord> Presents() const;
   size_t PresentCount() const;
   void ClearPresents();
+  // Every picture shown on the video layer (its rectangle cut to the client area, the pixels
+  // of that part), and whether the layer is shown now.
+  std::vector<PresentRecord> VideoFrames() const;
+  bool VideoLayerShown() const;
 
   // Settings a test may change before start-up.
   DisplayInfo desktop{1920, 1080, 32};
@@ -101,6 +108,8 @@ class TestWindow : public IWindow {
   mutable std::mutex mutex_;
   std::vector<uint8_t> screen_;
   std::vector<PresentRecord> presents_;
+  std::vector<PresentRecord> videoFrames_;
+  bool videoShown_ = false;
   bool exists_ = false;
   bool visible_ = false;
   bool minimized_ = false;
@@ -213,6 +222,9 @@ struct TestPlatform {
   // The CD drive over the track files of its disc folder, playing through `sound`.
   TestCdDrive cd{&sound, &events};
   bool cdInstalled = true;     // false: no CD drive at all
+  // Movies on the virtual clock: pictures and sound wait for the decoder (platform/ffmpeg).
+  ffmpeg::CFfmpegMovieService movies{true};
+  bool moviesInstalled = true;
   std::string lockFolder;
 };
 

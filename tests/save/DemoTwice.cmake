@@ -1,6 +1,5 @@
-# Plays the demo twice with the headless runner (a click every 1.5 s reading its message window)
-# on one fresh copy of its game folder: the first run finds no progress kept in the save file
-# (no flag 120), the second one finds it.
+# Plays the demo twice with the headless runner on one fresh copy of its game folder: the first
+# run finds no progress kept in the save file (no flag 120), the second one finds it.
 # cmake -DTOOL=veltharn-tool -DDEMO=demo-folder -DWORK=scratch-folder -P DemoTwice.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -12,6 +11,7 @@ foreach(entry ${entries})
   endif()
 endforeach()
 foreach(run 1 2)
+  # A click every 1.5 s reads the message window's story.
   execute_process(COMMAND ${TOOL} run ${WORK} --click-every 1500 --dump flags OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "end: normal" OR out MATCHES "box: ")
     message(FATAL_ERROR "run ${run} did not play to its end:\n${out}")
