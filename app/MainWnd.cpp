@@ -37,8 +37,26 @@ plat::IWindow* Window() { return plat::Sys().window; }
 
 CMainWnd::CMainWnd() = default;
 
-// The engine objects go in the order of their member declarations.
-CMainWnd::~CMainWnd() = default;
+// The engine objects go in the window's fixed order, each pointer cleared before its object
+// goes: an object that goes later (a system screen stopping its sounds) then finds the ones
+// before it null, not freed. The colour-fade worker is joined first: it draws through them.
+CMainWnd::~CMainWnd() {
+  colourFadeWorker.Join();
+  engine.reset();
+  stage.reset();
+  pictureArchive.reset();
+  soundSystem.reset();
+  midiArchive.reset();
+  oggMusicArchive.reset();
+  effectArchive.reset();
+  voiceArchive.reset();
+  dataArchive.reset();
+  cursorManager.reset();
+  cdPlayer.reset();
+  mixer.reset();
+  screenManager.reset();
+  saveFile.reset();
+}
 
 int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();

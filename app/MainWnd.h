@@ -224,13 +224,13 @@ class CMainWnd {
   uint8_t resumed = 0;
 
   // --- the engine objects the window owns ----------------------------------------------
-  // Members are destroyed bottom to top, so this block is declared in the reverse of the
-  // window's fixed destruction order: engine, settings sheet, stage, picture archive, sound
+  // The destructor clears these one by one in the window's fixed destruction order, and the
+  // block is declared in its reverse: engine, settings sheet, stage, picture archive, sound
   // system, the MIDI, Ogg music, effect, voice and data archives, movie player, popup history,
   // choice and text windows, cursor manager, CD player, mixer, popup menu, hit map, screen
   // manager, and at the very end the save file, whose header is written back as it goes. An
-  // object added later takes its place in this list, not elsewhere. Each is null until
-  // OnCreate builds it.
+  // object added later takes its place in this list and in the destructor's. Each is null
+  // until OnCreate builds it.
   std::unique_ptr<CSystemSaveFile> saveFile;
   std::unique_ptr<CScreenManager> screenManager;
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
