@@ -13,6 +13,8 @@ class ISoundDevice;  // platform/SoundDevice.h
 class IMixerDevice;  // platform/MixerDevice.h
 class ICdDrive;      // platform/CdDrive.h
 class IFontService;  // platform/Font.h
+class ITimerService; // platform/Timer.h
+class IMidiOutput;   // platform/MidiOut.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -24,6 +26,9 @@ struct Services {
   IMixerDevice* mixer = nullptr;  // the system mixer; null without one
   ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
   IFontService* fonts = nullptr;
+  // Timer events and MIDI output (null without a General MIDI sound font).
+  ITimerService* timers = nullptr;
+  IMidiOutput* midiOut = nullptr;
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

@@ -25,6 +25,8 @@
 #include "platform/InstanceLock.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/TimerThread.h"
+#include "platform/fluidsynth/FluidSynthOutput.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/X11Keyboard.h"
@@ -546,6 +548,8 @@ SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
 CVirtualCdDrive* g_cdDrive = nullptr;
 IFontService* g_fonts = nullptr;
+CTimerThread* g_timers = nullptr;
+IMidiOutput* g_midiOut = nullptr;
 
 void PumpFromBusyLoop() {
   if (g_events) g_events->Pump();
@@ -580,6 +584,11 @@ bool InstallSdlPlatform() {
   // The CD drive plays the track files of the current folder, which is the game folder.
   if (mixer) g_cdDrive = new CVirtualCdDrive(mixer, g_events);
   s.cdDrive = g_cdDrive;
+  // MIDI plays through the mixer's synthesizer line; without a sound font there is none.
+  g_timers = new CTimerThread(g_clock);
+  s.timers = g_timers;
+  if (mixer) g_midiOut = fluid::CreateFluidSynthOutput(mixer).release();
+  s.midiOut = g_midiOut;
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
   Install(s);
@@ -590,6 +599,10 @@ bool InstallSdlPlatform() {
 void ShutdownSdlPlatform() {
   if (g_window) g_window->Destroy();
   Install(Services{});
+  delete g_timers;
+  g_timers = nullptr;
+  delete g_midiOut;
+  g_midiOut = nullptr;
   delete g_cdDrive;
   g_cdDrive = nullptr;
   CloseSdlAudio();

@@ -228,6 +228,8 @@ void TestPlatform::Install() {
   s.mixer = soundInstalled ? &sound : nullptr;
   s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.fonts = &fonts;
+  s.timers = &timers;
+  s.midiOut = midiInstalled ? &midi : nullptr;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();

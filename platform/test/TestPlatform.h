@@ -13,6 +13,8 @@
 #include "platform/Platform.h"
 #include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
+#include "platform/test/TestMidiOutput.h"
+#include "platform/test/TestTimerService.h"
 #include "platform/test/TestSoundDevice.h"
 
 namespace plat::test {
@@ -178,6 +180,11 @@ struct TestPlatform {
   // The CD drive over the track files of its disc folder, playing through `sound`.
   TestCdDrive cd{&sound, &events};
   bool cdInstalled = true;     // false: no CD drive at all
+  // Timer events on the virtual clock, and the recording MIDI output; like a machine without
+  // a sound font, there is no MIDI output unless a test installs it.
+  TestTimerService timers{&clock};
+  TestMidiOutput midi{&clock};
+  bool midiInstalled = false;
   std::string lockFolder;
 };
 
