@@ -9,12 +9,14 @@
 
 namespace plat {
 
-class ISoundDevice;  // platform/SoundDevice.h
-class IMixerDevice;  // platform/MixerDevice.h
-class ICdDrive;      // platform/CdDrive.h
-class IFontService;  // platform/Font.h
-class ITimerService; // platform/Timer.h
-class IMidiOutput;   // platform/MidiOut.h
+class ISoundDevice;   // platform/SoundDevice.h
+class IMixerDevice;   // platform/MixerDevice.h
+class ICdDrive;       // platform/CdDrive.h
+class IFontService;   // platform/Font.h
+class ITimerService;  // platform/Timer.h
+class IMidiOutput;    // platform/MidiOut.h
+class IMovieService;  // platform/Movie.h
+class IJoystick;      // platform/Joystick.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -29,6 +31,8 @@ struct Services {
   // Timer events and MIDI output (null without a General MIDI sound font).
   ITimerService* timers = nullptr;
   IMidiOutput* midiOut = nullptr;
+  IMovieService* movies = nullptr;  // null: no movie can be played
+  IJoystick* joystick = nullptr;    // null: no joystick service
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

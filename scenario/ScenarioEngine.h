@@ -71,7 +71,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 71;
+  static constexpr size_t kCommandCount = 92;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -180,6 +180,22 @@ class CScenarioEngine {
   void CancelSkipIfOption();
   bool IsAutoForward() const { return autoForward != 0; }
   void SetAutoForward(uint8_t on) { autoForward = on; }
+
+  // --- click waits ----------------------------------------------------------------------
+  // Ends a click wait with player input and quick save switched off.
+  void EndWait();
+  // Ends a click wait now, or the next command 141 when none runs.
+  void FinishClickWait();
+  // Drops the pending presses of the mouse buttons and Return.
+  void FlushAdvanceInput();
+  // True once per completed press and release of the left button, Return or joystick button 1.
+  bool DetectAdvanceInput();
+  void StartAutoForwardTimer();
+  bool PollClickWait();
+  bool PollVoiceClickWait();
+  bool PollAutoForwardWait(uint32_t nowMs);
+  bool PollPlainClickWait();
+  const int32_t* WaitCursors() const { return waitCursors; }
 
   // The skip modes the frame loop clears when their keys are up.
   uint8_t ctrlSkip = 0;
@@ -332,6 +348,35 @@ class CScenarioEngine {
   int CmdTransitionMusicStop();
   int CmdMaskTransition();
   int CmdNop();
+  // Message windows.
+  int CmdMoveMessageWindow();
+  int CmdCreateMessageWindow();
+  int CmdSetNamedString();
+  int CmdSetTextSpeed();
+  int CmdSetFontSize();
+  int CmdSetFontStyle();
+  int CmdOpenMessageWindow();
+  int CmdCloseMessageWindow();
+  int CmdPrintText();
+  int CmdPrintAltText();
+  int CmdSlideOutMessageWindow();
+  int CmdShowMessageWindow();
+  int CmdSetMessageColumns();
+  int CmdRememberVoice();
+  int CmdSetFramePosition();
+  int CmdSetHistoryRect();
+  int CmdSetTextRect();
+  int CmdSetMessageFontFlags();
+  int CmdSetMessageColor();
+  int PrintCommon(bool alternative);
+  bool SlidesWindows() const;
+  // Click waits.
+  int CmdWaitClick();
+  int CmdSetWaitCursors();
+  void EnterAutoForwardWait();
+  bool WindowsHiddenByPlayer();
+  bool PassReleaseGate();
+  bool EndSkippedWait();
   int CmdSetTimer();
   int CmdWaitTimer();
   int CmdHalt();
@@ -443,6 +488,13 @@ class CScenarioEngine {
   int32_t choiceWindow = -1;
   int32_t waitCursors[4] = {0, 0, 0, -1};
   uint8_t waitComplete = 0;
+  uint32_t clickWaitValue = 0;
+  uint32_t clickWaitActive = 0;  // from the start of a wait until the left button was seen up
+  uint32_t autoForwardStart = 0;
+  uint32_t autoForwardWait = 0;  // ms from autoForwardStart to the auto-forward deadline
+  uint16_t advanceLatch = 0;
+  uint16_t keyLatch = 0;
+  uint16_t joystickLatch = 0;
   // The save file's persistent areas and read-flag block.
   uint32_t persistentFlagCount = 0;
   uint32_t persistentVariableCount = 0;

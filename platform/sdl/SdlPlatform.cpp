@@ -23,9 +23,11 @@
 #include "platform/Font.h"
 #include "platform/IconFile.h"
 #include "platform/InstanceLock.h"
+#include "platform/Joystick.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/TimerThread.h"
+#include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/fluidsynth/FluidSynthOutput.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
@@ -225,12 +227,41 @@ class SdlWindow : public IWindow {
     dirty_ = true;
   }
 
-  // Uploads the frame buffer and shows it; runs on the user-interface thread.
+  void ShowVideoLayer(const Rect& rectIn, const uint8_t* pixels, int pitch) override {
+    const Rect rect = Intersect(rectIn, Rect{0, 0, kScreenWidth, kScreenHeight});
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    if (frame_.empty()) return;
+    layer_.resize(frame_.size());
+    layerRect_ = rect;
+    if (!rect.IsEmpty() && pixels) {
+      // The pixels point at the unclipped rectangle's top-left.
+      const size_t rowBytes = static_cast<size_t>(rect.Width()) * 4;
+      for (int y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(&layer_[(static_cast<size_t>(y) * kScreenWidth + rect.left) * 4],
+                    pixels + static_cast<ptrdiff_t>(y - rectIn.top) * pitch +
+                        static_cast<ptrdiff_t>(rect.left - rectIn.left) * 4,
+                    rowBytes);
+    }
+    layerShown_ = true;
+    dirty_ = true;
+  }
+  void HideVideoLayer() override {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    layerShown_ = false;
+    dirty_ = true;
+  }
+
+  // Uploads the frame buffer, with the video layer over it, and shows it; runs on the
+  // user-interface thread.
   void Flush() {
     if (!window_ || !dirty_.exchange(false)) return;
     {
       std::lock_guard<std::mutex> lock(frameMutex_);
       SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * 4);
+      if (layerShown_ && !layerRect_.IsEmpty()) {
+        const SDL_Rect r{layerRect_.left, layerRect_.top, layerRect_.Width(), layerRect_.Height()};
+        SDL_UpdateTexture(texture_, &r, &layer_[(static_cast<size_t>(r.y) * kScreenWidth + r.x) * 4], kScreenWidth * 4);
+      }
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -283,6 +314,9 @@ class SdlWindow : public IWindow {
   SDL_Texture* texture_ = nullptr;
   std::mutex frameMutex_;
   std::vector<uint8_t> frame_;
+  std::vector<uint8_t> layer_;  // the video layer, in the frame's layout
+  Rect layerRect_;
+  bool layerShown_ = false;
   std::atomic<bool> dirty_{false};
   bool fullScreen_ = false;
 };
@@ -541,6 +575,39 @@ class SdlMessageBox : public IMessageBox {
   }
 };
 
+// Joystick 1 through SDL's joystick API, opened when it is first read (and again after it was
+// unplugged). SDL reports axes from -32768 to 32767.
+class SdlJoystick : public IJoystick {
+ public:
+  ~SdlJoystick() override {
+    if (stick_) SDL_JoystickClose(stick_);
+  }
+  bool Read(JoystickReading& out) override {
+    if (stick_ && !SDL_JoystickGetAttached(stick_)) {
+      SDL_JoystickClose(stick_);
+      stick_ = nullptr;
+    }
+    if (!stick_) {
+      if (SDL_NumJoysticks() < 1) return false;
+      stick_ = SDL_JoystickOpen(0);
+      if (!stick_) return false;
+    }
+    SDL_JoystickUpdate();
+    out = JoystickReading{};
+    const int buttons = SDL_JoystickNumButtons(stick_);
+    for (int i = 0; i < buttons && i < 32; ++i)
+      if (SDL_JoystickGetButton(stick_, i)) out.buttons |= 1u << i;
+    out.x = SDL_JoystickGetAxis(stick_, 0);
+    out.y = SDL_JoystickGetAxis(stick_, 1);
+    out.xMin = out.yMin = -32768;
+    out.xMax = out.yMax = 32767;
+    return true;
+  }
+
+ private:
+  SDL_Joystick* stick_ = nullptr;
+};
+
 SdlClock* g_clock = nullptr;
 SdlWindow* g_window = nullptr;
 SdlEvents* g_events = nullptr;
@@ -550,6 +617,8 @@ CVirtualCdDrive* g_cdDrive = nullptr;
 IFontService* g_fonts = nullptr;
 CTimerThread* g_timers = nullptr;
 IMidiOutput* g_midiOut = nullptr;
+IMovieService* g_movies = nullptr;
+SdlJoystick* g_joystick = nullptr;
 
 void PumpFromBusyLoop() {
   if (g_events) g_events->Pump();
@@ -591,6 +660,13 @@ bool InstallSdlPlatform() {
   s.midiOut = g_midiOut;
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
+  g_movies = new ffmpeg::CFfmpegMovieService(false);
+  s.movies = g_movies;
+  // Without the joystick subsystem there is simply no joystick.
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+    g_joystick = new SdlJoystick;
+    s.joystick = g_joystick;
+  }
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -608,6 +684,10 @@ void ShutdownSdlPlatform() {
   CloseSdlAudio();
   delete g_fonts;
   g_fonts = nullptr;
+  delete g_movies;
+  g_movies = nullptr;
+  delete g_joystick;
+  g_joystick = nullptr;
   delete g_process;
   delete g_box;
   delete g_events;

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/Joystick.h"
 #include "platform/Platform.h"
+#include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
 #include "platform/test/TestMidiOutput.h"
-#include "platform/test/TestTimerService.h"
 #include "platform/test/TestSoundDevice.h"
+#include "platform/test/TestTimerService.h"
 
 namespace plat::test {
 
@@ -60,6 +62,8 @@ class TestWindow : public IWindow {
   bool IsMinimized() override { return minimized_; }
   void SetIcon(const std::vector<uint8_t>& pixels) override { icon = pixels; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  void ShowVideoLayer(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  void HideVideoLayer() override;
   Point CursorPos() override { return cursor; }
   void SetCursorPos(Point p) override { cursor = p; }
   void ClipCursor(const Rect* r) override;
@@ -71,6 +75,10 @@ class TestWindow : public IWindow {
   std::vector<PresentRecord> Presents() const;
   size_t PresentCount() const;
   void ClearPresents();
+  // Every picture shown on the video layer (its rectangle cut to the client area, the pixels
+  // of that part), and whether the layer is shown now.
+  std::vector<PresentRecord> VideoFrames() const;
+  bool VideoLayerShown() const;
 
   // Settings a test may change before start-up.
   DisplayInfo desktop{1920, 1080, 32};
@@ -94,6 +102,8 @@ class TestWindow : public IWindow {
   mutable std::mutex mutex_;
   std::vector<uint8_t> screen_;
   std::vector<PresentRecord> presents_;
+  std::vector<PresentRecord> videoFrames_;
+  bool videoShown_ = false;
   bool exists_ = false;
   bool visible_ = false;
   bool minimized_ = false;
@@ -165,6 +175,31 @@ class TestProcess : public IProcess {
   int exitCode = 0;
 };
 
+// Joystick 1 as a test sets it.
+class TestJoystick : public IJoystick {
+ public:
+  bool Read(JoystickReading& out) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!present) return false;
+    out = state;
+    return true;
+  }
+  void Set(const JoystickReading& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state = r;
+  }
+  void SetButtons(uint32_t buttons) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state.buttons = buttons;
+  }
+  bool present = true;
+  // At rest: centred on axes from -100 to 100.
+  JoystickReading state{0, 0, 0, -100, 100, -100, 100};
+
+ private:
+  std::mutex mutex_;
+};
+
 // All test services together; Install makes them the platform's.
 struct TestPlatform {
   TestPlatform();
@@ -176,6 +211,7 @@ struct TestPlatform {
   TestProcess process;
   TestSoundDevice sound{&clock};
   TestFontService fonts;
+  TestJoystick joystick;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
   // The CD drive over the track files of its disc folder, playing through `sound`.
   TestCdDrive cd{&sound, &events};
@@ -185,6 +221,9 @@ struct TestPlatform {
   TestTimerService timers{&clock};
   TestMidiOutput midi{&clock};
   bool midiInstalled = false;
+  // Movies on the virtual clock: pictures and sound wait for the decoder (platform/ffmpeg).
+  ffmpeg::CFfmpegMovieService movies{true};
+  bool moviesInstalled = true;
   std::string lockFolder;
 };
 
