@@ -36,8 +36,11 @@ void QuietLogs() {
 
 class FluidSynthOutput : public IMidiOutput, private IMixerSource {
  public:
-  FluidSynthOutput(CSoundMixer* mixer, std::string soundFont) : mixer_(mixer), soundFont_(std::move(soundFont)) {}
+  FluidSynthOutput(CSoundMixer* mixer, std::string soundFont) : mixer_(mixer), soundFont_(std::move(soundFont)) {
+    mixer_->SetMidiOutputPresent(true);
+  }
   ~FluidSynthOutput() override {
+    mixer_->SetMidiOutputPresent(false);
     mixer_->AttachSource(mixer_line::kSynthesizer, nullptr);
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);

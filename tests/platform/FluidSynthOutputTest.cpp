@@ -20,11 +20,27 @@ int Peak(plat::CSoundMixer& mixer, uint32_t frames) {
   return peak;
 }
 
-TEST(FluidSynthOutputTest, NotesSoundThroughTheSynthesizerLine) {
+TEST(FluidSynthOutputTest, TheSynthesizerLineHasAVolumeOnlyWhileAnOutputExists) {
+  // Without a sound font (none found, or a file that is not one) there is no MIDI output, and
+  // the mixer's synthesizer line has no volume for the game to set.
+  plat::CSoundMixer mixer(44100);
+  for (const char* font : {"", "/no/such/font.sf2", "/etc/passwd"}) {
+    EXPECT_EQ(plat::fluid::CreateFluidSynthOutput(&mixer, font), nullptr) << font;
+    EXPECT_FALSE(mixer.MidiOutputHasVolume()) << font;
+  }
   const std::string font = plat::fluid::FindSoundFont();
   if (font.empty()) GTEST_SKIP() << "no General MIDI sound font installed";
   EXPECT_EQ(plat::fluid::CreateFluidSynthOutput(nullptr, font), nullptr);
-  EXPECT_EQ(plat::fluid::CreateFluidSynthOutput(nullptr, "/no/such/font.sf2"), nullptr);
+  auto output = plat::fluid::CreateFluidSynthOutput(&mixer, font);
+  ASSERT_NE(output, nullptr);
+  EXPECT_TRUE(mixer.MidiOutputHasVolume());
+  output.reset();
+  EXPECT_FALSE(mixer.MidiOutputHasVolume());
+}
+
+TEST(FluidSynthOutputTest, NotesSoundThroughTheSynthesizerLine) {
+  const std::string font = plat::fluid::FindSoundFont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI sound font installed";
 
   plat::CSoundMixer mixer(44100);
   auto output = plat::fluid::CreateFluidSynthOutput(&mixer, font);
