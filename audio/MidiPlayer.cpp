@@ -251,13 +251,17 @@ void CMidiPlayer::OnTimer() {
 
   const bool anyActive = std::any_of(song.tracks.begin(), song.tracks.end(), [](const MidiTrack& t) { return t.active != 0; });
   if (!anyActive) {
-    CMMTimer::Stop();
-    device.Close();
     if (loop) {
+      // The song starts again on a fresh device. The timer goes on as it is: were it stopped
+      // and started again here, a Stop from another thread could find it stopped at that
+      // moment, return while this tick restarts it, and leave a timer ticking into a closed
+      // device.
+      device.Close();
       RewindSong(currentSong);
       device.Open(plat::midi::kMapper);
-      Start(kTickMs);
     } else {
+      CMMTimer::Stop();
+      device.Close();
       playing = 0;
       fadingOut = 0;
     }

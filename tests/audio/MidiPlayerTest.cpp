@@ -2,10 +2,13 @@
 // virtual clock, and the messages the recording output received with their times.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/MidiPlayer.h"
+#include "platform/TimerThread.h"
 #include "platform/test/TestPlatform.h"
 #include "tools/lib/sound/MidiFileWriter.h"
 
@@ -168,8 +171,7 @@ TEST_F(MidiPlayerTest, ALoopingSongStartsAgainAfterItsEnd) {
   expected.push_back("12: open -1");
   EXPECT_EQ(Timed(), expected);
   EXPECT_EQ(Player().playing.load(), 1);
-  EXPECT_EQ(platform.timers.Calls(),
-            (Calls{"start 2 periodic -> 1", "kill 1", "start 2 periodic -> 2", "kill 2", "start 2 periodic -> 3"}));
+  EXPECT_EQ(platform.timers.Calls(), Calls{"start 2 periodic -> 1"}) << "the timer goes on through the restarts";
   Player().Stop();
   EXPECT_EQ(platform.timers.LiveEvents(), 0u);
 }
@@ -186,6 +188,50 @@ TEST_F(MidiPlayerTest, StopEndsASongAndNothingFollows) {
   EXPECT_EQ(Texts(before), ClosingCalls()) << "no tick after the stop";
   Player().Stop();
   EXPECT_EQ(Texts(before), ClosingCalls()) << "a second stop does nothing";
+}
+
+TEST_F(MidiPlayerTest, OnTheTimerThreadAStopWaitsForTheRunningTick) {
+  // The real timer thread on the virtual clock: a short looping song closes and reopens its
+  // device from its own ticks while the test stops it from outside, at whatever point the
+  // ticks have reached. The stop must end with the device closed and no tick after.
+  plat::CTimerThread thread(&platform.clock);
+  plat::Services services = plat::Sys();
+  services.timers = &thread;
+  plat::Install(services);
+  const auto song = MidiFileWriter(500).Track().Event(0, {0x90, 0x3C, 0x64}).Event(3, {0x80, 0x3C, 0x00}).EndOfTrack().Bytes();
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    PlaySong(song, 1);
+    // The clock moves on while the test waits for the song to get somewhere different in
+    // each round (a few of its loops at most).
+    const size_t wanted = 10 + 7 * static_cast<size_t>(round);
+    for (long spins = 0; platform.midi.Calls().size() < wanted; ++spins) {
+      ASSERT_LT(spins, 10000000L) << "the timer thread does not tick";
+      platform.clock.Advance(1);
+      thread.Poke();
+      std::this_thread::yield();
+    }
+    Player().Stop();
+    EXPECT_EQ(Player().playing.load(), 0);
+    EXPECT_EQ(Player().TimerId(), 0u);
+    EXPECT_FALSE(platform.midi.IsOpen());
+    const Calls after = Texts();
+    ASSERT_GE(after.size(), ClosingCalls().size());
+    EXPECT_EQ(Calls(after.end() - static_cast<ptrdiff_t>(ClosingCalls().size()), after.end()), ClosingCalls());
+    // A one-shot event after more time has passed: by its call, a tick the stop missed would
+    // have sent something.
+    std::atomic<bool> barrier{false};
+    ASSERT_NE(thread.StartEvent(1, false, [&](uint32_t) { barrier = true; }), 0u);
+    platform.clock.Advance(50);
+    thread.Poke();
+    for (long spins = 0; !barrier.load(); ++spins) {
+      ASSERT_LT(spins, 100000000L) << "the timer thread does not run";
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(Texts(), after) << "nothing after the stop";
+  }
+  player.reset();
+  platform.Install();
 }
 
 TEST_F(MidiPlayerTest, FadesMoveTheChannelVolumesEveryFiftySteps) {
