@@ -325,11 +325,20 @@ TEST(CursorManagerWindowTest, AMessageWindowsClickWaitShowsShapeZeroUntilItEnds)
   s.RunFor(400);
   ASSERT_TRUE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
   EXPECT_EQ(m.overrideSlot, 14);
+  // The main window's own update shows shape 0 while a window waits and ends it once none does.
+  m.EndOverride();
+  g_mainWnd->UpdateCursorShape();
+  EXPECT_EQ(m.overrideSlot, 14);
+  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[14]);
   s.Key(s.Now() + 5, plat::vk::Return);
   s.RunFor(300);
   ASSERT_FALSE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
   EXPECT_EQ(m.overrideSlot, -1);
   EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[12]);
+  m.SetOverrideCursor(0);
+  g_mainWnd->UpdateCursorShape();
+  EXPECT_EQ(m.overrideSlot, -1);
+  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[12]) << "the arrow again";
 }
 
 TEST(CursorManagerWindowTest, AScreenGivesBackTheDefaultShapeItFound) {
