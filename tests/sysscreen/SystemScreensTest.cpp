@@ -170,7 +170,7 @@ int32_t Record(int32_t result, uintptr_t value) {
 }
 
 TEST_F(DemoScreensFixture, ConfirmationAnswers) {
-  enum How { kEsc, kRight, kReturn, kClickYes, kClickNo };
+  enum How { kEsc, kRight, kReturn, kClickYes, kClickNo, kJoystickButton1, kJoystickButton2 };
   struct Case {
     const char* what;
     int32_t kind;
@@ -183,6 +183,9 @@ TEST_F(DemoScreensFixture, ConfirmationAnswers) {
       {"Return on the focused yes", confirm_kind::kReturnToTitle, kReturn, 1},
       {"click on yes", confirm_kind::kQuit, kClickYes, 1},
       {"click on no", confirm_kind::kQuickLoad, kClickNo, 0},
+      // The joystick's keys reach the screen: its Return is kept although no Return is down.
+      {"joystick button 1 (Return)", confirm_kind::kQuit, kJoystickButton1, 1},
+      {"joystick button 2 (Esc)", confirm_kind::kQuit, kJoystickButton2, 0},
   };
   for (const Case& c : cases) {
     g_answer = Answer{};
@@ -196,6 +199,13 @@ TEST_F(DemoScreensFixture, ConfirmationAnswers) {
       case kReturn: Key(plat::vk::Return); break;
       case kClickYes: Click(kConfirmYes); break;
       case kClickNo: Click(kConfirmNo); break;
+      case kJoystickButton1:
+      case kJoystickButton2:
+        story->h.platform.joystick.SetButtons(c.how == kJoystickButton1 ? 1 : 2);
+        RunFor(60);
+        story->h.platform.joystick.SetButtons(0);
+        RunFor(60);
+        break;
     }
     ASSERT_TRUE(RunUntilClosed()) << c.what;
     EXPECT_EQ(g_answer.calls, 1) << c.what;
