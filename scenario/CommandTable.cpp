@@ -48,8 +48,10 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {52, "MoveFlags", &E::CmdMoveFlags},
       {53, "SetCondition", &E::CmdSetCondition},
       {54, "IfConditionGoto", &E::CmdIfConditionGoto},
+      {55, "SetOption", &E::CmdSetOption},  // system options
       {56, "SavePersistentFlags", &E::CmdSavePersistentFlags},
       {57, "LoadPersistentFlags", &E::CmdLoadPersistentFlags},
+      {58, "IfSystemGoto", &E::CmdIfSystemGoto},  // system options
       {59, "IfNotFlagGoto", &E::CmdIfNotFlagGoto},
       {60, "IfConditionModeGoto", &E::CmdIfConditionModeGoto},
       {64, "HoldVariables", &E::CmdHoldVariables},
@@ -63,6 +65,7 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {72, "HoldSaveArea", &E::CmdHoldSaveArea},
       {73, "SavePersistentRange", &E::CmdSavePersistentRange},
       {74, "LoadPersistentRange", &E::CmdLoadPersistentRange},
+      {75, "GetSystemValue", &E::CmdGetSystemValue},  // system options
       {76, "SetMessageColumns", &E::CmdSetMessageColumns},
       {80, "CreatePage", &E::CmdCreatePage},
       {81, "ShowPage", &E::CmdShowPage},

@@ -81,7 +81,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 97;
+  static constexpr size_t kCommandCount = 100;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -110,6 +110,8 @@ class CScenarioEngine {
   // The operation of the command in progress is over.
   void EndCommand() { waitState = wait_state::kReady; }
   int32_t GetWaitState() const { return waitState; }
+  // Forgets that the current click wait was answered (a return to the title).
+  void ClearWaitComplete() { waitComplete = 0; }
   // Jumps to label `index`; an index or offset outside the scenario stops the engine.
   bool JumpToLabel(uint32_t index);
   void ResetStacks();
@@ -401,6 +403,10 @@ class CScenarioEngine {
   int CmdSetTimer();
   int CmdWaitTimer();
   int CmdHalt();
+  // System option, test and query commands (scenario/SystemOptionCommands.cpp).
+  int CmdSetOption();
+  int CmdIfSystemGoto();
+  int CmdGetSystemValue();
 
   // --- helpers --------------------------------------------------------------------------
   // The counts of the persistent areas the save file holds (low 16 bits of each count word).

@@ -16,6 +16,7 @@
 #include "stage/Stage.h"
 #include "sysscreen/ConfirmScreen.h"
 #include "sysscreen/LoadScreen.h"
+#include "sysscreen/OptionScreen.h"
 #include "sysscreen/SaveScreen.h"
 #include "sysscreen/SystemMenuScreen.h"
 
@@ -63,6 +64,7 @@ CScreenManager::~CScreenManager() {
 bool CScreenManager::Init() {
   // In id order; the options, message-history and title screens take their slots (0, 5, 6)
   // here as they come to exist, and an empty slot counts as a screen that could not be made.
+  screens[system_screen::kOptions] = std::make_unique<COptionScreen>();
   screens[system_screen::kSave] = std::make_unique<CSaveScreen>();
   screens[system_screen::kLoad] = std::make_unique<CLoadScreen>();
   screens[system_screen::kConfirm] = std::make_unique<CConfirmScreen>();
@@ -150,7 +152,7 @@ bool CScreenManager::Update(uint32_t ms) {
   }
   // The last screen has closed: the game takes over again.
   if (CLoadScreen* load = LoadScreen()) load->gameLoaded = 0;
-  // The options screen's return-to-title flag is cleared here once the options screen exists.
+  if (auto* options = static_cast<COptionScreen*>(GetScreen(system_screen::kOptions))) options->returningToTitle = 0;
   if (g_mainWnd) {
     if (g_mainWnd->engine) g_mainWnd->engine->FlushAdvanceInput();
     if (plat::IEvents* events = plat::Sys().events) {
@@ -295,8 +297,8 @@ bool CScreenManager::WasGameLoaded() const {
 }
 
 bool CScreenManager::IsReturningToTitle() const {
-  // The options screen's flag, once the options screen exists.
-  return false;
+  const auto* options = static_cast<const COptionScreen*>(GetScreen(system_screen::kOptions));
+  return options && options->returningToTitle;
 }
 
 CScreenBase* CScreenManager::GetScreen(int id) const {
