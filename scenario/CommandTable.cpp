@@ -118,11 +118,15 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {173, "SetFramePosition", &E::CmdSetFramePosition},
       {174, "SetHistoryRect", &E::CmdSetHistoryRect},
       {175, "SetTextRect", &E::CmdSetTextRect},
+      {179, "Confirm", &E::CmdConfirm},  // screens
       {180, "SetSoundQuality", &E::CmdSetSoundQuality},
       // End of the sound commands.
       {189, "SetWaitCursors", &E::CmdSetWaitCursors},
       {190, "Nop", &E::CmdNop},
       {191, "Nop", &E::CmdNop},
+      {229, "OpenSaveLoadScreen", &E::CmdOpenSaveLoadScreen},  // screens
+      {230, "OpenOptionsScreen", &E::CmdOpenOptionsScreen},  // screens
+      {233, "OpenTitleScreen", &E::CmdOpenTitleScreen},  // screens
       {241, "SetTimer", &E::CmdSetTimer},
       {242, "WaitTimer", &E::CmdWaitTimer},
       {244, "SetInputEnable", &E::CmdSetInputEnable},

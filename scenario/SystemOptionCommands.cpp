@@ -138,12 +138,10 @@ int CScenarioEngine::CmdGetSystemValue() {
     }
     case 5: SetVariable(variable, voiceState == 0 ? 1 : 0); break;
     case 8:
-      // The running view's click joins here with the scroll view's player input.
-      SetVariable(variable, 0);
-      break;
     case 16: {
       const CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
-      SetVariable(variable, stage && stage->tickMode == 2 ? 1 : 0);
+      const bool yes = stage && (item == 8 ? stage->viewClicked != 0 : stage->tickMode == 2);
+      SetVariable(variable, yes ? 1 : 0);
       break;
     }
     case 10: {

@@ -19,6 +19,7 @@
 #include "sysscreen/OptionScreen.h"
 #include "sysscreen/SaveScreen.h"
 #include "sysscreen/SystemMenuScreen.h"
+#include "sysscreen/TitleScreen.h"
 
 namespace {
 constexpr uint32_t kFrameMs = 17;
@@ -69,6 +70,7 @@ bool CScreenManager::Init() {
   screens[system_screen::kLoad] = std::make_unique<CLoadScreen>();
   screens[system_screen::kConfirm] = std::make_unique<CConfirmScreen>();
   screens[system_screen::kSystemMenu] = std::make_unique<CSystemMenuScreen>();
+  screens[system_screen::kTitle] = std::make_unique<CTitleScreen>();
   auto strip = std::make_unique<CSurface>();
   if (!strip->Create32(kThumbnailWidth, kThumbnailHeight * kThumbnailSlots, 0)) return false;
   strip->Fill(0, 0, 0);
