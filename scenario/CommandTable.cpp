@@ -124,8 +124,15 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {189, "SetWaitCursors", &E::CmdSetWaitCursors},
       {190, "Nop", &E::CmdNop},
       {191, "Nop", &E::CmdNop},
+      {224, "BeginOptionPage", &E::CmdBeginOptionPage},  // option pages
+      {225, "SetOptionGroup", &E::CmdSetOptionGroup},  // option pages
+      {226, "AddOptionRadio", &E::CmdAddOptionRadio},  // option pages
+      {227, "AddOptionCheck", &E::CmdAddOptionCheck},  // option pages
+      {228, "AddOptionSlider", &E::CmdAddOptionSlider},  // option pages
       {229, "OpenSaveLoadScreen", &E::CmdOpenSaveLoadScreen},  // screens
       {230, "OpenOptionsScreen", &E::CmdOpenOptionsScreen},  // screens
+      {231, "DisableOptionItem", &E::CmdDisableOptionItem},  // option pages
+      {232, "EnableOptionItem", &E::CmdEnableOptionItem},  // option pages
       {233, "OpenTitleScreen", &E::CmdOpenTitleScreen},  // screens
       {241, "SetTimer", &E::CmdSetTimer},
       {242, "WaitTimer", &E::CmdWaitTimer},

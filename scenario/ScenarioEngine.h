@@ -85,7 +85,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 114;
+  static constexpr size_t kCommandCount = 121;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -452,6 +452,15 @@ class CScenarioEngine {
   int CmdOpenSaveLoadScreen();
   int CmdOpenOptionsScreen();
   int CmdOpenTitleScreen();
+  int CmdBeginOptionPage();
+  int CmdSetOptionGroup();
+  int CmdAddOptionRadio();
+  int CmdAddOptionCheck();
+  int CmdAddOptionSlider();
+  int CmdDisableOptionItem();
+  int CmdEnableOptionItem();
+  int AddOptionChoice(uint8_t kind);
+  int SetOptionItemEnabled(uint32_t enabled);
 
   // --- helpers --------------------------------------------------------------------------
   // The counts of the persistent areas the save file holds (low 16 bits of each count word).

@@ -2,6 +2,7 @@
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "scenario/ScenarioEngine.h"
+#include "save/OptionItemDef.h"
 #include "sysscreen/ScreenManager.h"
 
 namespace {
@@ -54,5 +55,88 @@ int CScenarioEngine::CmdOpenTitleScreen() {
   const int32_t mode = ReadValue();
   EndCommand();
   if (!operandFault && g_mainWnd) g_mainWnd->OpenTitleScreen(mode);
+  return 1;
+}
+
+// --- the script-defined option pages -------------------------------------------------------------
+
+namespace {
+constexpr int kGroupTitleLength = 64;
+}  // namespace
+
+int CScenarioEngine::CmdBeginOptionPage() {
+  const uint8_t page = ReadByte();
+  char title[29];
+  ReadString(title);
+  EndCommand();
+  if (!operandFault && page < kOptionPages) optionPages[page] = std::make_unique<COptionPageDef>(title);
+  return 1;
+}
+
+int CScenarioEngine::CmdSetOptionGroup() {
+  const uint8_t page = ReadByte();
+  const uint8_t group = ReadByte();
+  const std::string title = ReadLine(kGroupTitleLength);
+  EndCommand();
+  if (!operandFault && page < kOptionPages && optionPages[page] && group < COptionPageDef::kGroupSlots)
+    optionPages[page]->SetGroup(group, title.c_str());
+  return 1;
+}
+
+int CScenarioEngine::CmdAddOptionRadio() { return AddOptionChoice(option_kind::kRadio); }
+int CScenarioEngine::CmdAddOptionCheck() { return AddOptionChoice(option_kind::kCheck); }
+
+int CScenarioEngine::AddOptionChoice(uint8_t kind) {
+  const uint8_t page = ReadByte();
+  const uint8_t group = ReadByte();
+  const uint8_t item = ReadByte();
+  const uint16_t variable = ReadWord();
+  char title[29];
+  ReadString(title);
+  EndCommand();
+  if (operandFault || !FindOptionGroup(page, group)) return 1;
+  const auto index = static_cast<int16_t>(item);
+  std::unique_ptr<COptionItemDef> def;
+  if (kind == option_kind::kRadio) def = std::make_unique<COptionRadioDef>(title, index, variable);
+  else def = std::make_unique<COptionCheckDef>(title, index, variable);
+  AddOptionItem(page, group, item, std::move(def));
+  return 1;
+}
+
+int CScenarioEngine::CmdAddOptionSlider() {
+  const uint8_t page = ReadByte();
+  const uint8_t group = ReadByte();
+  const uint8_t item = ReadByte();
+  const uint8_t withCheckBox = ReadByte();
+  char title[29], labelB[29], labelA[29];
+  ReadString(title);
+  ReadString(labelB);
+  ReadString(labelA);
+  const uint8_t r1 = ReadByte();
+  const int32_t r2 = ReadValue();
+  const int32_t r3 = ReadValue();
+  const uint8_t r4 = ReadByte();
+  const int32_t start = ReadValue();
+  const uint16_t checkVariable = ReadWord();
+  const uint16_t sliderVariable = ReadWord();
+  EndCommand();
+  if (operandFault || !FindOptionGroup(page, group)) return 1;
+  AddOptionItem(page, group, item,
+                std::make_unique<COptionSliderDef>(title, labelA, labelB, static_cast<int16_t>(item), r1,
+                                                   static_cast<int16_t>(r2), static_cast<int16_t>(r3), r4,
+                                                   static_cast<int16_t>(start), checkVariable, sliderVariable,
+                                                   withCheckBox));
+  return 1;
+}
+
+int CScenarioEngine::CmdDisableOptionItem() { return SetOptionItemEnabled(0); }
+int CScenarioEngine::CmdEnableOptionItem() { return SetOptionItemEnabled(1); }
+
+int CScenarioEngine::SetOptionItemEnabled(uint32_t enabled) {
+  const uint8_t page = ReadByte();
+  const uint8_t group = ReadByte();
+  const uint8_t item = ReadByte();
+  EndCommand();
+  if (COptionItemDef* def = operandFault ? nullptr : FindOptionItem(page, group, item)) def->enabled = enabled;
   return 1;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/MainWnd.h"
+#include "save/OptionItemDef.h"
+#include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenBase.h"
 #include "screen/ScreenFixture.h"
@@ -52,5 +54,37 @@ TEST_F(ScreenCommandsTest, TheConfirmationAnswerEndsTheCommand) {
   }
   h.RunUntil([] { return g_mainWnd->engine->GetWaitState() == 255; }, 5000);
   EXPECT_EQ(Var(9), 1) << "the story went on";
+}
+}  // namespace
+
+namespace {
+TEST_F(ScreenCommandsTest, OptionPageCommandsBuildPagesAndReconcileStoredValues) {
+  h.WriteScenario("START",
+                  "SetVariable 20, 0\n"
+                  "BeginOptionPage 1, \"Page\"\nBeginOptionPage 5, \"none\"\n"
+                  "SetOptionGroup 1, 2, \"Group\"\nSetOptionGroup 3, 0, \"no page\"\n"
+                  "AddOptionRadio 1, 2, 0, 30, \"first\"\nAddOptionRadio 1, 2, 1, 31, \"second\"\n"
+                  "AddOptionRadio 1, 2, 1, 32, \"second again\"\n"
+                  "AddOptionCheck 1, 2, 3, 20, \"check\"\nAddOptionCheck 1, 4, 0, 21, \"no group\"\n"
+                  "AddOptionSlider 1, 2, 4, 0, \"slider\", \"low\", \"high\", 10, 100, 0, 5, -3, 40, 41\n"
+                  "DisableOptionItem 1, 2, 0\nDisableOptionItem 1, 2, 9\nDisableOptionItem 1, 2, 3\n"
+                  "EnableOptionItem 1, 2, 3\nHalt\n");
+  Start();
+  // A value the save file holds wins over the variable.
+  TheSaveFile()->systemBlock.optionValues[1][2][3] = 1;
+  h.RunUntil([] { return g_mainWnd->engine->GetWaitState() == 255; }, 5000);
+  CScenarioEngine& e = *g_mainWnd->engine;
+  ASSERT_NE(e.GetOptionPages()[1], nullptr);
+  EXPECT_STREQ(e.GetOptionPages()[1]->title, "Page");
+  EXPECT_EQ(e.GetOptionPages()[3], nullptr);
+  EXPECT_EQ(e.FindOptionGroup(1, 4), nullptr);
+  const auto* second = dynamic_cast<const COptionRadioDef*>(e.FindOptionItem(1, 2, 1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(second->title, "second again") << "the second record replaced the first";
+  EXPECT_EQ(second->variable, 30) << "radio buttons share the group's first variable";
+  EXPECT_EQ(Var(20), 1) << "the stored value of the check box was written into its variable";
+  EXPECT_EQ(Var(41), -3) << "a slider starts at its start value";
+  EXPECT_EQ(e.FindOptionItem(1, 2, 0)->enabled, 0u);
+  EXPECT_EQ(e.FindOptionItem(1, 2, 3)->enabled, 1u);
 }
 }  // namespace
