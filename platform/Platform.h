@@ -16,6 +16,7 @@ class ICdDrive;       // platform/CdDrive.h
 class IFontService;   // platform/Font.h
 class IMovieService;  // platform/Movie.h
 class IJoystick;      // platform/Joystick.h
+class IDialogHost;   // platform/Dialog.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -30,6 +31,7 @@ struct Services {
   IFontService* fonts = nullptr;
   IMovieService* movies = nullptr;  // null: no movie can be played
   IJoystick* joystick = nullptr;    // null: no joystick service
+  IDialogHost* dialogs = nullptr;   // null: no dialog can be shown
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

@@ -318,6 +318,7 @@ void TestPlatform::Install() {
   s.fonts = &fonts;
   s.movies = moviesInstalled ? &movies : nullptr;
   s.joystick = &joystick;
+  s.dialogs = &dialogs;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();
