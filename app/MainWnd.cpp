@@ -562,7 +562,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
-      OnInputCommand(id);
+      if (!OnDialogCommand(id)) OnInputCommand(id);
       break;
   }
 }
