@@ -135,6 +135,8 @@ class CMainWnd {
   // The save/load sheet of commands 32773 (load) and 32774 (save): bit 0 of flags asks for
   // the load half, bit 1 for the save half; mode 2 opens on the save half.
   void OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage);
+  // The settings sheet of command 32775.
+  void OpenSettingsSheet();
   // Handles the dialog commands; false for another command.
   bool OnDialogCommand(int id);
 

@@ -1,4 +1,4 @@
-// The main window's dialogs: the save/load sheet, run modally over the displayed picture.
+// The main window's dialogs: the settings and the save/load sheets, run modally over the displayed picture.
 #include <memory>
 
 #include "app/GameApp.h"
@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "resource/Surface.h"
 #include "save/QDTPSData.h"
+#include "save/QDTPropertySheetSystem.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kCmdLoad = 32773;
 constexpr int kCmdSave = 32774;
+constexpr int kCmdSettings = 32775;
 
 }  // namespace
 
@@ -69,10 +71,19 @@ void CMainWnd::OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage)
     for (int ch = 0; ch <= 32; ++ch) soundSystem->manager->StopChannel(ch, false);
 }
 
+void CMainWnd::OpenSettingsSheet() {
+  if (!App()) return;
+  CSoundManager* sound = soundSystem ? soundSystem->manager.get() : nullptr;
+  CQDTPropertySheetSystem sheet(*App(), sound, engine.get());
+  sheet.caption = "Properties";
+  RunDialog(sheet);
+}
+
 bool CMainWnd::OnDialogCommand(int id) {
   switch (id) {
     case kCmdLoad: OpenSaveLoadSheet(1, 1, 0); return true;
     case kCmdSave: OpenSaveLoadSheet(2, 2, 0); return true;
+    case kCmdSettings: OpenSettingsSheet(); return true;
     default: return false;
   }
 }

@@ -76,11 +76,14 @@ void TestDialogHost::Run(imgui::CImGuiDialogRunner& runner, const Action& a) {
         send(EventType::DoubleClick, at, 1, 0);
         send(EventType::ButtonUp, at, 1, 0);
       }
+      // One more frame shows what the click changed.
+      if (!runner.Closed()) Frame(runner);
       return;
     }
     case Action::Key:
       send(EventType::KeyDown, {}, 0, a.key);
       send(EventType::KeyUp, {}, 0, a.key);
+      if (!runner.Closed()) Frame(runner);
       return;
     case Action::Type:
       for (unsigned char ch : a.text) send(EventType::Text, {}, 0, ch);
