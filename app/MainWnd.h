@@ -109,6 +109,12 @@ class CMainWnd {
   int GetMessageWindowState() const;
   // A click that is no region choice: stops the voice or the effect the scenario waits on.
   void InterruptOnClick();
+  // Mode 2 hides every message window as the player's "Clear the Window" does, any other mode
+  // restores them; then the window is raised.
+  void ShowMessageWindowsAndActivate(int mode);
+  // From the options screen: the game's effects, texts and choices end and the "TITLE"
+  // scenario starts.
+  void ReturnToTitle();
 
   // --- services ------------------------------------------------------------------------
   // Paints the rectangle now; an empty rectangle does nothing.
