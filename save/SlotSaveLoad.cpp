@@ -180,8 +180,8 @@ bool CScenarioEngine::LoadSlot(int32_t slot) {
       loaded = true;
     }
   }
-  // The script-defined option values go over the loaded variables here, loaded or not, once
-  // the option model keeps them (ApplyOptionValues).
+  // The player's option values win over the loaded variables, loaded or not.
+  ApplyOptionValues();
   if (!loaded) {
     PlainStopBox(kLoadFailed);
     return true;

@@ -12,6 +12,7 @@
 #include "app/MainWnd.h"
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
+#include "save/OptionPageDef.h"
 #include "save/SlotSaveLoad.h"
 #include "scenario/EngineFixture.h"
 #include "stage/Stage.h"
@@ -160,6 +161,20 @@ TEST_F(SlotTest, ARecordHoldsTimeThumbnailCaptionFlagsAndVariablesAndLoadsBackAf
   EXPECT_TRUE(Engine().LoadSlot(0));
   EXPECT_TRUE(HasStores("Later", 9));
   EXPECT_TRUE(Messages().empty());
+
+  // The player's option values go over the loaded variables, also when the load fails.
+  Engine().GetOptionPages()[0] = std::make_unique<COptionPageDef>("Options");
+  Engine().GetOptionPages()[0]->SetGroup(0, "Group");
+  ASSERT_TRUE(Engine().AddOptionItem(0, 0, 0, std::make_unique<COptionCheckDef>("check", 0, 2)));
+  File().systemBlock.optionValues[0][0][0] = 1;
+  EXPECT_TRUE(Engine().LoadSlot(5));
+  EXPECT_EQ(Var(2), 1) << "the option's value, not the saved 1000";
+  EXPECT_EQ(Var(3), 7);
+  File().directory[5].offset = static_cast<uint32_t>(disk->size() + 1);
+  Engine().SetVariable(2, 5);
+  EXPECT_TRUE(Engine().LoadSlot(5));
+  EXPECT_EQ(Messages(), std::vector<std::string>{kLoadFailed});
+  EXPECT_EQ(Var(2), 1) << "applied after a failed load too";
 }
 
 TEST_F(SlotTest, LoadingAnEmptyOrUnreachableSlotSaysSoAndLeavesTheStory) {
