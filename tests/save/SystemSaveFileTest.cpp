@@ -245,9 +245,17 @@ TEST(SystemSaveFile, HeaderFirstWritesTheHeaderBeforeARecordKeptInPlace) {
   m.handle->failWrite = 0;
   EXPECT_FALSE(m.file->WritePiece(0, record.data(), record.size(), how)) << "the header write fails";
   EXPECT_EQ(PieceBytes(*m.file, 0), SaveFileBuilder::Record(SmallRecord("First", 10))) << "the record is not touched";
+  m.handle->ops.clear();
   ASSERT_TRUE(m.file->WritePiece(0, record.data(), record.size(), how));
   EXPECT_EQ((*m.bytes)[field::kEffectSpeed], 9);
   EXPECT_EQ(PieceBytes(*m.file, 0), record);
+  // The record keeps its place: header and record, then one flush for both.
+  using Op = plat::test::CMemoryRecordFile::Op;
+  std::vector<std::pair<Op::Kind, uint64_t>> ops;
+  for (const Op& op : m.handle->ops)
+    if (op.kind != Op::Read) ops.emplace_back(op.kind, op.offset);
+  const std::vector<std::pair<Op::Kind, uint64_t>> order = {{Op::Write, 0}, {Op::Write, 7376}, {Op::Sync, 0}};
+  EXPECT_EQ(ops, order);
 }
 
 TEST(SystemSaveFile, WritesInsideAPieceStopAtItsLimit) {
