@@ -38,7 +38,27 @@ plat::IWindow* Window() { return plat::Sys().window; }
 CMainWnd::CMainWnd() = default;
 
 // The engine objects go in the order of their member declarations.
-CMainWnd::~CMainWnd() = default;
+// The engine objects go in the window's fixed order, each reset here rather than left to the
+// members' destructors: an object that goes later (the screen manager's screens stop their
+// sounds as they go) then finds one that went before it null, never freed. The colour-fade
+// worker is joined first, since it draws through the stage.
+CMainWnd::~CMainWnd() {
+  colourFadeWorker.Join();
+  engine.reset();
+  stage.reset();
+  pictureArchive.reset();
+  soundSystem.reset();
+  midiArchive.reset();
+  oggMusicArchive.reset();
+  effectArchive.reset();
+  voiceArchive.reset();
+  dataArchive.reset();
+  cursorManager.reset();
+  cdPlayer.reset();
+  mixer.reset();
+  screenManager.reset();
+  saveFile.reset();
+}
 
 int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
@@ -195,6 +215,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
       break;
     case EventType::CdNotify: OnMciNotify(e.wparam, e.lparam); break;
     case EventType::MovieNotify: break;  // the movie player's notice, once it plays movies
+    case EventType::Text: break;         // typed characters only matter to dialogs
   }
 }
 
@@ -561,7 +582,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
-      OnInputCommand(id);
+      if (!OnDialogCommand(id)) OnInputCommand(id);
       break;
   }
 }
