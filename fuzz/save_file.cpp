@@ -1,16 +1,23 @@
 // Fuzzes opening a save file: the input is the whole file. Every piece is judged and read
-// within its room, area operations run through their bounded windows, and pieces are written
-// again (in place, grown, or new); afterwards every piece that was whole and not written must
-// still hold its bytes, and nothing written may sit inside the header.
+// within its room, area operations run through their bounded windows, every slot is loaded and
+// read by the engine's slot operations, and pieces are written again (in place, grown, or new,
+// one slot also through the engine's save); afterwards every piece that was whole and not
+// written must still hold its bytes, and nothing written may sit inside the header.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "FuzzSupport.h"
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "platform/Clock.h"
 #include "platform/test/MemoryRecordFile.h"
 #include "save/SavePieceFile.h"
+#include "save/SlotSaveLoad.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/FlagStore.h"
+#include "scenario/ScenarioEngine.h"
 #include "scenario/VariableStore.h"
 
 namespace {
@@ -30,12 +37,40 @@ std::vector<uint8_t> PieceBytes(const CSystemSaveFile& file, int entry) {
   out.resize(static_cast<size_t>(got));
   return out;
 }
+
+// The engine's slot operations on every slot, and a save into `slot` through the engine.
+void UseSlots(CSystemSaveFile& file, uint8_t slot, size_t grow) {
+  CScenarioEngine engine;
+  engine.Flags().SetSize(static_cast<int32_t>(1 + grow * 3));
+  engine.Variables().SetSize(static_cast<int32_t>(grow));
+  for (int32_t s = 0; s < kSlotCount; ++s) {
+    engine.LoadSlot(s);
+    plat::SystemTime time;
+    engine.ReadSlotTime(s, &time);
+    SaveInfoBlock info;
+    engine.ReadSlotInfo(s, &info);
+    engine.CopyFlagsFromSlot(0, s, 0, 64, s & 1);
+    engine.CopyVariablesFromSlot(0, s, 0, 64);
+    for (uint8_t kind = 0; kind < 8; ++kind)
+      if (file.directory[s].offset == 0 && engine.GetSlotBlockOffset(s, kind) != 0) __builtin_trap();
+  }
+  engine.MarkUsedSlots(0, 40, 30, 0);
+  engine.StoreNewestSlot(0);
+  engine.SaveSlot(slot);
+  if (file.directory[slot].offset != 0 && file.directory[slot].offset < kHeaderSize) __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  plat::test::TestPlatform& platform = fuzz::InstalledPlatform();
+  platform.messageBox.calls.clear();
+  // The slot operations reach the save file through the main window, as in the program.
+  static CMainWnd* window = new CMainWnd;
+  g_mainWnd = window;
   auto bytes = std::make_shared<std::vector<uint8_t>>(data, data + size);
-  std::unique_ptr<CSystemSaveFile> file = OpenOn(bytes);
+  window->saveFile = OpenOn(bytes);
+  CSystemSaveFile* file = window->saveFile.get();
   if (!file->IsOpen()) __builtin_trap();
 
   // The input's first bytes also choose what is written.
@@ -79,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file->WritePiece(kReadFlagEntry, block.data(), block.size());
   if (saved && (file->directory[slot].offset < kHeaderSize || PieceBytes(*file, slot).size() < record.size()))
     __builtin_trap();
-  file->Close();
+  UseSlots(*file, slot, grow);
+  window->saveFile.reset();
 
   std::unique_ptr<CSystemSaveFile> after = OpenOn(bytes);
   for (const auto& [entry, before] : whole) {

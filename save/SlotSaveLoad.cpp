@@ -1,33 +1,53 @@
-// The save slots as the system screens and the quick-save ring read them: which slots are used,
-// where the parts of a record lie, and the thumbnails copied into the screens' strip.
+// The save slots 0-59 of the save file: writing a slot's record (the local time, a thumbnail of
+// the screen, the save caption, every script flag and variable) and reading it back into the
+// story, the parts of a record, runs of saved flags and variables copied into the current
+// ones, which slots are used, and the thumbnails copied into the screens' strip.
 //
-// STAND-INS: writing and reading back a whole record (CScenarioEngine::SaveSlot and LoadSlot)
-// and the thumbnail of the screen (CStage::MakeThumbnail) are not built yet. Until they are,
-// SaveSlot saves nothing and answers false, LoadSlot loads nothing and answers true (as a load
-// always does), and MakeThumbnail gives an all-black thumbnail. Their real forms replace the
-// marked functions below; the readers here are the ones the screens rely on.
+// A record is built whole in memory and handed to the save file as one piece: a slot that
+// keeps its size is rewritten in place after the header; a new slot, or one whose record grew
+// with the stores, goes to the end of the file and is flushed before the directory names it,
+// so that a failed save leaves the slot as it was.
 #include "save/SlotSaveLoad.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "platform/Platform.h"
+#include "resource/LittleEndian.h"
 #include "resource/Surface.h"
 #include "save/SaveFileLayout.h"
 #include "save/SystemSaveFile.h"
+#include "scenario/MemoryStoreFile.h"
 #include "scenario/ScenarioEngine.h"
-#include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 
 namespace {
+using namespace save_file;
+
 constexpr int kThumbWidth = 96;
 constexpr int kThumbHeight = 72;
+constexpr const char* kSaveFailed = "Saving has failed.";
+constexpr const char* kNoSavedData = "No saved data";
+constexpr const char* kLoadFailed = "Loading saved data has failed.";
+
+// The save and load failures use plain boxes: they do not hold off the game's input.
+void PlainStopBox(const char* text) { FrameworkMessageBox(text, plat::mb::IconStop); }
+void PlainBox(const char* text) { FrameworkMessageBox(text, 0); }
+
+// Bytes `at`.. of a used slot's record, up to `n` of them within the record's room; false on a
+// read error (what could not be reached stays as the caller had it).
+bool ReadRecordPart(int32_t slot, uint32_t at, std::vector<uint8_t>& out) {
+  const CSystemSaveFile* file = TheSaveFile();
+  return file && file->ReadPiece(slot, at, out.data(), out.size()) >= 0;
+}
 }  // namespace
 
 bool IsSlotUsed(int32_t slot) {
   const CSystemSaveFile* file = TheSaveFile();
-  return file && slot >= 0 && slot < save_file::kSlotCount && file->directory[static_cast<size_t>(slot)].offset != 0;
+  return file && slot >= 0 && slot < kSlotCount && file->directory[static_cast<size_t>(slot)].offset != 0;
 }
 
 plat::SystemTime SystemTimeFromBytes(const uint8_t (&b)[16]) {
@@ -43,78 +63,198 @@ void SystemTimeToBytes(const plat::SystemTime& t, uint8_t (&b)[16]) {
   }
 }
 
+void PutThumbnailRows(const uint8_t* pixels, CSurface& surface, int firstRow) {
+  for (int y = 0; y < kThumbHeight; ++y) {
+    uint8_t* q = surface.ColourRow(firstRow + y);
+    const uint8_t* p = pixels + static_cast<size_t>(y) * kThumbWidth * 3;
+    for (int x = 0; x < kThumbWidth; ++x, q += 4, p += 3) {
+      q[0] = p[0];
+      q[1] = p[1];
+      q[2] = p[2];
+      q[3] = 0;
+    }
+  }
+}
+
+bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t size, int32_t page) {
+  if (size < kBitmapInfoBytes + kThumbnailBytes) return false;
+  if (block.empty()) {
+    try {
+      block.assign(size, 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  uint8_t* info = block.data();
+  StoreU32(info, kBitmapInfoBytes);
+  StoreU32(info + 4, kThumbWidth);
+  StoreU32(info + 8, static_cast<uint32_t>(-kThumbHeight));  // top row first
+  info[12] = 1;                                              // planes
+  info[14] = 24;                                             // bits a pixel
+  StoreU32(info + 16, 0);                                    // no compression
+  StoreU32(info + 20, 0);                                    // image size
+  StoreU32(info + 32, 0);                                    // colours used
+  StoreU32(info + 36, 0);                                    // colours important
+  uint8_t* p = block.data() + kBitmapInfoBytes;
+  if (pixels) *pixels = p;
+  if (CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr) stage->MakeThumbnail(p, page);
+  return true;
+}
+
 uint32_t CScenarioEngine::GetSlotBlockOffset(int32_t slot, uint8_t kind) const {
   if (!IsSlotUsed(slot)) return 0;
   const uint32_t start = TheSaveFile()->directory[static_cast<size_t>(slot)].offset;
   switch (kind) {
     case slot_part::kStart:
     case slot_part::kTime: return start;
-    case slot_part::kBitmapInfo: return start + save_file::kRecordBitmapInfo;
-    case slot_part::kInfo: return start + save_file::kRecordInfo;
-    case slot_part::kFlags: return start + save_file::kRecordFlags;
-    case slot_part::kVariables: return start + save_file::kRecordFlags + static_cast<uint32_t>(flags->ByteCount());
+    case slot_part::kBitmapInfo: return start + kRecordBitmapInfo;
+    case slot_part::kInfo: return start + kRecordInfo;
+    case slot_part::kFlags: return start + kRecordFlags;
+    case slot_part::kVariables: return start + kRecordFlags + static_cast<uint32_t>(flags->ByteCount());
     default: return 0;
   }
 }
 
-// STAND-IN: saves nothing yet.
-bool CScenarioEngine::SaveSlot(int32_t /*slot*/) { return false; }
+bool CScenarioEngine::SaveSlot(int32_t slot) { return SaveSlotOfPage(slot, -1); }
 
-// STAND-IN: loads nothing yet.
-bool CScenarioEngine::LoadSlot(int32_t /*slot*/) { return true; }
-
-// STAND-IN: an all-black thumbnail.
-void CStage::MakeThumbnail(uint8_t* out, int /*page*/) {
-  if (out) std::memset(out, 0, save_file::kThumbnailBytes);
+bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
+  if (slot < 0 || slot >= kSlotCount) return false;
+  CSystemSaveFile* file = TheSaveFile();
+  const int64_t length = file ? file->Length() : -1;
+  const SavePiece piece = file ? file->Piece(slot) : SavePiece{};
+  // The file must hold the directory up to this slot's entry, and a record it names must lie
+  // within the file.
+  bool saved = false;
+  if (length >= 0 && kDirectoryOffset + uint64_t{kDirEntrySize} * static_cast<uint64_t>(slot) <= uint64_t(length) &&
+      piece.state != SavePieceState::PastEnd) {
+    CMemoryStoreFile record;
+    uint8_t time[kTimeBytes];
+    SystemTimeToBytes(plat::Sys().clock ? plat::Sys().clock->LocalTime() : plat::SystemTime{}, time);
+    record.Write(time, sizeof time);
+    std::vector<uint8_t> dib;
+    if (!MakeThumbnailDib(dib, nullptr, kBitmapInfoBytes + kThumbnailBytes, page)) {
+      // Without a thumbnail the record keeps the one it had.
+      dib.assign(kBitmapInfoBytes + kThumbnailBytes, 0);
+      ReadRecordPart(slot, kRecordBitmapInfo, dib);
+    }
+    record.Write(dib.data(), dib.size());
+    record.Write(saveInfo.title, sizeof saveInfo.title);
+    record.Write(saveInfo.comment, sizeof saveInfo.comment);
+    flags->Write(record);
+    variables->Write(record);
+    const uint8_t trailer[kRecordTrailerBytes] = {};
+    record.Write(trailer, sizeof trailer);
+    PieceWrite how;
+    how.headerFirst = true;
+    saved = file->WritePiece(slot, record.bytes.data(), record.bytes.size(), how);
+  }
+  if (!saved) PlainStopBox(kSaveFailed);
+  return saved;
 }
 
-// The displayed page with the message windows over it, on a surface at least as large as the
-// screen. While the scroll view runs it is the view's part alone, at its place on the screen.
-std::unique_ptr<CSurface> CStage::CaptureScreen() {
-  CSurface* page = displayOn ? GetCurrentPageSurface() : nullptr;
-  const int w = page ? page->Width() : 0, h = page ? page->Height() : 0;
-  auto capture = std::make_unique<CSurface>();
-  if (!capture->Create32(std::max(plat::kScreenWidth, w), std::max(plat::kScreenHeight, h), 0)) return nullptr;
-  capture->Fill(0, 0, 0);
-  if (viewActive) {
-    if (const CSurface* viewSource = pages[viewPage].get()) {
-      plat::Point origin{viewScreenRect.left + offsetX, viewScreenRect.top + offsetY};
-      plat::Rect r = viewSourceRect;
-      capture->Blt(origin, viewSource, r);
-    }
-  } else if (page) {
-    plat::Point origin{0, 0};
-    plat::Rect r{0, 0, w, h};
-    capture->Blt(origin, page, r);
+bool CScenarioEngine::LoadSlot(int32_t slot) {
+  if (!IsSlotUsed(slot)) {
+    PlainBox(kNoSavedData);
+    return true;
   }
-  if (messageWindows) messageWindows->DrawAll(capture.get(), plat::Point{0, 0}, plat::Rect{0, 0, w, h});
-  return capture;
+  waitComplete = 0;
+  const CSystemSaveFile* file = TheSaveFile();
+  const SavePiece piece = file->Piece(slot);
+  bool loaded = false;
+  if (piece.Readable() && piece.Room() >= kRecordInfo) {
+    // Everything from the caption on, read before any store changes: a read error leaves the
+    // story as it was, and a record cut short fills the stores as far as it reaches.
+    std::vector<uint8_t> bytes(kInfoBytes + static_cast<size_t>(flags->ByteCount()) +
+                               4 * static_cast<size_t>(variables->Count()));
+    const int64_t got = file->ReadPiece(slot, kRecordInfo, bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<size_t>(got));
+      CMemoryStoreFile in(std::move(bytes));
+      SaveInfoBlock info = saveInfo;
+      uint8_t caption[kInfoBytes];
+      const size_t n = in.Read(caption, sizeof caption);
+      std::memcpy(&info, caption, std::min(n, sizeof info));
+      SetSaveInfo(info);
+      flags->Read(in);
+      variables->Read(in);
+      loaded = true;
+    }
+  }
+  // The player's option values win over the loaded variables, loaded or not.
+  ApplyOptionValues();
+  if (!loaded) {
+    PlainStopBox(kLoadFailed);
+    return true;
+  }
+  LoadScenario("LOAD");
+  return true;
+}
+
+void CScenarioEngine::CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count,
+                                        int32_t mode) {
+  if (!IsSlotUsed(slot)) return;
+  std::vector<uint8_t> saved(static_cast<size_t>(flags->ByteCount()), 0);
+  if (!ReadRecordPart(slot, kRecordFlags, saved)) return;
+  const int64_t flagCount = flags->Count(), variableCount = variables->Count();
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t s = int64_t{firstSource} + i, d = int64_t{firstTarget} + i;
+    if (s < 0 || s >= flagCount) break;
+    const int bit = saved[static_cast<size_t>(s / 8)] >> (s % 8) & 1;
+    // A target equal to the count passes and is then ignored by the store.
+    if (mode == 0) {
+      if (d > flagCount) break;
+      flags->SetFlag(static_cast<int32_t>(d), bit);
+    } else if (mode == 1) {
+      if (d > variableCount) break;
+      variables->SetAt(static_cast<int32_t>(d), bit);
+    } else {
+      break;
+    }
+  }
+}
+
+void CScenarioEngine::CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count) {
+  if (!IsSlotUsed(slot)) return;
+  const int64_t variableCount = variables->Count();
+  std::vector<uint8_t> saved(4 * static_cast<size_t>(variableCount), 0);
+  if (!ReadRecordPart(slot, kRecordFlags + static_cast<uint32_t>(flags->ByteCount()), saved)) return;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t d = int64_t{firstTarget} + i, s = int64_t{firstSource} + i;
+    if (d > variableCount || s < 0 || s >= variableCount) break;
+    variables->SetAt(static_cast<int32_t>(d), LoadI32(saved.data() + 4 * s));
+  }
+}
+
+void CScenarioEngine::MarkUsedSlots(int32_t firstTarget, int32_t firstSlot, int32_t count, int32_t mode) {
+  const int64_t limit = mode == 0 ? flags->Count() : variables->Count();
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t slot = int64_t{firstSlot} + i, d = int64_t{firstTarget} + i;
+    if (slot >= kSlotCount || d > limit) break;
+    const bool used = slot >= 0 && IsSlotUsed(static_cast<int32_t>(slot));
+    if (mode == 0) flags->SetFlag(static_cast<int32_t>(d), used ? 1 : 0);
+    else variables->SetAt(static_cast<int32_t>(d), used ? 1 : 0);
+  }
+}
+
+void CScenarioEngine::StoreNewestSlot(int32_t variable) {
+  if (variable <= variables->Count()) variables->SetAt(variable, FindNewestSlot());
 }
 
 bool CMainWnd::LoadSlotThumbnail(int32_t slot) {
   CSurface* strip = GetThumbnailStrip();
   const CSystemSaveFile* file = saveFile.get();
-  if (!strip || !file || slot < 0 || slot >= save_file::kSlotCount) return false;
-  std::vector<uint8_t> pixels(save_file::kThumbnailBytes, 0);
+  if (!strip || !file || slot < 0 || slot >= kSlotCount) return false;
+  std::vector<uint8_t> pixels(kThumbnailBytes, 0);
   // A short or failed read leaves the rest of the thumbnail black.
-  if (file->ReadPiece(slot, save_file::kRecordPixels, pixels.data(), pixels.size()) < 0) return false;
-  for (int y = 0; y < kThumbHeight; ++y) {
-    uint8_t* row = strip->ColourRow(kThumbHeight * slot + y);
-    for (int x = 0; x < kThumbWidth; ++x) {
-      const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * kThumbWidth + x) * 3;
-      row[4 * x] = p[0];
-      row[4 * x + 1] = p[1];
-      row[4 * x + 2] = p[2];
-      row[4 * x + 3] = 0;
-    }
-  }
+  if (file->ReadPiece(slot, kRecordPixels, pixels.data(), pixels.size()) < 0) return false;
+  PutThumbnailRows(pixels.data(), *strip, kThumbHeight * slot);
   return true;
 }
 
 bool CMainWnd::LoadAllSlotThumbnails() {
   if (!GetThumbnailStrip()) return false;
   // Slots without a record are never shown: only the used ones are read.
-  for (int32_t slot = 0; slot < save_file::kSlotCount; ++slot)
+  for (int32_t slot = 0; slot < kSlotCount; ++slot)
     if (IsSlotUsed(slot)) LoadSlotThumbnail(slot);
   return true;
 }

@@ -1,7 +1,10 @@
-// The save slots 0-59 of the save file: which hold a record, the parts of a record, and the
-// local time a record starts with, as bytes.
+// The save slots 0-59 of the save file: which hold a record, the parts of a record, the
+// local time a record starts with, as bytes, and the thumbnail block a record carries.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+class CSurface;
 
 #include "platform/Clock.h"
 
@@ -21,3 +24,12 @@ constexpr uint8_t kVariables = 7;
 // The 16 bytes of a saved time: eight little-endian 16-bit values, year first.
 plat::SystemTime SystemTimeFromBytes(const uint8_t (&bytes)[16]);
 void SystemTimeToBytes(const plat::SystemTime& time, uint8_t (&bytes)[16]);
+
+// The thumbnail block of a record: the 40-byte bitmap header (96 x 72, top row first, 24 bits)
+// and the 20736 pixel bytes of `page` (-1: the displayed page) after it. An empty `block` is
+// made `size` zeroed bytes first (size of at least 20776); `pixels` (may be null) gets the
+// pixels' start. False when the block cannot be had.
+bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t size, int32_t page);
+// Writes the 20736 bytes of a thumbnail (blue, green, red, top row first) into the 72 rows of
+// a 32-bit surface from `firstRow` on as blue, green, red, 0.
+void PutThumbnailRows(const uint8_t* pixels, CSurface& surface, int firstRow);

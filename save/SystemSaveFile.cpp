@@ -82,13 +82,15 @@ bool CSystemSaveFile::Attach(std::unique_ptr<plat::IRecordFile> file, const std:
   return true;
 }
 
-bool CSystemSaveFile::WriteHeader() {
+bool CSystemSaveFile::WriteHeader() { return WriteHeaderBytes() && fileHandle->Sync(); }
+
+bool CSystemSaveFile::WriteHeaderBytes() {
   if (!IsOpen() || readOnly_) return false;
   std::vector<uint8_t> header(kHeaderSize, 0);
   systemBlock.Store(header.data());
   for (int i = 0; i < kEntryCount; ++i) directory[i].Store(header.data() + kDirectoryOffset + i * kDirEntrySize);
-  // Block and directory lie side by side: one write, then one flush.
-  return fileHandle->WriteAt(0, header.data(), header.size()) && fileHandle->Sync();
+  // Block and directory lie side by side: one write.
+  return fileHandle->WriteAt(0, header.data(), header.size());
 }
 
 void CSystemSaveFile::Close() {
@@ -160,7 +162,9 @@ bool CSystemSaveFile::WritePiece(int entry, const uint8_t* data, size_t size, co
   if (!IsOpen() || readOnly_ || entry < 0 || entry >= kEntryCount) return false;
   const SavePiece piece = Piece(entry);
   if (!how.newPiece && piece.InPlace() && piece.offset + uint64_t{size} <= std::min(piece.limit, kLargestFile)) {
-    if (how.headerFirst && !WriteHeader()) return false;
+    // The piece keeps its place, so the directory names nothing new: the header and the piece
+    // reach the disk with one flush.
+    if (how.headerFirst && !WriteHeaderBytes()) return false;
     return fileHandle->WriteAt(piece.offset, data, size) && fileHandle->Sync();
   }
   const int64_t length = Length();

@@ -112,6 +112,8 @@ class CSystemSaveFile {
   bool Attach(std::unique_ptr<plat::IRecordFile> file, const std::string& path, bool readOnly);
   // Every option value -1: never set.
   void UnsetOptionValues();
+  // The header's bytes written at the start of the file, not yet flushed.
+  bool WriteHeaderBytes();
   // The smallest piece an entry can name: a slot record, an area by its count word, the
   // read-message flags.
   uint64_t SmallestPiece(int entry, uint32_t offset, uint64_t room) const;

@@ -93,6 +93,7 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {103, "MoveAnimLayer", &E::CmdMoveAnimLayer},
       {104, "CloseAnimation", &E::CmdCloseAnimation},
       {105, "FreeAnimation", &E::CmdFreeAnimation},
+      {111, "DrawSaveThumbnail", &E::CmdDrawSaveThumbnail},
       // Sound, music, voice and CD.
       {112, "PlayMusic", &E::CmdPlayMusic},
       {113, "StartMusic", &E::CmdStartMusic},
@@ -115,6 +116,15 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {145, "PlayCdMusic", &E::CmdPlayCdMusic},
       {146, "StopCd", &E::CmdStopCd},
       {159, "SetVolume", &E::CmdSetVolume},
+      // The message history and the read marks and flags.
+      {160, "ClearHistory", &E::CmdClearHistory},
+      {161, "SetHistoryColors", &E::CmdSetHistoryColors},
+      {162, "SetHistoryPageCounter", &E::CmdSetHistoryPageCounter},
+      {163, "CheckMessageRead", &E::CmdCheckMessageRead},
+      {164, "MarkMessageRead", &E::CmdMarkMessageRead},
+      {165, "HoldReadFlags", &E::CmdHoldReadFlags},
+      {166, "SetHistoryLayout", &E::CmdSetHistoryLayout},
+      {167, "FlagToSkipFlags", &E::CmdFlagToSkipFlags},
       {173, "SetFramePosition", &E::CmdSetFramePosition},
       {174, "SetHistoryRect", &E::CmdSetHistoryRect},
       {175, "SetTextRect", &E::CmdSetTextRect},

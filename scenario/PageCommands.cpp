@@ -3,6 +3,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "save/SlotSaveLoad.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -82,5 +83,16 @@ int CScenarioEngine::CmdStretchCopy() {
   if (operandFault || !Stage() || mode > 1) return 1;
   Stage()->StretchCopyRect(mode, v[0], CStage::CommandRect(v[1], v[2], v[3], v[4]), v[5],
                            CStage::CommandRect(v[6], v[7], v[8], v[9]));
+  return 1;
+}
+
+// 111: a used slot's saved thumbnail into a page, for the story's own save screens.
+int CScenarioEngine::CmdDrawSaveThumbnail() {
+  const int32_t slot = ReadValue();
+  const int32_t page = ReadValue();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  EndCommand();
+  if (!operandFault && Stage() && IsSlotUsed(slot)) Stage()->DrawSaveThumbnail(slot, page, x, y);
   return 1;
 }

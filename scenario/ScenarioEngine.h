@@ -85,7 +85,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 121;
+  static constexpr size_t kCommandCount = 130;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -186,10 +186,24 @@ class CScenarioEngine {
   // Slots are 0-59 (50-59 the quick-save ring). A record's file offset of one of its parts
   // (slot_part), 0 for a slot outside 0-59, an empty slot or another kind.
   uint32_t GetSlotBlockOffset(int32_t slot, uint8_t kind) const;
-  // Writes the slot's record; true when it was written.
+  // Writes the slot's record with the thumbnail of the displayed page; true when it was
+  // written. A slot outside 0-59 is refused quietly; a file that cannot take the record says
+  // "Saving has failed." and keeps every record it held.
   bool SaveSlot(int32_t slot);
-  // Reads the slot back and restarts the story in "LOAD"; failures are told to the player.
+  // The same with the thumbnail of `page` (-1: the displayed page).
+  bool SaveSlotOfPage(int32_t slot, int32_t page);
+  // Reads the slot's caption, flags and variables back and restarts the story in "LOAD";
+  // always true (an empty slot or a record that cannot be read is told to the player).
   bool LoadSlot(int32_t slot);
+  // Saved flag bits from `firstSource` on into flags (mode 0) or as 0/1 into variables
+  // (mode 1) from `firstTarget` on, `count` of them at most; nothing for an empty slot.
+  void CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count, int32_t mode);
+  void CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count);
+  // Used (1) or empty (0) of `count` slots from `firstSlot` on into flags (mode 0) or
+  // variables (other modes) from `firstTarget` on.
+  void MarkUsedSlots(int32_t firstTarget, int32_t firstSlot, int32_t count, int32_t mode);
+  // Variable `variable` := the newest of slots 0-49, -1 when none.
+  void StoreNewestSlot(int32_t variable);
   // LoadSlot, then the message windows' texts and choices closed and the wait ended.
   bool LoadSlotAndResume(int32_t slot);
   // The newest used slot of 0-49 by its saved time (to the second), -1 when none.
@@ -443,6 +457,17 @@ class CScenarioEngine {
   int CmdSetTimer();
   int CmdWaitTimer();
   int CmdHalt();
+  // The message history and the read marks and flags (HistoryCommands.cpp), the saved
+  // thumbnail on a page (PageCommands.cpp).
+  int CmdClearHistory();
+  int CmdSetHistoryColors();
+  int CmdSetHistoryPageCounter();
+  int CmdCheckMessageRead();
+  int CmdMarkMessageRead();
+  int CmdHoldReadFlags();
+  int CmdSetHistoryLayout();
+  int CmdFlagToSkipFlags();
+  int CmdDrawSaveThumbnail();
   // System option, test and query commands (scenario/SystemOptionCommands.cpp).
   int CmdSetOption();
   int CmdIfSystemGoto();
@@ -580,6 +605,9 @@ class CScenarioEngine {
   uint32_t persistentFlagCount = 0;
   uint32_t persistentVariableCount = 0;
   uint8_t readFlagsHeld = 0;
+  // The message id asked by the last command 163, and 1 until a command 164 marks it.
+  uint32_t pendingMark = 0;
+  uint8_t markPending = 0;
   // The script-defined option pages.
   OptionPages optionPages;
 };

@@ -223,12 +223,18 @@ class CStage {
   // 1 as soon as a window is shown, else 2 when one is hidden by the player, else 0.
   int GetMessageWindowsVisibility() const;
 
-  // --- screen capture and thumbnails (save/SlotSaveLoad.cpp) ------------------------------
+  // --- screen capture and thumbnails (StageThumbnail.cpp) --------------------------------
   // A copy of what the player sees: the displayed page with the message windows, on a new
   // surface of at least 640x480 (black where the page does not reach); null when none can be made.
   std::unique_ptr<CSurface> CaptureScreen();
-  // The 96x72 thumbnail of a page (-1: the displayed page) as 20736 bytes of blue, green, red.
+  // The 96x72 thumbnail of a page (-1: the displayed page) as 20736 bytes of blue, green, red,
+  // each pixel the average of the page pixels it covers; all black with the display off, or
+  // for an empty or negative page.
   void MakeThumbnail(uint8_t* out, int page);
+  // Draws the thumbnail saved in slot 0-59 one to one at (x, y) of page 0-127, clipped to the
+  // page, without a repaint; false for an empty page or slot. A record cut short draws black
+  // where its pixels are missing.
+  bool DrawSaveThumbnail(int slot, int page, int x, int y);
 
   // --- text on pages (StageText.cpp) ------------------------------------------------------
   // Each drawing makes a font of the current font slot's first face at the size asked for

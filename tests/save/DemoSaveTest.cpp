@@ -1,11 +1,15 @@
 // The demo's SAVE scenario run twice on one game folder: the second run finds the progress
-// the first one kept in the save file's persistent areas. (A later volume of the scenario
-// archive holds a START that calls only SAVE, so that the stage scenes do not run twice.)
+// the first one kept in the save file's persistent areas; and a game quick-saved in the demo's
+// SLOTS scenario loaded back in a later run. (A later volume of the scenario archive holds a
+// START that calls only the scenario tried, so that the stage scenes do not run twice.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/MainWnd.h"
+#include "platform/Keys.h"
+#include "save/SlotSaveLoad.h"
+#include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
@@ -30,6 +34,47 @@ TEST(DemoSave, APersistentFlagOutlivesARestartOfTheStory) {
     EXPECT_EQ(e->Flags().IsSet(120), run == 2) << "played before, run " << run;
     EXPECT_EQ(e->Variables().GetAt(40), run) << "runs counted in the save file";
     EXPECT_EQ(e->Variables().GetAt(9), 1) << "the short story ran, run " << run;
+  }
+  EXPECT_TRUE(h.platform.messageBox.calls.empty());
+}
+
+// The player presses F3 while SLOTS waits; in the next run of the program, with the story's
+// state changed, F4 loads the game back and the story goes on in the demo's LOAD.
+TEST(DemoSave, AGameQuickSavedInTheDemoLoadsBackAfterARestart) {
+  const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
+  ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
+  AppHarness h;
+  h.CopyGame(demo.string());
+  const tool::scn::AsmResult start = tool::scn::Assemble(
+      "HoldVariables 255\nHoldFlags 255\nCallScenario \"SLOTS\"\nSetVariable 62, 1\nEnd");
+  ASSERT_TRUE(start.ok);
+  h.folder.Write("ISF1/START.ISF", std::string(start.file.begin(), start.file.end()));
+  auto waiting = [] { return g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->GetWaitState() == wait_state::kTimedWait; };
+  auto press = [&h](int key) {
+    h.platform.events.PressKey(key);
+    h.platform.events.ReleaseKey(key);
+  };
+  for (int run = 1; run <= 2; ++run) {
+    if (run == 2) h.Restart();
+    ASSERT_TRUE(h.Start()) << run;
+    // This player saves and loads without the confirmation screen (an option of theirs).
+    g_mainWnd->saveFile->systemBlock.quickNoConfirm = 1;
+    ASSERT_TRUE(h.RunUntil(waiting)) << run;
+    CScenarioEngine* e = g_mainWnd->engine.get();
+    if (run == 1) {
+      press(plat::vk::Fn(3));
+    } else {
+      EXPECT_TRUE(IsSlotUsed(50)) << "the first run's save is in the file";
+      e->Variables().SetAt(60, 0);
+      e->Flags().SetFlag(140, 0);
+      press(plat::vk::Fn(4));
+    }
+    ASSERT_TRUE(h.RunUntilEnd()) << run;
+    e = g_mainWnd->engine.get();
+    EXPECT_EQ(e->ScenarioName(), run == 1 ? "START" : "LOAD") << run;
+    EXPECT_EQ(e->Variables().GetAt(62), run == 1) << "the story went on after SLOTS, run " << run;
+    EXPECT_EQ(e->Variables().GetAt(61), run == 2) << "LOAD found the saved game, run " << run;
+    EXPECT_TRUE(e->Flags().IsSet(140)) << run;
   }
   EXPECT_TRUE(h.platform.messageBox.calls.empty());
 }

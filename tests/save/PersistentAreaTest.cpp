@@ -33,12 +33,10 @@ class PersistentAreaTest : public EngineFixture {
   // A run of the program: the save file opened on the disk's bytes, then an engine.
   plat::test::CMemoryRecordFile& StartRun() {
     EndRun();
-    auto handle = std::make_unique<plat::test::CMemoryRecordFile>(disk);
-    plat::test::CMemoryRecordFile& h = *handle;
-    wnd.saveFile = std::make_unique<CSystemSaveFile>();
-    wnd.saveFile->Open(std::move(handle), "memory");
+    plat::test::CMemoryRecordFile* h = nullptr;
+    wnd.saveFile = OpenOnDisk(disk, &h);
     Engine();
-    return h;
+    return *h;
   }
   // Runs a story to its end (as often as asked in one run).
   void Play(const std::string& story) {

@@ -50,6 +50,44 @@ inline MemorySave OpenInMemory(const std::vector<uint8_t>& bytes) {
   return m;
 }
 
+// A save file opened on the bytes of the disk (which outlive it); `handle` gets its back end.
+inline std::unique_ptr<CSystemSaveFile> OpenOnDisk(const std::shared_ptr<std::vector<uint8_t>>& disk,
+                                                  plat::test::CMemoryRecordFile** handle = nullptr) {
+  auto back = std::make_unique<plat::test::CMemoryRecordFile>(disk);
+  if (handle) *handle = back.get();
+  auto file = std::make_unique<CSystemSaveFile>();
+  file->Open(std::move(back), "memory");
+  return file;
+}
+
+// The faults of a piece appended to the file: each write and flush in turn, a part of a write
+// landing before it fails, and a disk that fills up.
+struct WriteFault {
+  const char* what;
+  int failWrite, failSync;
+  size_t keep;
+  uint64_t capacity;
+
+  void ApplyTo(plat::test::CMemoryRecordFile& handle) const {
+    handle.failWrite = failWrite;
+    handle.failKeep = keep;
+    handle.failSync = failSync;
+    handle.capacity = capacity;
+  }
+};
+// The faults for a piece of `pieceBytes` appended to a file of `fileBytes`.
+inline std::vector<WriteFault> AppendFaults(size_t fileBytes, size_t pieceBytes) {
+  return {
+      {"piece write", 0, -1, 0, UINT64_MAX},
+      {"piece write, half of it landed", 0, -1, pieceBytes / 2, UINT64_MAX},
+      {"piece flush", -1, 0, 0, UINT64_MAX},
+      {"header write", 1, -1, 0, UINT64_MAX},
+      {"header write, a part of it landed", 1, -1, 3400, UINT64_MAX},
+      {"header flush", -1, 1, 0, UINT64_MAX},
+      {"disk full", -1, -1, 0, fileBytes + 1000},
+  };
+}
+
 // Every byte of a piece within its room.
 inline std::vector<uint8_t> PieceBytes(const CSystemSaveFile& file, int entry) {
   std::vector<uint8_t> out(static_cast<size_t>(file.Piece(entry).Room()));

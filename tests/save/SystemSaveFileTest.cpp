@@ -214,26 +214,9 @@ TEST(SystemSaveFile, AFailedAppendLeavesTheEarlierState) {
   grown.variables.resize(100, 9);
   const std::vector<uint8_t> record = SaveFileBuilder::Record(grown);
   const std::vector<uint8_t> before = PieceBytes(*OpenInMemory(b.bytes).file, 0);
-  const struct {
-    const char* what;
-    int failWrite, failSync;
-    size_t keep;
-    uint64_t capacity;
-  } cases[] = {
-      {"record write", 0, -1, 0, UINT64_MAX},
-      {"record write, half of it landed", 0, -1, record.size() / 2, UINT64_MAX},
-      {"record flush", -1, 0, 0, UINT64_MAX},
-      {"header write", 1, -1, 0, UINT64_MAX},
-      {"header write, a part of it landed", 1, -1, 3400, UINT64_MAX},
-      {"header flush", -1, 1, 0, UINT64_MAX},
-      {"disk full", -1, -1, 0, b.bytes.size() + 1000},
-  };
-  for (const auto& c : cases) {
+  for (const WriteFault& c : AppendFaults(b.bytes.size(), record.size())) {
     MemorySave m = OpenInMemory(b.bytes);
-    m.handle->failWrite = c.failWrite;
-    m.handle->failKeep = c.keep;
-    m.handle->failSync = c.failSync;
-    m.handle->capacity = c.capacity;
+    c.ApplyTo(*m.handle);
     const auto directory = m.file->directory;
     EXPECT_FALSE(m.file->WritePiece(0, record.data(), record.size())) << c.what;
     EXPECT_EQ(std::memcmp(m.file->directory.data(), directory.data(), sizeof directory), 0) << c.what;
@@ -262,9 +245,17 @@ TEST(SystemSaveFile, HeaderFirstWritesTheHeaderBeforeARecordKeptInPlace) {
   m.handle->failWrite = 0;
   EXPECT_FALSE(m.file->WritePiece(0, record.data(), record.size(), how)) << "the header write fails";
   EXPECT_EQ(PieceBytes(*m.file, 0), SaveFileBuilder::Record(SmallRecord("First", 10))) << "the record is not touched";
+  m.handle->ops.clear();
   ASSERT_TRUE(m.file->WritePiece(0, record.data(), record.size(), how));
   EXPECT_EQ((*m.bytes)[field::kEffectSpeed], 9);
   EXPECT_EQ(PieceBytes(*m.file, 0), record);
+  // The record keeps its place: header and record, then one flush for both.
+  using Op = plat::test::CMemoryRecordFile::Op;
+  std::vector<std::pair<Op::Kind, uint64_t>> ops;
+  for (const Op& op : m.handle->ops)
+    if (op.kind != Op::Read) ops.emplace_back(op.kind, op.offset);
+  const std::vector<std::pair<Op::Kind, uint64_t>> order = {{Op::Write, 0}, {Op::Write, 7376}, {Op::Sync, 0}};
+  EXPECT_EQ(ops, order);
 }
 
 TEST(SystemSaveFile, WritesInsideAPieceStopAtItsLimit) {
