@@ -8,6 +8,7 @@
 #include "app/KeyState.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
+#include "audio/MoviePlayer.h"
 #include "audio/SoundSystem.h"
 #include "stage/Stage.h"
 #include "platform/CaseFold.h"
@@ -62,7 +63,7 @@ int CMainWnd::OnCreate() {
   // absence refuses the window), the MIDI, Ogg music, effect, voice and data archive sets, the
   // Ogg music probe, the save file, the scenario engine, the cursor manager, the popup menu and
   // the screen manager. Those of later subsystems take their places below as they come to exist.
-  // The movie player comes first here; then the CD player and the mixer.
+  moviePlayer = std::make_unique<CMoviePlayer>(this);
   cdPlayer = std::make_unique<CCdAudio>(this, App()->cdDriveIndex, 2, 17);
   mixer = std::make_unique<CMixerControl>();
   // The sound system, and the player's answer when part of it is missing.
@@ -187,7 +188,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
       if (e.task) e.task();
       break;
     case EventType::CdNotify: OnMciNotify(e.wparam, e.lparam); break;
-    case EventType::MovieNotify: break;  // the movie player's notice, once it plays movies
+    case EventType::MovieNotify: OnMovieNotify(); break;
   }
 }
 
@@ -217,6 +218,9 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
 void CMainWnd::UpdateFrame(uint32_t now) {
   if (!IsWindowShown()) return;
   if (stage) stage->TickViewAndShake(now);
+  // The playing movie's pictures that are due, and when the next one is.
+  uint32_t movieTime = 0;
+  if (moviePlayer && moviePlayer->UpdateVideo(now, &movieTime)) App()->WakeBy(movieTime);
   if (cdPlayer) {
     cdPlayer->FadeTick(now);
     if (cdPlayer->IsFading()) App()->WakeBy(now + kFrameMs);
@@ -381,11 +385,15 @@ void CMainWnd::PauseOrResume(bool resume) {
     if (!resumed) {
       resumed = 1;
       ResumeSound();
+      if (moviePlayer) moviePlayer->Resume();
       if (cursorClip) Window()->ClipCursor(cursorClip);
+      if (engine) engine->PausePlayTimer(false);
     }
   } else {
     resumed = 0;
     if (cdPlayer) cdPlayer->Pause(true);
+    if (moviePlayer) moviePlayer->Pause();
+    if (engine) engine->PausePlayTimer(true);
     // While the game is inactive the mixer lines carry the user's own levels.
     if (mixer) {
       mixer->ApplyStored(0, false);
@@ -449,7 +457,9 @@ void CMainWnd::OnSize(bool minimizing) {
     resumed = 1;
     appActive = 1;
     ResumeSound();
+    if (moviePlayer) moviePlayer->Resume();  // a paused movie plays again
     if (cursorClip) Window()->ClipCursor(cursorClip);
+    if (engine) engine->PausePlayTimer(false);
   }
   if (!app->fullScreen) Window()->SetPosition(app->windowX, app->windowY);
 }
@@ -489,7 +499,12 @@ void CMainWnd::OnDestroy() {
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
   if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
-  // A movie stops here once the movie player exists. The mixer lines get the user's levels back.
+  // A movie that does not play is stopped; a playing one ends with the player.
+  if (moviePlayer && !moviePlayer->IsPlaying()) {
+    displaySwitchArmed = 0;
+    moviePlayer->Stop();
+  }
+  // The mixer lines get the user's levels back.
   if (mixer) {
     mixer->ApplyStored(0, false);
     mixer->ApplyStored(1, false);

@@ -15,6 +15,7 @@ class CScenarioEngine;
 class CArchiveFile;
 class CCdAudio;
 class CMixerControl;
+class CMoviePlayer;
 class CArchiveSet;
 class CPictureArchive;
 class CSoundSystem;
@@ -146,6 +147,17 @@ class CMainWnd {
   // absent or without the archive.
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
+  // --- movies (MainWndMovie.cpp) ------------------------------------------------------------
+  // The movie's notice (message 0x713): its events are drained; once it has completed it stops
+  // and the movie command ends. Only while the window is shown and a movie plays.
+  void OnMovieNotify();
+  // A playing movie ends (a click, its completion, a return to the title): the next
+  // deactivation keeps the display, the movie stops, the command in progress ends (only the
+  // movie command when `onlyMovieCommand`), the cursor override ends and the window takes the
+  // focus.
+  void EndMovie(bool onlyMovieCommand);
+  bool IsMoviePlaying() const;
+
   // Bytes of one slot record for the engine's current stores; 60 of them when `all60`.
   uint32_t GetSlotRecordSize(bool all60) const;
   CCdAudio* GetCdPlayer() const { return cdPlayer.get(); }
@@ -195,6 +207,7 @@ class CMainWnd {
   std::unique_ptr<CSystemSaveFile> saveFile;
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
   std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
+  std::unique_ptr<CMoviePlayer> moviePlayer;  // stops its movie when it goes
   std::unique_ptr<CArchiveSet> dataArchive;
   std::unique_ptr<CArchiveSet> voiceArchive;
   std::unique_ptr<CArchiveSet> effectArchive;

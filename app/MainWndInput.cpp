@@ -120,7 +120,7 @@ void CMainWnd::InterruptOnClick() {
       UpdateCursorShape();
     }
   }
-  // A playing movie stops here once the movie player exists.
+  if (IsMoviePlaying()) EndMovie(false);
 }
 
 // --- buttons -------------------------------------------------------------------------------

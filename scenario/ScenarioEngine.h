@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "resource/ArchiveSet.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
+#include "scenario/SaveInfoBlock.h"
+#include "save/ScreenShotRequest.h"
 
 class CSystemSaveFile;
 class CCdAudio;
@@ -70,7 +73,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 92;
+  static constexpr size_t kCommandCount = 102;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -252,6 +255,53 @@ class CScenarioEngine {
   // fade-out): the frame update runs, then whether the fade goes on.
   bool MusicFadeWaitStep(uint8_t mode, uint32_t nowMs);
 
+  // --- the save caption, slots, the play timer (SaveCommands.cpp) ------------------------
+  // The 320 bytes of the caption, in or out.
+  void SetSaveInfo(const SaveInfoBlock& block) { saveInfo = block; }
+  void GetSaveInfo(SaveInfoBlock* out) const {
+    if (out) *out = saveInfo;
+  }
+  // The title (comment) half is zeroed, then at most 159 characters of `text` are copied;
+  // false for a null text.
+  bool SetSaveTitle(const char* text);
+  bool SetSaveText(const char* text);
+  // Slot -1: the current caption; 0-59: the caption stored in the slot's record. False when
+  // `out` is null or the slot holds no record to read it from.
+  bool ReadSlotInfo(int32_t slot, SaveInfoBlock* out);
+  // Slot -1: the local time now; 0-59: the time the slot was saved. `out` is zeroed first;
+  // false for an empty slot (or one whose time cannot be read).
+  bool ReadSlotTime(int32_t slot, plat::SystemTime* out);
+  // LoadSlot, and on success the message windows' texts and choices closed and the wait
+  // ended; the load's result.
+  bool LoadSlotAndResume(int32_t slot);
+  // The play-time stopwatch: started at `ms`, stopped, read (0 when not running), and paused
+  // and resumed with the game's activation, so that it counts played time only.
+  void StartPlayTimer(uint32_t ms);
+  void StopPlayTimer() { playTimer.running = 0; }
+  uint32_t GetPlayTime();
+  void PausePlayTimer(bool pause);
+
+  // Slot save and load. The slot records themselves are the save file's (its marked slot
+  // hook, save/SystemSaveFile.h): until they are built these save, load and find nothing.
+  bool LoadSlot(int32_t slot);
+  // A record written with the thumbnail of `page` (-1 the displayed page).
+  bool SaveSlotOfPage(int32_t slot, int32_t page);
+  void CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count, int32_t mode);
+  void CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count);
+  void MarkUsedSlots(int32_t firstTarget, int32_t firstSlot, int32_t count, int32_t mode);
+  void StoreNewestSlot(int32_t variable);
+
+  struct PlayTimer {
+    uint8_t running = 0;
+    uint8_t paused = 0;
+    uint32_t accumulated = 0;  // ms
+    uint32_t last = 0;         // clock time of the last reading
+  };
+  SaveInfoBlock saveInfo;
+  PlayTimer playTimer;
+  // The request the last screenshot command handed to the main window (message 0x592).
+  ScreenShotRequest screenshotRequest;
+
  private:
   // --- commands -------------------------------------------------------------------------
   int CmdEnd();
@@ -356,6 +406,17 @@ class CScenarioEngine {
   bool EndSkippedWait();
   int CmdSetTimer();
   int CmdWaitTimer();
+  // Save, archive, movie, input and screenshot commands.
+  int CmdSaveData();
+  int CmdOpenArchive();
+  int CmdPlayMovie();
+  int CmdSetInputEnable();
+  int CmdSetQuickSaveAllowed();
+  int CmdSetSaveTitle();
+  int CmdStartPlayTimer();
+  int CmdStopPlayTimer();
+  int CmdStorePlayTime();
+  int CmdRequestScreenshot();
   int CmdHalt();
 
   // --- helpers --------------------------------------------------------------------------

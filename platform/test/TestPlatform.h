@@ -28,6 +28,9 @@ class VirtualClock : public IClock {
   void Advance(uint32_t ms) { now_.fetch_add(ms); }
   // Milliseconds Relax adds (1 by default).
   void SetRelaxStep(uint32_t ms) { relaxStep_ = ms; }
+  SystemTime LocalTime() override { return localTime; }
+  // The date and time LocalTime answers: 3 February 2001, a Saturday, 04:05:06.789.
+  SystemTime localTime{2001, 2, 6, 3, 4, 5, 6, 789};
 
  private:
   std::atomic<uint32_t> now_{0};
