@@ -17,8 +17,6 @@
 #include "platform/Files.h"
 #include "save/SaveFileLayout.h"
 
-class CScenarioEngine;
-
 // What lies at a directory entry's offset.
 enum class SavePieceState : uint8_t {
   None,      // the entry is 0: no piece
@@ -105,22 +103,6 @@ class CSystemSaveFile {
   // an entry check Piece first.
   bool WritePiece(int entry, const uint8_t* data, size_t size, const PieceWrite& how = {});
   bool Flush();
-
-  // ===== HOOK: slot save and load (not built yet) ==========================================
-  // The slot records' save, load and queries join the save file here. The scenario engine's
-  // LoadSlot, SaveSlotOfPage, CopyFlagsFromSlot, CopyVariablesFromSlot, MarkUsedSlots and
-  // StoreNewestSlot (script command 239, sub-commands 1-3) and LoadSlotAndResume call them
-  // with the same arguments. Until the slot records are built each does nothing: nothing is
-  // saved, loaded, copied or marked (false), and no variable is touched.
-  bool SaveSlotRecord(CScenarioEngine& engine, int32_t slot, int32_t page);
-  bool LoadSlotRecord(CScenarioEngine& engine, int32_t slot);
-  void CopyFlagsFromSlot(CScenarioEngine& engine, int32_t firstTarget, int32_t slot, int32_t firstSource,
-                         int32_t count, int32_t mode);
-  void CopyVariablesFromSlot(CScenarioEngine& engine, int32_t firstTarget, int32_t slot, int32_t firstSource,
-                             int32_t count);
-  void MarkUsedSlots(CScenarioEngine& engine, int32_t firstTarget, int32_t firstSlot, int32_t count, int32_t mode);
-  void StoreNewestSlot(CScenarioEngine& engine, int32_t variable);
-  // ===== end of the slot hook ================================================================
 
   std::string path;
   SaveSystemBlock systemBlock;

@@ -53,13 +53,5 @@ void RestartSoundSystem() {
 }
 
 void ShowCursorShape(int shape) { (void)shape; }
-void DrawWrappedText(int32_t page, int32_t x, int32_t y, const char* text) { (void)page, (void)x, (void)y, (void)text; }
-void SetTextLayout(int32_t charsPerLine, int32_t indentFromLine, int32_t indentChars, int32_t maxChars, bool flag) {
-  (void)charsPerLine, (void)indentFromLine, (void)indentChars, (void)maxChars, (void)flag;
-}
-void SetScreenMode(int32_t screen, int32_t mode) { (void)screen, (void)mode; }
-void SetScreenPictureName(int32_t screen, int32_t index, const std::string& text) {
-  (void)screen, (void)index, (void)text;
-}
 
 }  // namespace engine_seam

@@ -2,8 +2,6 @@
 // sound system, the mixer and the system screens. Each function makes one call and does
 // nothing while the object it reaches does not exist.
 #pragma once
-#include <cstdint>
-#include <string>
 
 namespace engine_seam {
 
@@ -25,13 +23,5 @@ void RestoreMixerLevels();
 void RestartSoundSystem();
 // CCursorManager::ShowCursorShape: the shape is set again, default and override kept.
 void ShowCursorShape(int shape);
-// CStage::DrawWrappedText and CStage::SetTextLayout, the stage's text on pages: nothing until
-// the stage draws text on its pages.
-void DrawWrappedText(int32_t page, int32_t x, int32_t y, const char* text);
-void SetTextLayout(int32_t charsPerLine, int32_t indentFromLine, int32_t indentChars, int32_t maxChars, bool flag);
-// CMainWnd::SetScreenMode and CMainWnd::SetScreenPictureName, the system screens' settings:
-// nothing until the screen manager exists.
-void SetScreenMode(int32_t screen, int32_t mode);
-void SetScreenPictureName(int32_t screen, int32_t index, const std::string& text);
 
 }  // namespace engine_seam

@@ -1,5 +1,5 @@
-// The archive, movie, input and screenshot commands: 240 replaces an archive set, 243 plays a
-// movie, 244 and 245 switch the player's input and quick save, 253 asks for a screenshot.
+// The archive, movie and screenshot commands: 240 replaces an archive set, 243 plays a movie,
+// 253 asks for a screenshot.
 // Every name from a script that becomes a file name stays inside the game folder.
 #include <algorithm>
 #include <cstdio>
@@ -145,22 +145,6 @@ int CScenarioEngine::CmdPlayMovie() {
     EndCommand();
   }
   // Otherwise the command stays in progress until the movie ends.
-  return 1;
-}
-
-int CScenarioEngine::CmdSetInputEnable() {
-  const uint8_t on = ReadByte();
-  EndCommand();
-  if (!operandFault && g_mainWnd) g_mainWnd->inputEnabled = on != 0 ? 1 : 0;
-  return 1;
-}
-
-int CScenarioEngine::CmdSetQuickSaveAllowed() {
-  const uint8_t on = ReadByte();
-  EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  g_mainWnd->quickSaveAllowed = on != 0 ? 1 : 0;
-  if (on == 1) g_mainWnd->quickLoadAllowed = 1;
   return 1;
 }
 

@@ -1,17 +1,11 @@
 // Save data, the save title and the play timer: command 239 and its sub-commands, 247 and
-// 250-252; the engine's save caption, the reads of a slot's caption and time, and the
-// play-time stopwatch.
-#include <algorithm>
+// 250-252, and the play-time stopwatch.
 #include <climits>
-#include <cstring>
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "resource/LittleEndian.h"
-#include "save/SaveFileLayout.h"
-#include "save/SystemSaveFile.h"
-#include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -23,100 +17,7 @@ namespace {
 // pass and a deactivation).
 uint32_t TimerNow() { return plat::Sys().clock ? plat::Sys().clock->Now() : 0; }
 
-bool CopyHalf(char (&half)[SaveInfoBlock::kTextBytes], const char* text) {
-  if (!text) return false;
-  std::memset(half, 0, sizeof half);
-  std::strncpy(half, text, sizeof half - 1);
-  return true;
-}
-
-bool IsSlotNumber(int32_t slot) { return slot >= 0 && slot < save_file::kSlotCount; }
-
 }  // namespace
-
-// --- the save caption --------------------------------------------------------------------------
-
-bool CScenarioEngine::SetSaveTitle(const char* text) { return CopyHalf(saveInfo.title, text); }
-
-bool CScenarioEngine::SetSaveText(const char* text) { return CopyHalf(saveInfo.comment, text); }
-
-bool CScenarioEngine::ReadSlotInfo(int32_t slot, SaveInfoBlock* out) {
-  if (!out) return false;
-  if (slot == -1) {
-    *out = saveInfo;
-    return true;
-  }
-  CSystemSaveFile* file = TheSaveFile();
-  if (!file || !IsSlotNumber(slot)) return false;
-  uint8_t bytes[save_file::kInfoBytes] = {};
-  if (file->ReadPiece(slot, save_file::kRecordInfo, bytes, sizeof bytes) <= 0) return false;
-  std::memcpy(out->title, bytes, sizeof out->title);
-  std::memcpy(out->comment, bytes + sizeof out->title, sizeof out->comment);
-  // The texts end inside their halves whatever the file holds.
-  out->title[sizeof out->title - 1] = 0;
-  out->comment[sizeof out->comment - 1] = 0;
-  return true;
-}
-
-bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) {
-  if (!out) return false;
-  *out = plat::SystemTime{};
-  if (slot == -1) {
-    if (!plat::Sys().clock) return false;
-    *out = plat::Sys().clock->LocalTime();
-    return true;
-  }
-  CSystemSaveFile* file = TheSaveFile();
-  if (!file || !IsSlotNumber(slot)) return false;
-  uint8_t bytes[save_file::kTimeBytes] = {};
-  if (file->ReadPiece(slot, save_file::kRecordTime, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes))
-    return false;
-  uint16_t* fields[] = {&out->year, &out->month, &out->dayOfWeek, &out->day,
-                        &out->hour, &out->minute, &out->second, &out->milliseconds};
-  for (size_t i = 0; i < 8; ++i) *fields[i] = LoadU16(bytes + 2 * i);
-  return true;
-}
-
-// --- slots: the save file's slot hook -------------------------------------------------------------
-
-bool CScenarioEngine::LoadSlot(int32_t slot) {
-  CSystemSaveFile* file = TheSaveFile();
-  return file && file->LoadSlotRecord(*this, slot);
-}
-
-bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
-  CSystemSaveFile* file = TheSaveFile();
-  return file && file->SaveSlotRecord(*this, slot, page);
-}
-
-void CScenarioEngine::CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count,
-                                        int32_t mode) {
-  if (CSystemSaveFile* file = TheSaveFile()) file->CopyFlagsFromSlot(*this, firstTarget, slot, firstSource, count, mode);
-}
-
-void CScenarioEngine::CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count) {
-  if (CSystemSaveFile* file = TheSaveFile()) file->CopyVariablesFromSlot(*this, firstTarget, slot, firstSource, count);
-}
-
-void CScenarioEngine::MarkUsedSlots(int32_t firstTarget, int32_t firstSlot, int32_t count, int32_t mode) {
-  if (CSystemSaveFile* file = TheSaveFile()) file->MarkUsedSlots(*this, firstTarget, firstSlot, count, mode);
-}
-
-void CScenarioEngine::StoreNewestSlot(int32_t variable) {
-  if (CSystemSaveFile* file = TheSaveFile()) file->StoreNewestSlot(*this, variable);
-}
-
-bool CScenarioEngine::LoadSlotAndResume(int32_t slot) {
-  const bool loaded = LoadSlot(slot);
-  if (loaded) {
-    if (CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr) {
-      stage->CloseAllTexts();
-      stage->CloseAllChoices();
-    }
-    EndWait();
-  }
-  return loaded;
-}
 
 // --- the play timer ------------------------------------------------------------------------------
 
@@ -182,14 +83,15 @@ int CScenarioEngine::CmdSaveData() {
     case 5: {
       if (!values(4)) break;
       SaveInfoBlock info;
-      if (ReadSlotInfo(v[3], &info)) engine_seam::DrawWrappedText(v[0], v[1], v[2], info.title);
+      CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+      if (stage && ReadSlotInfo(v[3], &info)) stage->DrawWrappedText(v[0], v[1], v[2], info.title);
       break;
     }
     case 6:
-      if (values(5)) engine_seam::SetTextLayout(v[0], v[1], v[2], v[3], v[4] != 0);
+      if (values(5) && g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->SetTextLayout(v[0], v[1], v[2], v[3], v[4] != 0);
       break;
     case 7:
-      if (values(2)) engine_seam::SetScreenMode(v[0] - 1, v[1] + 5);
+      if (values(2) && g_mainWnd) g_mainWnd->SetScreenMode(v[0] - 1, v[1] + 5);
       break;
     case 8: {
       if (!values(1)) break;
@@ -197,7 +99,7 @@ int CScenarioEngine::CmdSaveData() {
       for (uint16_t i = 0; i < count && !operandFault; ++i) {
         // Each text runs to its NUL or CR, whatever its length.
         const std::string text = ReadLine(INT_MAX);
-        engine_seam::SetScreenPictureName(v[0], i, text);
+        if (g_mainWnd) g_mainWnd->SetScreenPictureName(v[0], i, text.c_str());
       }
       break;
     }

@@ -8,16 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "resource/ArchiveSet.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
-#include "scenario/SaveInfoBlock.h"
 #include "save/ScreenShotRequest.h"
 
 class CSystemSaveFile;
 class CCdAudio;
+namespace plat {
+struct SystemTime;
+}
+
+// The save caption kept in every slot: a title and a comment, each a text of at most 159
+// characters in 160 bytes.
+struct SaveInfoBlock {
+  static constexpr int kHalfBytes = 160;
+  char title[kHalfBytes] = {};
+  char comment[kHalfBytes] = {};
+};
 
 // Values of CScenarioEngine::waitState besides the opcode of a command in progress (0-255).
 namespace wait_state {
@@ -73,7 +82,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 102;
+  static constexpr size_t kCommandCount = 105;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -165,6 +174,32 @@ class CScenarioEngine {
   // Bytes of a slot record for the current stores.
   uint32_t SlotRecordSize() const;
 
+  // --- save slots and the save caption (save/SlotSaveLoad.cpp, scenario/SaveCaption.cpp) ---
+  // Slots are 0-59 (50-59 the quick-save ring). A record's file offset of one of its parts
+  // (slot_part), 0 for a slot outside 0-59, an empty slot or another kind.
+  uint32_t GetSlotBlockOffset(int32_t slot, uint8_t kind) const;
+  // Writes the slot's record; true when it was written.
+  bool SaveSlot(int32_t slot);
+  // Reads the slot back and restarts the story in "LOAD"; failures are told to the player.
+  bool LoadSlot(int32_t slot);
+  // LoadSlot, then the message windows' texts and choices closed and the wait ended.
+  bool LoadSlotAndResume(int32_t slot);
+  // The newest used slot of 0-49 by its saved time (to the second), -1 when none.
+  int32_t FindNewestSlot() const;
+  // The saved time of a used slot (slot -1: the local time now); false for an empty slot or
+  // one whose time cannot be read. `out` is cleared first.
+  bool ReadSlotTime(int32_t slot, plat::SystemTime* out) const;
+  // The caption of a used slot (slot -1: the current one); false when it cannot be read.
+  bool ReadSlotInfo(int32_t slot, SaveInfoBlock* out) const;
+  void SetSaveInfo(const SaveInfoBlock& block);
+  void GetSaveInfo(SaveInfoBlock* out) const;
+  void SetSaveTitle(const char* text);
+  // False for a null text.
+  bool SetSaveText(const char* text);
+  // A click wait that resumes sees the left button as still held until it was seen up.
+  void SetClickWaitActive(uint32_t active) { clickWaitActive = active; }
+  SaveInfoBlock saveInfo;
+
   // --- skip and auto-forward modes ------------------------------------------------------
   uint8_t IsTextDelayOn() const { return textDelayOn; }
   // With ignoreCtrl the message-skip mode alone; otherwise also while Ctrl is held.
@@ -255,25 +290,7 @@ class CScenarioEngine {
   // fade-out): the frame update runs, then whether the fade goes on.
   bool MusicFadeWaitStep(uint8_t mode, uint32_t nowMs);
 
-  // --- the save caption, slots, the play timer (SaveCommands.cpp) ------------------------
-  // The 320 bytes of the caption, in or out.
-  void SetSaveInfo(const SaveInfoBlock& block) { saveInfo = block; }
-  void GetSaveInfo(SaveInfoBlock* out) const {
-    if (out) *out = saveInfo;
-  }
-  // The title (comment) half is zeroed, then at most 159 characters of `text` are copied;
-  // false for a null text.
-  bool SetSaveTitle(const char* text);
-  bool SetSaveText(const char* text);
-  // Slot -1: the current caption; 0-59: the caption stored in the slot's record. False when
-  // `out` is null or the slot holds no record to read it from.
-  bool ReadSlotInfo(int32_t slot, SaveInfoBlock* out);
-  // Slot -1: the local time now; 0-59: the time the slot was saved. `out` is zeroed first;
-  // false for an empty slot (or one whose time cannot be read).
-  bool ReadSlotTime(int32_t slot, plat::SystemTime* out);
-  // LoadSlot, and on success the message windows' texts and choices closed and the wait
-  // ended; the load's result.
-  bool LoadSlotAndResume(int32_t slot);
+  // --- the play timer (SaveCommands.cpp) -------------------------------------------------
   // The play-time stopwatch: started at `ms`, stopped, read (0 when not running), and paused
   // and resumed with the game's activation, so that it counts played time only.
   void StartPlayTimer(uint32_t ms);
@@ -281,10 +298,9 @@ class CScenarioEngine {
   uint32_t GetPlayTime();
   void PausePlayTimer(bool pause);
 
-  // Slot save and load. The slot records themselves are the save file's (its marked slot
-  // hook, save/SystemSaveFile.h): until they are built these save, load and find nothing.
-  bool LoadSlot(int32_t slot);
-  // A record written with the thumbnail of `page` (-1 the displayed page).
+  // --- slot copies and marks (save/SlotSaveLoad.cpp) -------------------------------------
+  // A record written as SaveSlot writes it, with the thumbnail of `page` (-1 the displayed
+  // page).
   bool SaveSlotOfPage(int32_t slot, int32_t page);
   void CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count, int32_t mode);
   void CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count);
@@ -297,7 +313,6 @@ class CScenarioEngine {
     uint32_t accumulated = 0;  // ms
     uint32_t last = 0;         // clock time of the last reading
   };
-  SaveInfoBlock saveInfo;
   PlayTimer playTimer;
   // The request the last screenshot command handed to the main window (message 0x592).
   ScreenShotRequest screenshotRequest;
@@ -346,6 +361,13 @@ class CScenarioEngine {
   int CmdLoadPicture();
   int CmdFillRect();
   int CmdStretchCopy();
+  // Text on pages.
+  int CmdSetTextSize();
+  int CmdSetTextStyle();
+  int CmdDrawText();
+  // Player input and quick save.
+  int CmdSetInputEnable();
+  int CmdSetQuickSaveAllowed();
   // Sound, music, voice and CD.
   int CmdPlayMusic();
   int CmdStartMusic();
@@ -410,8 +432,6 @@ class CScenarioEngine {
   int CmdSaveData();
   int CmdOpenArchive();
   int CmdPlayMovie();
-  int CmdSetInputEnable();
-  int CmdSetQuickSaveAllowed();
   int CmdSetSaveTitle();
   int CmdStartPlayTimer();
   int CmdStopPlayTimer();

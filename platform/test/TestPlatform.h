@@ -28,9 +28,14 @@ class VirtualClock : public IClock {
   void Advance(uint32_t ms) { now_.fetch_add(ms); }
   // Milliseconds Relax adds (1 by default).
   void SetRelaxStep(uint32_t ms) { relaxStep_ = ms; }
-  SystemTime LocalTime() override { return localTime; }
-  // The date and time LocalTime answers: 3 February 2001, a Saturday, 04:05:06.789.
-  SystemTime localTime{2001, 2, 6, 3, 4, 5, 6, 789};
+  // The local time: the day `localDays` after 1 January 1970 (5 March 2004 unless a test sets
+  // it) at `localMsOfDay`, moved on by the virtual clock's milliseconds.
+  SystemTime LocalTime() override {
+    const uint64_t ms = uint64_t{localMsOfDay} + now_.load();
+    return TimeFromDays(localDays + static_cast<int64_t>(ms / 86400000u), static_cast<uint32_t>(ms % 86400000u));
+  }
+  int64_t localDays = 12482;
+  uint32_t localMsOfDay = (9 * 60 + 7) * 60000u;  // 09:07
 
  private:
   std::atomic<uint32_t> now_{0};

@@ -51,8 +51,8 @@ class SaveCommandsTest : public ::testing::Test {
 };
 
 TEST_F(SaveCommandsTest, EverySubCommandOfSaveDataRunsAndTheStoryGoesOn) {
-  // The slot save and load, copies and marks go to the save file's slot hook; the text layout,
-  // the wrapped caption and the screen settings to objects that ignore them for now.
+  // The slot save and load, copies and marks go to the slot interface; the text layout, the
+  // wrapped caption and the screen settings to the stage and the screen manager.
   WriteSaveFile();
   Run("HoldVariables 99\nHoldFlags 99\n"
       "SaveData 1, 0, 0\n"
@@ -83,12 +83,16 @@ TEST_F(SaveCommandsTest, TheDateAndTimeOfASlotOrOfNowGoIntoVariables) {
       "SaveData 4, 60, 30, 31, 32, 33, 34, 35\n"
       "End");
   const std::vector<int> saved = {2024, 5, 17, 12, 34, 56};  // year, month, day, hour, minute, second
-  const std::vector<int> now = {2001, 2, 3, 4, 5, 6};       // the virtual clock's date
+  // The virtual clock's date: 5 March 2004, 09:07, moved on by the few seconds of the run.
+  const std::vector<int> now = {2004, 3, 5, 9, 7};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(Var(10 + i), saved[i]) << i;
-    EXPECT_EQ(Var(20 + i), now[i]) << i;
+    if (i < 5) {
+      EXPECT_EQ(Var(20 + i), now[i]) << i;
+    }
     EXPECT_EQ(Var(30 + i), -1) << i;
   }
+  EXPECT_LT(Var(25), 30);
 }
 
 TEST_F(SaveCommandsTest, TheSaveTitleAndASlotsStoredCaption) {
