@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "audio/CdAudio.h"
@@ -130,7 +131,9 @@ int CMainWnd::OnCreate() {
     soundSystem->manager->setEngineChannelState = [](int channel, uint8_t state) {
       if (g_mainWnd && g_mainWnd->engine) g_mainWnd->engine->SetChannelState(channel, state);
     };
-  // The cursor manager and the popup menu take their places here.
+  cursorManager = std::make_unique<CCursorManager>();
+  cursorManager->SetDefaultCursor(-2);  // the arrow
+  // The popup menu takes its place here.
   // The system screens; the game goes on whatever their start-up says.
   screenManager = std::make_unique<CScreenManager>();
   screenManager->Init();
@@ -221,7 +224,14 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
 
 void CMainWnd::UpdateFrame(uint32_t now) {
   if (!IsWindowShown()) return;
-  if (stage) stage->TickViewAndShake(now);
+  if (stage) {
+    stage->TickViewAndShake(now);
+    // The view, the shake and the overlay animations are due again at times of their own.
+    uint32_t when = 0;
+    if (stage->NextTickTime(now, &when)) App()->WakeBy(when);
+    if (const uint32_t frames = stage->animations.FramesToNextChange())
+      App()->WakeBy(App()->frameTick + std::max<uint32_t>(17 * frames, 18));
+  }
   // The playing movie's pictures that are due, and when the next one is.
   uint32_t movieTime = 0;
   if (moviePlayer && moviePlayer->UpdateVideo(now, &movieTime)) App()->WakeBy(movieTime);
@@ -324,7 +334,14 @@ bool CMainWnd::StopVoice() {
   engine->SetVoiceState(0);
   return true;
 }
-void CMainWnd::UpdateCursorShape() {}
+
+void CMainWnd::UpdateCursorShape() {
+  if (!cursorManager) return;
+  // While a message window waits for a click the cursor shows shape 0 over the default.
+  if (stage && stage->IsAnyMessageWindowWaiting()) cursorManager->SetOverrideCursor(0);
+  else cursorManager->EndOverride();
+}
+
 uint32_t CMainWnd::GetSlotRecordSize(bool all60) const {
   if (!engine) return 0;
   return engine->SlotRecordSize() * (all60 ? 60u : 1u);

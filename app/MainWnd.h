@@ -17,6 +17,7 @@ class CCdAudio;
 class CMixerControl;
 class CMoviePlayer;
 class CArchiveSet;
+class CCursorManager;
 class CPictureArchive;
 class CSoundSystem;
 class CStage;
@@ -247,6 +248,7 @@ class CMainWnd {
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
   std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
   std::unique_ptr<CMoviePlayer> moviePlayer;  // stops its movie when it goes
+  std::unique_ptr<CCursorManager> cursorManager;
   std::unique_ptr<CArchiveSet> dataArchive;
   std::unique_ptr<CArchiveSet> voiceArchive;
   std::unique_ptr<CArchiveSet> effectArchive;

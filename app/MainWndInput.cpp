@@ -49,6 +49,21 @@ void StopPlayingVoice(CMainWnd& w) {
   CSoundManager* m = w.soundSystem ? w.soundSystem->manager.get() : nullptr;
   if (m && m->IsChannelPlaying(kVoiceChannel)) m->StopChannel(kVoiceChannel, false);
 }
+// The buttons and keys held, as a mouse message's flags carry them (from the key state).
+uint32_t HeldMouseFlags() {
+  if (!g_keyState) return 0;
+  const struct {
+    int key;
+    uint32_t flag;
+  } flags[] = {{plat::vk::LButton, mouse_flags::kLeft},   {plat::vk::RButton, mouse_flags::kRight},
+               {plat::vk::MButton, mouse_flags::kMiddle}, {plat::vk::Shift, mouse_flags::kShift},
+               {plat::vk::Control, mouse_flags::kControl}};
+  uint32_t held = 0;
+  for (const auto& f : flags)
+    if (g_keyState->downSet.Test(f.key)) held |= f.flag;
+  return held;
+}
+
 }  // namespace
 
 int CMainWnd::GetMessageWindowState() const { return stage ? stage->GetMessageWindowsVisibility() : 0; }
@@ -158,7 +173,7 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
     // The message windows receive client coordinates: the window's place on the desktop plays
     // no part in any of their tests.
     if (stage) stage->OnMessageWindowsButtonDown(flags, pos.x, pos.y);
-    // The scroll view takes the press here once it exists.
+    if (stage && stage->viewActive) stage->OnViewButtonDown(pos);
     ClickHook(flags, pos.x, pos.y);
   }
   if (!keyboardClick) leftLatch = 1;
@@ -198,7 +213,7 @@ void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
       if (stage && stage->IsAnyMessageWindowSliding()) PostCommand(kCmdClearWindow);
       else OpenSystemMenu();
     }
-    // The scroll view takes the click here once it exists.
+    if (stage && stage->viewActive) stage->OnViewClick();
   }
   rightLatch = 1;
 }
@@ -230,7 +245,8 @@ void CMainWnd::OnMouseMove(plat::Point) {
     return;
   }
   if (stage && appActive) stage->OnMessageWindowsMouseMove(0, p.x, p.y);
-  // The highlighted choice region and the scroll view follow the pointer here once they exist.
+  // The highlighted choice region follows the pointer here once the regions exist.
+  if (stage && stage->viewActive) stage->OnViewMouseMove(HeldMouseFlags(), p);
 }
 
 void CMainWnd::OnMouseWheel(unsigned flags, int delta, plat::Point pos) {

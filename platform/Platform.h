@@ -2,6 +2,7 @@
 // program, the recording test back end for tests) fills them in at start-up.
 #pragma once
 #include "platform/Clock.h"
+#include "platform/Cursors.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
@@ -25,6 +26,7 @@ struct Services {
   ISoundDevice* sound = nullptr;  // null when no sound output could be opened
   IMixerDevice* mixer = nullptr;  // the system mixer; null without one
   ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
+  ICursors* cursors = nullptr;
   IFontService* fonts = nullptr;
   IMovieService* movies = nullptr;  // null: no movie can be played
   IJoystick* joystick = nullptr;    // null: no joystick service

@@ -40,6 +40,7 @@
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "stage/Stage.h"
 
 namespace {
 constexpr int kScreenBottom = 480;
@@ -389,9 +390,13 @@ CMessageWindow::Pass CMessageWindow::HandleCode(uint8_t code) {
     case 0x0B:
     case 0x0C:
     case 0x10:
-      // The overlay animation layers a..b start, stop or resume here once the animation set
-      // exists.
-      TakeArgs(a, 2);
+      // The overlay animation layers a..b start, stop (back to their start frames) or resume.
+      if (TakeArgs(a, 2) && g_mainWnd && g_mainWnd->stage) {
+        CAnimationSet& layers = g_mainWnd->stage->animations;
+        if (code == 0x0B) layers.StartLayers(a[0], a[1]);
+        else if (code == 0x0C) layers.StopLayers(0, a[0], a[1]);
+        else layers.ResumeLayers(a[0], a[1]);
+      }
       return Pass::Continue;
     case 0x11:
       if (TakeArgs(a, 4)) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FrameScroll.h"
 #include "platform/CdDrive.h"
 #include "platform/Font.h"
 #include "platform/IconFile.h"
@@ -29,6 +30,7 @@
 #include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/X11Keyboard.h"
 
 namespace plat::sdl {
@@ -223,6 +225,14 @@ class SdlWindow : public IWindow {
       std::memcpy(&frame_[(static_cast<size_t>(y) * kScreenWidth + rect.left) * 4],
                   pixels + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(rect.left) * 4, rowBytes);
     dirty_ = true;
+  }
+
+  Region ScrollPicture(int dx, int dy) override {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    if (frame_.empty()) return Region{};
+    Region uncovered = ScrollFrame(frame_.data(), dx, dy);
+    dirty_ = true;
+    return uncovered;
   }
 
   void ShowVideoLayer(const Rect& rectIn, const uint8_t* pixels, int pitch) override {
@@ -429,6 +439,7 @@ class SdlEvents : public IEvents {
     }
     SDL_Event se;
     while (SDL_PollEvent(&se)) Translate(se);
+    StepSdlCursor();
     window_->Flush();
   }
 
@@ -649,6 +660,7 @@ bool InstallSdlPlatform() {
   // The CD drive plays the track files of the current folder, which is the game folder.
   if (mixer) g_cdDrive = new CVirtualCdDrive(mixer, g_events);
   s.cdDrive = g_cdDrive;
+  s.cursors = OpenSdlCursors();
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
   g_movies = new ffmpeg::CFfmpegMovieService(false);
@@ -669,6 +681,7 @@ void ShutdownSdlPlatform() {
   delete g_cdDrive;
   g_cdDrive = nullptr;
   CloseSdlAudio();
+  CloseSdlCursors();
   delete g_fonts;
   g_fonts = nullptr;
   delete g_movies;

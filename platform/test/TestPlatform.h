@@ -48,6 +48,13 @@ struct PresentRecord {
   std::vector<uint8_t> pixels;  // the rectangle's rows, 4 bytes a pixel, tightly packed
 };
 
+struct ScrollRecord {
+  uint32_t time = 0;
+  int dx = 0;
+  int dy = 0;
+  Region uncovered;
+};
+
 class TestWindow : public IWindow {
  public:
   TestWindow();
@@ -68,6 +75,7 @@ class TestWindow : public IWindow {
   bool IsMinimized() override { return minimized_; }
   void SetIcon(const std::vector<uint8_t>& pixels) override { icon = pixels; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  Region ScrollPicture(int dx, int dy) override;
   void ShowVideoLayer(const Rect& rect, const uint8_t* pixels, int pitch) override;
   void HideVideoLayer() override;
   Point CursorPos() override { return cursor; }
@@ -81,6 +89,7 @@ class TestWindow : public IWindow {
   std::vector<PresentRecord> Presents() const;
   size_t PresentCount() const;
   void ClearPresents();
+  std::vector<ScrollRecord> Scrolls() const;
   // Every picture shown on the video layer (its rectangle cut to the client area, the pixels
   // of that part), and whether the layer is shown now.
   std::vector<PresentRecord> VideoFrames() const;
@@ -108,6 +117,7 @@ class TestWindow : public IWindow {
   mutable std::mutex mutex_;
   std::vector<uint8_t> screen_;
   std::vector<PresentRecord> presents_;
+  std::vector<ScrollRecord> scrolls_;
   std::vector<PresentRecord> videoFrames_;
   bool videoShown_ = false;
   bool exists_ = false;
@@ -181,6 +191,37 @@ class TestProcess : public IProcess {
   int exitCode = 0;
 };
 
+// Cursors kept as records: what was made from which shape or pictures, which one is shown
+// since when, and which were released.
+class TestCursors : public ICursors {
+ public:
+  explicit TestCursors(IClock* clock) : clock_(clock) {}
+  struct Made {
+    bool system = false;
+    SystemCursor shape = SystemCursor::Arrow;
+    CursorPictures pictures;
+    bool released = false;
+  };
+  CursorHandle System(SystemCursor shape) override;
+  CursorHandle Create(const CursorPictures& pictures) override;
+  void Set(CursorHandle cursor) override;
+  void Destroy(CursorHandle cursor) override;
+
+  // The image of the shown cursor that is on the screen now (by the clock), or -1 for none.
+  int ShownImage() const;
+  // Cursors made and not released.
+  size_t Live() const;
+
+  std::vector<Made> made;  // handle h is made[h - 1]
+  CursorHandle shown = kNoCursor;
+  uint32_t shownSince = 0;
+  int setCount = 0;
+  bool refuse = false;  // make every creation fail
+
+ private:
+  IClock* clock_;
+};
+
 // Joystick 1 as a test sets it.
 class TestJoystick : public IJoystick {
  public:
@@ -216,6 +257,7 @@ struct TestPlatform {
   TestMessageBox messageBox;
   TestProcess process;
   TestSoundDevice sound{&clock};
+  TestCursors cursors{&clock};
   TestFontService fonts;
   TestJoystick joystick;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
