@@ -584,8 +584,6 @@ void CMainWnd::OnCommand(int id) {
 // The key, button and mouse handlers are in MainWndInput.cpp.
 
 void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
-  (void)wparam;
-  (void)lparam;
   switch (message) {
     case WM_CD_FADE_DONE:
       if (cdPlayer) cdPlayer->Stop();
@@ -595,6 +593,7 @@ void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
       if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
       if (engine) engine->SetChannelState(33, 0);
       break;
+    case 0x592: OnScreenShotRequest(wparam, lparam); break;
     default:
       break;
   }

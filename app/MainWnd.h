@@ -24,6 +24,7 @@ class CStage;
 class CSystemSaveFile;
 class CSurface;
 class CScreenManager;
+struct ScreenShotRequest;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
 
 class CMainWnd {
@@ -196,6 +197,25 @@ class CMainWnd {
   // focus.
   void EndMovie(bool onlyMovieCommand);
   bool IsMoviePlaying() const;
+
+  // --- screenshots (MainWndScreenShot.cpp) -------------------------------------------------
+  // Message 0x592 (`request` not 0: the engine's screenshotRequest; `page` the page named):
+  // nothing while quitting, after the story ended or without a request. Otherwise the page
+  // (modulo 128) and the game's picture folder (the scenario folder's "BMP\") go to the
+  // screenshot dialog, run with input suspended.
+  void OnScreenShotRequest(intptr_t request, intptr_t page);
+  // ===== HOOK: the screenshot dialog ======================================================
+  // The dialog over `page` (null for an empty page) for `request`, saving into `folder`.
+  // STAND-IN until the dialog exists: nothing is saved; the call is kept in `lastScreenShot`.
+  void RunScreenShotDialog(const std::string& folder, CSurface* page, const ScreenShotRequest& request);
+  struct ScreenShotCall {
+    std::string folder;
+    CSurface* page = nullptr;
+    int32_t requestPage = 0;
+    int calls = 0;
+  };
+  ScreenShotCall lastScreenShot;
+  // ===== end of the screenshot dialog hook ================================================
 
   // Bytes of one slot record for the engine's current stores; 60 of them when `all60`.
   uint32_t GetSlotRecordSize(bool all60) const;

@@ -1,6 +1,6 @@
 // Whole program: the movie command plays a generated movie in the window with its sound and
-// ends by its end, a click or Return; a movie that cannot play takes the failure messages;
-// the archive, input and quick-save commands.
+// ends by its end, a click or Return; a movie that cannot play takes the failure messages; the
+// screenshot command hands its request to the main window's screenshot dialog.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/Keys.h"
 #include "resource/PictureArchive.h"
 #include "scenario/ScenarioEngine.h"
+#include "stage/Stage.h"
 #include "support/AppHarness.h"
 #include "tools/lib/movie/MovieWriter.h"
 
@@ -129,6 +130,44 @@ TEST_F(MovieCommandsTest, AMovieThatCannotPlayShowsItsMessagesAndTheStoryGoesOn)
     EXPECT_EQ(Engine().Variables().GetAt(1), 1);
     EXPECT_EQ(Boxes(), c.boxes);
     EXPECT_EQ(h().platform.window.VideoFrames().size(), c.frames);
+  }
+}
+
+TEST_F(MovieCommandsTest, TheScreenshotCommandHandsItsRequestToTheDialog) {
+  const struct {
+    const char* prefix;
+    int hex;
+    bool handed;  // the prefix stays inside the picture folder
+  } cases[] = {
+      {"SS", 7, true},
+      {"SHOTS\\\\SS", 0, true},  // a subfolder is fine
+      {"..\\\\SS", 1, false},
+      {"/tmp/SS", 1, false},
+      {"C:SS", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    Fresh();
+    h().WriteScenario("START", std::string("RequestScreenshot 130, \"") + c.prefix + "\", 4, " +
+                                   std::to_string(c.hex) + ", \"LOGO\", \"MASK\"\nSetVariable 1, 1\nEnd");
+    ASSERT_TRUE(h().Start());
+    const uint8_t input = g_mainWnd->inputEnabled;
+    ASSERT_TRUE(h().RunUntilEnd());
+    const ScreenShotRequest& r = Engine().screenshotRequest;
+    EXPECT_EQ(r.page, 130);
+    EXPECT_EQ(r.digits, 4u);
+    EXPECT_EQ(r.hex, c.hex != 0 ? 1 : 0);
+    EXPECT_STREQ(r.logoName, "LOGO");
+    EXPECT_STREQ(r.maskName, "MASK");
+    const auto& call = g_mainWnd->lastScreenShot;
+    EXPECT_EQ(call.calls, c.handed ? 1 : 0);
+    if (c.handed) {
+      EXPECT_EQ(call.folder, h().app->scenarioFolder + "BMP\\");
+      EXPECT_EQ(call.page, g_mainWnd->stage->GetPage(2)) << "the page modulo 128";
+      EXPECT_EQ(call.requestPage, 130);
+    }
+    EXPECT_EQ(g_mainWnd->inputEnabled, input) << "input comes back after the dialog";
+    EXPECT_EQ(g_mainWnd->modalActive, 0);
   }
 }
 
