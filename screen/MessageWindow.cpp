@@ -29,6 +29,7 @@
 
 #include "app/ByteUtils.h"
 #include "app/CompactionTable.h"
+#include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
@@ -54,6 +55,12 @@ CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr
 uint32_t GameClock() { return App() ? App()->GameClock() : 0; }
 
 bool HistoryOn() { return App() && App()->historyOn; }
+
+CCursorManager* Cursors() { return g_mainWnd ? g_mainWnd->cursorManager.get() : nullptr; }
+
+void EndCursorOverride() {
+  if (CCursorManager* c = Cursors()) c->EndOverride();
+}
 
 bool VoicePlaying() {
   if (!g_mainWnd || !g_mainWnd->soundSystem || !g_mainWnd->soundSystem->manager) return false;
@@ -702,8 +709,10 @@ void CMessageWindow::CloseChoice() {
 
 void CMessageWindow::BeginClickWait() {
   outputState = output_state::kClickWait;
-  // The wait cursor shows here, unless a sound the scenario waits on plays, once the cursor
-  // manager exists.
+  // The wait cursor, unless a sound the scenario waits on plays: its own cursor stays.
+  CSoundManager* manager = g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
+  if (manager && manager->AnyWaitedSoundPlaying()) return;
+  if (CCursorManager* c = Cursors()) c->SetOverrideCursor(0);
 }
 
 void CMessageWindow::ResumeOutput() {
@@ -721,7 +730,7 @@ void CMessageWindow::StopOutput() {
   if (outputState == output_state::kIdle) return;
   outputState = output_state::kIdle;
   typewriter = 1;
-  // The cursor manager's override ends here once it exists.
+  EndCursorOverride();
 }
 
 void CMessageWindow::ReleaseCapture() {
@@ -901,7 +910,7 @@ void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
     if (outputState == output_state::kLineWait) outputState = output_state::kLineStreams;
     else if (outputState == output_state::kClickWait) ResumeOutput();
   }
-  // The cursor manager's override ends here once it exists.
+  EndCursorOverride();
   if (g_mainWnd) g_mainWnd->InterruptOnClick();
   ReleaseCapture();
 }
@@ -909,8 +918,10 @@ void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
 void CMessageWindow::HandleMouseMove(unsigned flags, int x, int y) {
   const plat::Point p{x, y};
   if (shown && visible) CScreenBase::OnMouseMove(flags, &p);
-  // In choice mode the hover follows the choices; otherwise, with the left button up, the
-  // cursor manager shows its current shape, once both exist.
+  // In choice mode the hover follows the choices here once they exist; otherwise, with the
+  // left button up, the current cursor shows again.
+  if (!(flags & mouse_flags::kLeft))
+    if (CCursorManager* c = Cursors()) c->ShowCurrentCursor();
 }
 
 void CMessageWindow::OnKey(int vk) { CScreenBase::OnKeyUp(vk, 1, 0); }
