@@ -3,6 +3,7 @@
 // screenshot command hands its request to the main window's screenshot dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,26 @@ TEST_F(MovieCommandsTest, AClickOrAReturnReleaseEndsTheMovie) {
     EXPECT_FALSE(h().platform.window.VideoLayerShown());
     EXPECT_EQ(g_mainWnd->displaySwitchArmed, 0) << "the next deactivation keeps the display";
   }
+}
+
+TEST_F(MovieCommandsTest, AMoviePausesWhileTheGameIsInactiveAndGoesOnAfter) {
+  plat::Event off;
+  off.type = plat::EventType::ActivateApp;
+  off.flag = false;
+  h().platform.events.PushAt(350, off);
+  plat::Event on = off;
+  on.flag = true;
+  h().platform.events.PushAt(1350, on);
+  on.type = plat::EventType::Activate;
+  h().platform.events.PushAt(1350, on);
+  RunStory("HoldVariables 9\nPlayMovie 0, 0, 64, 48, \"OPENING\"\nSetVariable 1, 1\nEnd");
+  EXPECT_EQ(Engine().Variables().GetAt(1), 1);
+  const auto frames = h().platform.window.VideoFrames();
+  ASSERT_EQ(frames.size(), 10u) << "every frame is shown once the game is back";
+  uint32_t longest = 0;
+  for (size_t k = 1; k < frames.size(); ++k) longest = std::max(longest, frames[k].time - frames[k - 1].time);
+  EXPECT_GE(longest, 900u) << "no frame while the game was away";
+  EXPECT_LE(frames.back().time - frames.front().time, 900u + 1100u);
 }
 
 TEST_F(MovieCommandsTest, AMovieThatCannotPlayShowsItsMessagesAndTheStoryGoesOn) {
