@@ -105,15 +105,7 @@ TEST_F(MovieCommandsTest, AClickOrAReturnReleaseEndsTheMovie) {
 }
 
 TEST_F(MovieCommandsTest, AMoviePausesWhileTheGameIsInactiveAndGoesOnAfter) {
-  plat::Event off;
-  off.type = plat::EventType::ActivateApp;
-  off.flag = false;
-  h().platform.events.PushAt(350, off);
-  plat::Event on = off;
-  on.flag = true;
-  h().platform.events.PushAt(1350, on);
-  on.type = plat::EventType::Activate;
-  h().platform.events.PushAt(1350, on);
+  h().AwayBetween(350, 1350);
   RunStory("HoldVariables 9\nPlayMovie 0, 0, 64, 48, \"OPENING\"\nSetVariable 1, 1\nEnd");
   EXPECT_EQ(Engine().Variables().GetAt(1), 1);
   const auto frames = h().platform.window.VideoFrames();

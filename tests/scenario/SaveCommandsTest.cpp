@@ -123,17 +123,7 @@ TEST_F(SaveCommandsTest, ThePlayTimerCountsPlayedTimeOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    if (c.deactivate) {
-      plat::Event off;
-      off.type = plat::EventType::ActivateApp;
-      off.flag = false;
-      h().platform.events.PushAt(500, off);
-      plat::Event on = off;
-      on.flag = true;
-      h().platform.events.PushAt(1500, on);
-      on.type = plat::EventType::Activate;
-      h().platform.events.PushAt(1500, on);
-    }
+    if (c.deactivate) h().AwayBetween(500, 1500);
     Run("HoldVariables 9\n"
         "StorePlayTime 1\n"  // not running: 0
         "StartPlayTimer 1000\nSetTimer 2000\nWaitTimer\nStorePlayTime 2\n"
