@@ -38,8 +38,28 @@ plat::IWindow* Window() { return plat::Sys().window; }
 
 CMainWnd::CMainWnd() = default;
 
-// The engine objects go in the order of their member declarations.
-CMainWnd::~CMainWnd() = default;
+// The engine objects go in the window's fixed order (the reverse of their declarations), each
+// pointer cleared before its object goes: an object that reaches another through the window
+// as it goes (the system screens stop their sounds) finds one already gone absent, not
+// half-destroyed.
+CMainWnd::~CMainWnd() {
+  colourFadeWorker.Join();
+  engine.reset();
+  stage.reset();
+  pictureArchive.reset();
+  soundSystem.reset();
+  midiArchive.reset();
+  oggMusicArchive.reset();
+  effectArchive.reset();
+  voiceArchive.reset();
+  dataArchive.reset();
+  moviePlayer.reset();
+  cursorManager.reset();
+  cdPlayer.reset();
+  mixer.reset();
+  screenManager.reset();
+  saveFile.reset();
+}
 
 int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();

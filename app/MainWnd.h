@@ -267,8 +267,8 @@ class CMainWnd {
   std::unique_ptr<CScreenManager> screenManager;
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
   std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
-  std::unique_ptr<CMoviePlayer> moviePlayer;  // stops its movie when it goes
   std::unique_ptr<CCursorManager> cursorManager;
+  std::unique_ptr<CMoviePlayer> moviePlayer;  // stops its movie when it goes
   std::unique_ptr<CArchiveSet> dataArchive;
   std::unique_ptr<CArchiveSet> voiceArchive;
   std::unique_ptr<CArchiveSet> effectArchive;
