@@ -38,10 +38,10 @@ plat::IWindow* Window() { return plat::Sys().window; }
 
 CMainWnd::CMainWnd() = default;
 
-// The engine objects go in the window's fixed order (the reverse of their declarations), each
-// pointer cleared before its object goes: an object that reaches another through the window
-// as it goes (the system screens stop their sounds) finds one already gone absent, not
-// half-destroyed.
+// The engine objects go in the window's fixed order, each reset here rather than left to the
+// members' destructors: an object that goes later (the screen manager's screens stop their
+// sounds as they go) then finds one that went before it null, never freed. The colour-fade
+// worker is joined first, since it draws through the stage.
 CMainWnd::~CMainWnd() {
   colourFadeWorker.Join();
   engine.reset();
@@ -216,6 +216,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
       break;
     case EventType::CdNotify: OnMciNotify(e.wparam, e.lparam); break;
     case EventType::MovieNotify: OnMovieNotify(); break;
+    case EventType::Text: break;         // typed characters only matter to dialogs
   }
 }
 
@@ -596,7 +597,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
-      OnInputCommand(id);
+      if (!OnDialogCommand(id)) OnInputCommand(id);
       break;
   }
 }

@@ -23,6 +23,7 @@ class CSoundSystem;
 class CStage;
 class CSystemSaveFile;
 class CSurface;
+namespace plat { class IDialog; }
 class CScreenManager;
 struct ScreenShotRequest;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
@@ -109,6 +110,12 @@ class CMainWnd {
   int GetMessageWindowState() const;
   // A click that is no region choice: stops the voice or the effect the scenario waits on.
   void InterruptOnClick();
+  // Mode 2 hides every message window as the player's "Clear the Window" does, any other mode
+  // restores them; then the window is raised.
+  void ShowMessageWindowsAndActivate(int mode);
+  // From the options screen: the game's effects, texts and choices end and the "TITLE"
+  // scenario starts.
+  void ReturnToTitle();
 
   // --- services ------------------------------------------------------------------------
   // Paints the rectangle now; an empty rectangle does nothing.
@@ -129,6 +136,18 @@ class CMainWnd {
   static bool ReturnFalse() { return false; }
   static bool ReturnTrue() { return true; }
   static int ReturnOne() { return 1; }
+  // --- dialogs (MainWndDialogs.cpp) -----------------------------------------------------
+  // Runs a dialog modally over the displayed picture with game input suspended, repaints the
+  // window afterwards and ends a Ctrl or Shift skip whose key was let go meanwhile.
+  int RunDialog(plat::IDialog& dialog);
+  // The save/load sheet of commands 32773 (load) and 32774 (save): bit 0 of flags asks for
+  // the load half, bit 1 for the save half; mode 2 opens on the save half.
+  void OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage);
+  // The settings sheet of command 32775.
+  void OpenSettingsSheet();
+  // Handles the dialog commands; false for another command.
+  bool OnDialogCommand(int id);
+
   // --- the system screens (MainWndScreens.cpp): each forwards to the screen manager and
   // does nothing, or answers false, 0 or none, without it. Ids are system_screen's.
   bool OpenOptionScreen();
@@ -201,21 +220,12 @@ class CMainWnd {
   // --- screenshots (MainWndScreenShot.cpp) -------------------------------------------------
   // Message 0x592 (`request` not 0: the engine's screenshotRequest; `page` the page named):
   // nothing while quitting, after the story ended or without a request. Otherwise the page
-  // (modulo 128) and the game's picture folder (the scenario folder's "BMP\") go to the
-  // screenshot dialog, run with input suspended.
+  // (modulo 128) and the game's picture folder (the scenario folder's "BMP") go to the
+  // screenshot dialog.
   void OnScreenShotRequest(intptr_t request, intptr_t page);
-  // ===== HOOK: the screenshot dialog ======================================================
-  // The dialog over `page` (null for an empty page) for `request`, saving into `folder`.
-  // STAND-IN until the dialog exists: nothing is saved; the call is kept in `lastScreenShot`.
+  // The screenshot dialog over `page` (null for an empty page) for `request`, saving into
+  // `folder`, run modally with the game's input suspended.
   void RunScreenShotDialog(const std::string& folder, CSurface* page, const ScreenShotRequest& request);
-  struct ScreenShotCall {
-    std::string folder;
-    CSurface* page = nullptr;
-    int32_t requestPage = 0;
-    int calls = 0;
-  };
-  ScreenShotCall lastScreenShot;
-  // ===== end of the screenshot dialog hook ================================================
 
   // Bytes of one slot record for the engine's current stores; 60 of them when `all60`.
   uint32_t GetSlotRecordSize(bool all60) const;

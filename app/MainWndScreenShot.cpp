@@ -1,7 +1,10 @@
 // The main window's side of screenshots: the screenshot command's request goes to the
 // screenshot dialog over the page it names.
+#include <algorithm>
+
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "save/ScreenShotDialog.h"
 #include "save/ScreenShotRequest.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
@@ -15,22 +18,18 @@ void CMainWnd::OnScreenShotRequest(intptr_t request, intptr_t page) {
   if (quitting || !app || app->ProgramEnded() || request == 0 || !engine) return;
   const int index = static_cast<int>(((page % kPageCount) + kPageCount) % kPageCount);
   CSurface* surface = stage ? stage->GetPage(index) : nullptr;
+  // The game's picture folder: the scenario folder's "BMP" subfolder, as a path of this system.
   std::string folder = app->scenarioFolder;
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  folder += "BMP\\";
-  // The dialog is modal: the game takes no input until it closes.
-  const uint8_t wasModal = modalActive, hadInput = inputEnabled;
-  modalActive = 1;
-  inputEnabled = 0;
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (folder.empty()) folder = "./";
+  if (folder.back() != '/') folder += '/';
+  folder += "BMP/";
   RunScreenShotDialog(folder, surface, engine->screenshotRequest);
-  modalActive = wasModal;
-  inputEnabled = hadInput;
 }
 
-// STAND-IN: the screenshot dialog joins here; until then nothing is saved.
 void CMainWnd::RunScreenShotDialog(const std::string& folder, CSurface* page, const ScreenShotRequest& request) {
-  lastScreenShot.folder = folder;
-  lastScreenShot.page = page;
-  lastScreenShot.requestPage = request.page;
-  ++lastScreenShot.calls;
+  CScreenShotDialog dialog(folder, page, request, pictureArchive.get());
+  dialog.OnInitDialog();
+  // Modal, with the game's input suspended until it closes.
+  RunDialog(dialog);
 }

@@ -1,6 +1,8 @@
 // The system block's option bytes, read from the save file's in-memory block.
 #include "app/SystemOptions.h"
 
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
 #include "save/SystemSaveFile.h"
 
 namespace {
@@ -15,3 +17,8 @@ const SaveSystemBlock& Block() {
 uint8_t SkipReadOnlyOption() { return Block().skipReadOnly; }
 uint8_t AutoForwardWaitOption() { return Block().autoForwardWait; }
 uint8_t EffectSpeedOption() { return Block().effectSpeed; }
+
+bool IsBacklogAllowed() { return g_mainWnd && g_mainWnd->backlogAllowed != 0; }
+void SetBacklogAllowed(uint8_t allowed) {
+  if (g_mainWnd) g_mainWnd->backlogAllowed = allowed;
+}

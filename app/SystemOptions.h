@@ -9,3 +9,7 @@ uint8_t SkipReadOnlyOption();
 uint8_t AutoForwardWaitOption();
 // The effect speed 0-100: timed effects last duration x (100 - value) / 100.
 uint8_t EffectSpeedOption();
+
+// The main window's flag that lets the player open the message history (1 allowed).
+bool IsBacklogAllowed();
+void SetBacklogAllowed(uint8_t allowed);

@@ -48,8 +48,10 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {52, "MoveFlags", &E::CmdMoveFlags},
       {53, "SetCondition", &E::CmdSetCondition},
       {54, "IfConditionGoto", &E::CmdIfConditionGoto},
+      {55, "SetOption", &E::CmdSetOption},  // system options
       {56, "SavePersistentFlags", &E::CmdSavePersistentFlags},
       {57, "LoadPersistentFlags", &E::CmdLoadPersistentFlags},
+      {58, "IfSystemGoto", &E::CmdIfSystemGoto},  // system options
       {59, "IfNotFlagGoto", &E::CmdIfNotFlagGoto},
       {60, "IfConditionModeGoto", &E::CmdIfConditionModeGoto},
       {64, "HoldVariables", &E::CmdHoldVariables},
@@ -63,6 +65,7 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {72, "HoldSaveArea", &E::CmdHoldSaveArea},
       {73, "SavePersistentRange", &E::CmdSavePersistentRange},
       {74, "LoadPersistentRange", &E::CmdLoadPersistentRange},
+      {75, "GetSystemValue", &E::CmdGetSystemValue},  // system options
       {76, "SetMessageColumns", &E::CmdSetMessageColumns},
       {80, "CreatePage", &E::CmdCreatePage},
       {81, "ShowPage", &E::CmdShowPage},
@@ -115,11 +118,22 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {173, "SetFramePosition", &E::CmdSetFramePosition},
       {174, "SetHistoryRect", &E::CmdSetHistoryRect},
       {175, "SetTextRect", &E::CmdSetTextRect},
+      {179, "Confirm", &E::CmdConfirm},  // screens
       {180, "SetSoundQuality", &E::CmdSetSoundQuality},
       // End of the sound commands.
       {189, "SetWaitCursors", &E::CmdSetWaitCursors},
       {190, "Nop", &E::CmdNop},
       {191, "Nop", &E::CmdNop},
+      {224, "BeginOptionPage", &E::CmdBeginOptionPage},  // option pages
+      {225, "SetOptionGroup", &E::CmdSetOptionGroup},  // option pages
+      {226, "AddOptionRadio", &E::CmdAddOptionRadio},  // option pages
+      {227, "AddOptionCheck", &E::CmdAddOptionCheck},  // option pages
+      {228, "AddOptionSlider", &E::CmdAddOptionSlider},  // option pages
+      {229, "OpenSaveLoadScreen", &E::CmdOpenSaveLoadScreen},  // screens
+      {230, "OpenOptionsScreen", &E::CmdOpenOptionsScreen},  // screens
+      {231, "DisableOptionItem", &E::CmdDisableOptionItem},  // option pages
+      {232, "EnableOptionItem", &E::CmdEnableOptionItem},  // option pages
+      {233, "OpenTitleScreen", &E::CmdOpenTitleScreen},  // screens
       // Save data (slots through the save file's slot hook), archives, timers, movies, input,
       // the save title, the play timer and screenshots.
       {239, "SaveData", &E::CmdSaveData},

@@ -21,7 +21,9 @@ int g_rememberedLevels[3] = {-1, -1, -1};
 void StopClickWait() {
   if (g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->StopClickWait();
 }
-void ApplyScreenSettings() {}
+void ApplyScreenSettings() {
+  if (g_mainWnd) g_mainWnd->ApplyScreenSettings();
+}
 void EndCursorOverride() {
   if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->EndOverride();
 }

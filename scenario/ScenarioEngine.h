@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resource/ArchiveSet.h"
+#include "save/OptionPageDef.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
@@ -73,6 +74,9 @@ struct FirstNumber {
 };
 FirstNumber ParseFirstNumber(const std::string& text);
 
+// The confirmation screen's callback for command 179: the answer to the engine given as `engine`.
+int32_t ConfirmResultCallback(int32_t answer, uintptr_t engine);
+
 class CScenarioEngine {
  public:
   using Handler = int (CScenarioEngine::*)();
@@ -82,7 +86,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 115;
+  static constexpr size_t kCommandCount = 129;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -111,6 +115,11 @@ class CScenarioEngine {
   // The operation of the command in progress is over.
   void EndCommand() { waitState = wait_state::kReady; }
   int32_t GetWaitState() const { return waitState; }
+  // The confirmation screen's answer (1 yes, 0 no) into the variable of command 179, which ends.
+  void StoreDialogResult(int32_t answer);
+  uint32_t dialogResultVariable = 0;
+  // Forgets that the current click wait was answered (a return to the title).
+  void ClearWaitComplete() { waitComplete = 0; }
   // Jumps to label `index`; an index or offset outside the scenario stops the engine.
   bool JumpToLabel(uint32_t index);
   void ResetStacks();
@@ -317,6 +326,28 @@ class CScenarioEngine {
   // The request the last screenshot command handed to the main window (message 0x592).
   ScreenShotRequest screenshotRequest;
 
+  // --- script-defined option pages ------------------------------------------------------
+  static constexpr int kOptionPages = 5;
+  using OptionPages = std::array<std::unique_ptr<COptionPageDef>, kOptionPages>;
+  // The five pages, null where a page is not defined.
+  OptionPages& GetOptionPages() { return optionPages; }
+  // A group or item of a page; null where the page, group or item does not exist or a number
+  // is out of range.
+  COptionGroupDef* FindOptionGroup(int page, int group) const;
+  COptionItemDef* FindOptionItem(int page, int group, int item) const;
+  // The save file's option value of an item (-1 = not set); null without a save file or for
+  // numbers out of range.
+  int32_t* OptionValue(int page, int group, int item) const;
+  // Puts a new item into slot `item` of an existing group, as the option-page commands add
+  // one: the item there is freed; a slider sets its slider variable to its initial value; the
+  // group's and the page's heights are recomputed (the group may be dropped then, the item with
+  // it); the item's option value and its variables are reconciled (a set value is written into
+  // the variables, an unset one taken from them); radio buttons share the variable of their
+  // group's first one. True when the item is in the page afterwards.
+  bool AddOptionItem(int page, int group, int item, std::unique_ptr<COptionItemDef> def);
+  // After a saved game is loaded: each item's set option value back into its variables.
+  void ApplyOptionValues();
+
  private:
   // --- commands -------------------------------------------------------------------------
   int CmdEnd();
@@ -449,6 +480,24 @@ class CScenarioEngine {
   int CmdStorePlayTime();
   int CmdRequestScreenshot();
   int CmdHalt();
+  // System option, test and query commands (scenario/SystemOptionCommands.cpp).
+  int CmdSetOption();
+  int CmdIfSystemGoto();
+  int CmdGetSystemValue();
+  // Screen and confirmation commands (scenario/ScreenCommands.cpp).
+  int CmdConfirm();
+  int CmdOpenSaveLoadScreen();
+  int CmdOpenOptionsScreen();
+  int CmdOpenTitleScreen();
+  int CmdBeginOptionPage();
+  int CmdSetOptionGroup();
+  int CmdAddOptionRadio();
+  int CmdAddOptionCheck();
+  int CmdAddOptionSlider();
+  int CmdDisableOptionItem();
+  int CmdEnableOptionItem();
+  int AddOptionChoice(uint8_t kind);
+  int SetOptionItemEnabled(uint32_t enabled);
 
   // --- helpers --------------------------------------------------------------------------
   // The counts of the persistent areas the save file holds (low 16 bits of each count word).
@@ -568,4 +617,6 @@ class CScenarioEngine {
   uint32_t persistentFlagCount = 0;
   uint32_t persistentVariableCount = 0;
   uint8_t readFlagsHeld = 0;
+  // The script-defined option pages.
+  OptionPages optionPages;
 };

@@ -27,8 +27,12 @@
 #include "platform/Joystick.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/TimerThread.h"
 #include "platform/ffmpeg/FfmpegMovies.h"
+#include "platform/fluidsynth/FluidSynthOutput.h"
 #include "platform/freetype/FreeTypeFonts.h"
+#include "platform/imgui/ImGuiDialogHost.h"
+#include "platform/imgui/ImGuiDialogRunner.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/X11Keyboard.h"
@@ -467,6 +471,15 @@ class SdlEvents : public IEvents {
         Push(std::move(e));
         break;
       }
+      case SDL_TEXTINPUT:
+        // Typed characters, for the dialogs' text fields.
+        for (unsigned char ch : imgui::Utf8ToCp1252(se.text.text)) {
+          Event t;
+          t.type = EventType::Text;
+          t.key = ch;
+          Push(std::move(t));
+        }
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int button = 0;
@@ -624,8 +637,11 @@ SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
 CVirtualCdDrive* g_cdDrive = nullptr;
 IFontService* g_fonts = nullptr;
+CTimerThread* g_timers = nullptr;
+IMidiOutput* g_midiOut = nullptr;
 IMovieService* g_movies = nullptr;
 SdlJoystick* g_joystick = nullptr;
+imgui::CImGuiDialogHost* g_dialogs = nullptr;
 
 void PumpFromBusyLoop() {
   if (g_events) g_events->Pump();
@@ -661,6 +677,11 @@ bool InstallSdlPlatform() {
   if (mixer) g_cdDrive = new CVirtualCdDrive(mixer, g_events);
   s.cdDrive = g_cdDrive;
   s.cursors = OpenSdlCursors();
+  // MIDI plays through the mixer's synthesizer line; without a sound font there is none.
+  g_timers = new CTimerThread(g_clock);
+  s.timers = g_timers;
+  if (mixer) g_midiOut = fluid::CreateFluidSynthOutput(mixer).release();
+  s.midiOut = g_midiOut;
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
   g_movies = new ffmpeg::CFfmpegMovieService(false);
@@ -670,6 +691,8 @@ bool InstallSdlPlatform() {
     g_joystick = new SdlJoystick;
     s.joystick = g_joystick;
   }
+  g_dialogs = new imgui::CImGuiDialogHost(g_window, g_events, g_clock, IsHeadlessDriver());
+  s.dialogs = g_dialogs;
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -678,6 +701,10 @@ bool InstallSdlPlatform() {
 void ShutdownSdlPlatform() {
   if (g_window) g_window->Destroy();
   Install(Services{});
+  delete g_timers;
+  g_timers = nullptr;
+  delete g_midiOut;
+  g_midiOut = nullptr;
   delete g_cdDrive;
   g_cdDrive = nullptr;
   CloseSdlAudio();
@@ -688,6 +715,8 @@ void ShutdownSdlPlatform() {
   g_movies = nullptr;
   delete g_joystick;
   g_joystick = nullptr;
+  delete g_dialogs;
+  g_dialogs = nullptr;
   delete g_process;
   delete g_box;
   delete g_events;

@@ -316,8 +316,11 @@ void TestPlatform::Install() {
   s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.cursors = &cursors;
   s.fonts = &fonts;
+  s.timers = &timers;
+  s.midiOut = midiInstalled ? &midi : nullptr;
   s.movies = moviesInstalled ? &movies : nullptr;
   s.joystick = &joystick;
+  s.dialogs = &dialogs;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();

@@ -146,38 +146,37 @@ TEST_F(MovieCommandsTest, AMovieThatCannotPlayShowsItsMessagesAndTheStoryGoesOn)
   }
 }
 
-TEST_F(MovieCommandsTest, TheScreenshotCommandHandsItsRequestToTheDialog) {
+TEST_F(MovieCommandsTest, TheScreenshotCommandOpensTheDialogThatSavesThePage) {
   const struct {
     const char* prefix;
     int hex;
-    bool handed;  // the prefix stays inside the picture folder
+    const char* file;  // written in the game folder on OK ("" no dialog)
   } cases[] = {
-      {"SS", 7, true},
-      {"SHOTS\\\\SS", 0, true},  // a subfolder is fine
-      {"..\\\\SS", 1, false},
-      {"/tmp/SS", 1, false},
-      {"C:SS", 1, false},
+      {"SS", 7, "BMP/SS0000.bmp"},
+      {"SHOTS\\\\SS", 0, "BMP/SHOTS/SS0000.bmp"},  // a subfolder is made on the way
+      {"..\\\\SS", 1, ""},
+      {"/tmp/SS", 1, ""},
+      {"C:SS", 1, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prefix);
     Fresh();
-    h().WriteScenario("START", std::string("RequestScreenshot 130, \"") + c.prefix + "\", 4, " +
-                                   std::to_string(c.hex) + ", \"LOGO\", \"MASK\"\nSetVariable 1, 1\nEnd");
+    h().WriteScenario("START", std::string("CreatePage 2, 0, 0\nRequestScreenshot 130, \"") + c.prefix + "\", 4, " +
+                                   std::to_string(c.hex) + ", \"\", \"\"\nSetVariable 1, 1\nEnd");
     ASSERT_TRUE(h().Start());
+    h().platform.dialogs.Click("OK");
     const uint8_t input = g_mainWnd->inputEnabled;
     ASSERT_TRUE(h().RunUntilEnd());
+    EXPECT_EQ(Engine().Variables().GetAt(1), 1);
     const ScreenShotRequest& r = Engine().screenshotRequest;
     EXPECT_EQ(r.page, 130);
     EXPECT_EQ(r.digits, 4u);
     EXPECT_EQ(r.hex, c.hex != 0 ? 1 : 0);
-    EXPECT_STREQ(r.logoName, "LOGO");
-    EXPECT_STREQ(r.maskName, "MASK");
-    const auto& call = g_mainWnd->lastScreenShot;
-    EXPECT_EQ(call.calls, c.handed ? 1 : 0);
-    if (c.handed) {
-      EXPECT_EQ(call.folder, h().app->scenarioFolder + "BMP\\");
-      EXPECT_EQ(call.page, g_mainWnd->stage->GetPage(2)) << "the page modulo 128";
-      EXPECT_EQ(call.requestPage, 130);
+    if (*c.file) {
+      EXPECT_EQ(h().platform.dialogs.titles, std::vector<std::string>{"Screen save"});
+      EXPECT_TRUE(h().folder.Exists(c.file)) << "the page (130 modulo 128) saved";
+    } else {
+      EXPECT_TRUE(h().platform.dialogs.titles.empty()) << "a prefix outside the picture folder asks for nothing";
     }
     EXPECT_EQ(g_mainWnd->inputEnabled, input) << "input comes back after the dialog";
     EXPECT_EQ(g_mainWnd->modalActive, 0);
