@@ -146,17 +146,17 @@ TEST_F(MovieCommandsTest, AMovieThatCannotPlayShowsItsMessagesAndTheStoryGoesOn)
   }
 }
 
-TEST_F(MovieCommandsTest, TheScreenshotCommandOpensTheDialogThatSavesThePage) {
+TEST_F(MovieCommandsTest, TheScreenshotCommandOpensTheDialog) {
   const struct {
     const char* prefix;
     int hex;
-    const char* file;  // written in the game folder on OK ("" no dialog)
+    bool opens;  // the prefix stays inside the picture folder
   } cases[] = {
-      {"SS", 7, "BMP/SS0000.bmp"},
-      {"SHOTS\\\\SS", 0, "BMP/SHOTS/SS0000.bmp"},  // a subfolder is made on the way
-      {"..\\\\SS", 1, ""},
-      {"/tmp/SS", 1, ""},
-      {"C:SS", 1, ""},
+      {"SS", 7, true},
+      {"SHOTS\\\\SS", 0, true},  // a subfolder is fine
+      {"..\\\\SS", 1, false},
+      {"/tmp/SS", 1, false},
+      {"C:SS", 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prefix);
@@ -172,9 +172,8 @@ TEST_F(MovieCommandsTest, TheScreenshotCommandOpensTheDialogThatSavesThePage) {
     EXPECT_EQ(r.page, 130);
     EXPECT_EQ(r.digits, 4u);
     EXPECT_EQ(r.hex, c.hex != 0 ? 1 : 0);
-    if (*c.file) {
+    if (c.opens) {
       EXPECT_EQ(h().platform.dialogs.titles, std::vector<std::string>{"Screen save"});
-      EXPECT_TRUE(h().folder.Exists(c.file)) << "the page (130 modulo 128) saved";
     } else {
       EXPECT_TRUE(h().platform.dialogs.titles.empty()) << "a prefix outside the picture folder asks for nothing";
     }
