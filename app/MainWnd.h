@@ -24,6 +24,7 @@ class CStage;
 class CSystemSaveFile;
 class CSurface;
 namespace plat { class IDialog; }
+struct ScreenShotRequest;
 class CScreenManager;
 struct ScreenShotRequest;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
@@ -145,6 +146,9 @@ class CMainWnd {
   void OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage);
   // The settings sheet of command 32775.
   void OpenSettingsSheet();
+  // The screenshot dialog for a request of the screenshot command (message 0x592): the page
+  // (taken modulo 128) pictured into the scenario folder's "BMP" folder.
+  void OpenScreenShotDialog(const ScreenShotRequest& request);
   // Handles the dialog commands; false for another command.
   bool OnDialogCommand(int id);
 

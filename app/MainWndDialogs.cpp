@@ -1,4 +1,4 @@
-// The main window's dialogs: the settings and the save/load sheets, run modally over the displayed picture.
+// The main window's dialogs: the screenshot dialog, the settings and the save/load sheets, run modally over the displayed picture.
 #include <memory>
 
 #include "app/GameApp.h"
@@ -7,11 +7,14 @@
 #include "audio/SoundSystem.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
+#include "platform/GameFiles.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "resource/PictureArchive.h"
 #include "resource/Surface.h"
 #include "save/QDTPSData.h"
 #include "save/QDTPropertySheetSystem.h"
+#include "save/ScreenShotDialog.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
@@ -77,6 +80,18 @@ void CMainWnd::OpenSettingsSheet() {
   CQDTPropertySheetSystem sheet(*App(), sound, engine.get());
   sheet.caption = "Properties";
   RunDialog(sheet);
+}
+
+void CMainWnd::OpenScreenShotDialog(const ScreenShotRequest& request) {
+  if (!App()) return;
+  const std::string& game = App()->programFolder;
+  const auto scenario = plat::ResolveExisting(game, App()->scenarioFolder);
+  std::string folder = scenario ? *scenario : game;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  folder += "BMP/";
+  const CSurface* page = stage ? stage->GetPage(request.page % 128) : nullptr;
+  CScreenShotDialog dialog(folder, page, request, pictureArchive.get());
+  RunDialog(dialog);
 }
 
 bool CMainWnd::OnDialogCommand(int id) {

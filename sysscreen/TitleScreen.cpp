@@ -72,6 +72,14 @@ bool CTitleScreen::Open(int variable) {
   return true;
 }
 
+void CTitleScreen::FadeIn(int slot, int duration) {
+  Transition(slot, 0, 0, W, H, 0, 0, duration, 0);
+  // The stage fades nothing while its display is off (before the story has shown a page): the
+  // picture is put in place all the same.
+  Blit(0, slot, 0, 0, W, H, kBackdropSlot, 0, 0);
+  Flush();
+}
+
 bool CTitleScreen::Reveal() {
   static const char* const kPictures[] = {"tit_h0.qgp", "tit_h1.qgp", "tit_h2.qgp", "tit_h3.qgp", "tit_h4.qgp"};
   for (int i = 0; i < 5; ++i)
@@ -103,8 +111,8 @@ bool CTitleScreen::Reveal() {
   });
   Blit(0, 3, 0, 0, W, H, kBackdropSlot, 0, 0);
   Flush();
-  Transition(4, 0, 0, W, H, 0, 0, static_cast<int>(StepTime(speed, 500)), 0);
-  Transition(kLastRevealSlot, 0, 0, W, H, 0, 0, static_cast<int>(StepTime(speed, 400)), 0);
+  FadeIn(4, static_cast<int>(StepTime(speed, 500)));
+  FadeIn(kLastRevealSlot, static_cast<int>(StepTime(speed, 400)));
   return true;
 }
 
@@ -112,7 +120,7 @@ void CTitleScreen::OnOpening() {
   if (modeWord == kFullReveal) {
     Reveal();
   } else if (LoadPicture(kBackgroundSlot, "tit_h4.qgp")) {
-    Transition(kBackgroundSlot, 0, 0, W, H, 0, 0, 400, 0);
+    FadeIn(kBackgroundSlot, 400);
   }
   const bool ok = LoadPicture(kBackgroundSlot, "tit_h0.qgp") && LoadPicture(kPartsSlot, "tit_p.qgp") &&
                   LoadPicture(kCopySlot, "tit_h0.qgp") && AttachSystemSurface(kPageSlot, slot_kind::kFirstPage) &&

@@ -34,5 +34,7 @@ class CTitleScreen : public CScreenBase {
  private:
   // The four steps of the first opening; false when a picture is missing.
   bool Reveal();
+  // Fades the slot's whole picture onto the screen.
+  void FadeIn(int slot, int duration);
   void DrawButton(int32_t item, int look, bool userAction);
 };

@@ -129,10 +129,10 @@ TEST_F(DemoScreensFixture, LoadScreenOnAFreshSaveFile) {
   struct FilterCase {
     int32_t item, expected;
   };
-  // No slot is used: only the other pages' tabs, the quick tab and back react; an unknown mask
-  // value falls under "any other", which the load screen lets through.
+  // No slot is used: only the other pages' tabs, the quick tab and back react; a mask value the
+  // screen does not know (the panel's yes and no among them, in the grid) is ignored.
   for (const FilterCase& c : {FilterCase{0, kNoItem}, {9, kNoItem}, {10, kNoItem}, {11, 11}, {14, 14}, {15, 15},
-                              {16, 16}})
+                              {16, 16}, {17, kNoItem}, {40, kNoItem}, {254, kNoItem}})
     EXPECT_EQ(load->FilterItem(c.item), c.expected) << "item " << c.item;
   Click(kSlot0);
   RunFor(300);

@@ -1,11 +1,15 @@
-// The save/load sheet opened by the main window's commands, driven by scripted clicks: which
-// halves it shows, the slot it starts on and the slots a load page offers.
+// The dialogs the main window opens, driven by scripted clicks: the save/load sheet (which
+// halves it shows, the slot it starts on and the slots a load page offers) and the screenshot.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/MainWnd.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "save/ScreenShotRequest.h"
+#include "stage/Stage.h"
 #include "save/SaveFileLayout.h"
 #include "save/SystemSaveFile.h"
 #include "support/AppHarness.h"
@@ -72,6 +76,30 @@ TEST_F(SaveLoadSheetTest, WithoutSaveFileOrSavingNoPageIsShown) {
   host().Inspect([&](const plat::imgui::CImGuiDialogRunner& r) { EXPECT_EQ(r.Find("Data01"), nullptr); });
   g_mainWnd->OpenSaveLoadSheet(1, 1, 0);
   EXPECT_EQ(host().titles.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The screenshot dialog the main window opens for a request: the page it pictures (modulo 128)
+// goes into the scenario folder's BMP folder.
+TEST(ScreenShotFromMainWindowTest, PicturesTheRequestedPageIntoTheBmpFolder) {
+  AppHarness h;
+  ASSERT_TRUE(h.Start());
+  CStage& stage = *g_mainWnd->stage;
+  ASSERT_TRUE(stage.CreatePage(3, 8, 4));
+  ScreenShotRequest request;
+  request.page = 131;  // page 3
+  std::strcpy(request.prefix, "SHOT");
+  request.digits = 2;
+  std::string proposed;
+  h.platform.dialogs.Inspect([&](const plat::imgui::CImGuiDialogRunner& r) { proposed = r.Find("path")->text; });
+  h.platform.dialogs.Click("OK");
+  g_mainWnd->OpenScreenShotDialog(request);
+  ASSERT_FALSE(proposed.empty());
+  EXPECT_EQ(proposed.substr(proposed.size() - 15), "/BMP/SHOT00.bmp");
+  EXPECT_EQ(plat::FileSize(proposed).value_or(0), 54u + 8 * 3 * 4);
 }
 
 }  // namespace
