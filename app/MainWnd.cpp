@@ -614,7 +614,7 @@ void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
       if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
       if (engine) engine->SetChannelState(33, 0);
       break;
-    case 0x592: OnScreenShotRequest(wparam, lparam); break;
+    case 0x592: OnScreenShotRequest(wparam); break;
     default:
       break;
   }

@@ -221,15 +221,10 @@ class CMainWnd {
   void EndMovie(bool onlyMovieCommand);
   bool IsMoviePlaying() const;
 
-  // --- screenshots (MainWndScreenShot.cpp) -------------------------------------------------
-  // Message 0x592 (`request` not 0: the engine's screenshotRequest; `page` the page named):
-  // nothing while quitting, after the story ended or without a request. Otherwise the page
-  // (modulo 128) and the game's picture folder (the scenario folder's "BMP") go to the
-  // screenshot dialog.
-  void OnScreenShotRequest(intptr_t request, intptr_t page);
-  // The screenshot dialog over `page` (null for an empty page) for `request`, saving into
-  // `folder`, run modally with the game's input suspended.
-  void RunScreenShotDialog(const std::string& folder, CSurface* page, const ScreenShotRequest& request);
+  // --- screenshots (MainWndDialogs.cpp) ---------------------------------------------------
+  // Message 0x592 (`request` not 0: the engine's screenshotRequest holds what to picture):
+  // nothing while quitting, after the story ended or without a request; else the dialog.
+  void OnScreenShotRequest(intptr_t request);
 
   // Bytes of one slot record for the engine's current stores; 60 of them when `all60`.
   uint32_t GetSlotRecordSize(bool all60) const;
