@@ -9,6 +9,7 @@
 #include "app/KeyState.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
+#include "audio/MoviePlayer.h"
 #include "audio/SoundSystem.h"
 #include "stage/Stage.h"
 #include "platform/CaseFold.h"
@@ -37,7 +38,6 @@ plat::IWindow* Window() { return plat::Sys().window; }
 
 CMainWnd::CMainWnd() = default;
 
-// The engine objects go in the order of their member declarations.
 // The engine objects go in the window's fixed order, each reset here rather than left to the
 // members' destructors: an object that goes later (the screen manager's screens stop their
 // sounds as they go) then finds one that went before it null, never freed. The colour-fade
@@ -53,6 +53,7 @@ CMainWnd::~CMainWnd() {
   effectArchive.reset();
   voiceArchive.reset();
   dataArchive.reset();
+  moviePlayer.reset();
   cursorManager.reset();
   cdPlayer.reset();
   mixer.reset();
@@ -84,7 +85,7 @@ int CMainWnd::OnCreate() {
   // absence refuses the window), the MIDI, Ogg music, effect, voice and data archive sets, the
   // Ogg music probe, the save file, the scenario engine, the cursor manager, the popup menu and
   // the screen manager. Those of later subsystems take their places below as they come to exist.
-  // The movie player comes first here; then the CD player and the mixer.
+  moviePlayer = std::make_unique<CMoviePlayer>(this);
   cdPlayer = std::make_unique<CCdAudio>(this, App()->cdDriveIndex, 2, 17);
   mixer = std::make_unique<CMixerControl>();
   // The sound system, and the player's answer when part of it is missing.
@@ -214,7 +215,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
       if (e.task) e.task();
       break;
     case EventType::CdNotify: OnMciNotify(e.wparam, e.lparam); break;
-    case EventType::MovieNotify: break;  // the movie player's notice, once it plays movies
+    case EventType::MovieNotify: OnMovieNotify(); break;
     case EventType::Text: break;         // typed characters only matter to dialogs
   }
 }
@@ -252,6 +253,9 @@ void CMainWnd::UpdateFrame(uint32_t now) {
     if (const uint32_t frames = stage->animations.FramesToNextChange())
       App()->WakeBy(App()->frameTick + std::max<uint32_t>(17 * frames, 18));
   }
+  // The playing movie's pictures that are due, and when the next one is.
+  uint32_t movieTime = 0;
+  if (moviePlayer && moviePlayer->UpdateVideo(now, &movieTime)) App()->WakeBy(movieTime);
   if (cdPlayer) {
     cdPlayer->FadeTick(now);
     if (cdPlayer->IsFading()) App()->WakeBy(now + kFrameMs);
@@ -429,11 +433,15 @@ void CMainWnd::PauseOrResume(bool resume) {
     if (!resumed) {
       resumed = 1;
       ResumeSound();
+      if (moviePlayer) moviePlayer->Resume();
       if (cursorClip) Window()->ClipCursor(cursorClip);
+      if (engine) engine->PausePlayTimer(false);
     }
   } else {
     resumed = 0;
     if (cdPlayer) cdPlayer->Pause(true);
+    if (moviePlayer) moviePlayer->Pause();
+    if (engine) engine->PausePlayTimer(true);
     // While the game is inactive the mixer lines carry the user's own levels.
     if (mixer) {
       mixer->ApplyStored(0, false);
@@ -497,7 +505,9 @@ void CMainWnd::OnSize(bool minimizing) {
     resumed = 1;
     appActive = 1;
     ResumeSound();
+    if (moviePlayer) moviePlayer->Resume();  // a paused movie plays again
     if (cursorClip) Window()->ClipCursor(cursorClip);
+    if (engine) engine->PausePlayTimer(false);
   }
   if (!app->fullScreen) Window()->SetPosition(app->windowX, app->windowY);
 }
@@ -542,7 +552,12 @@ void CMainWnd::OnDestroy() {
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
   if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
-  // A movie stops here once the movie player exists. The mixer lines get the user's levels back.
+  // A movie that does not play is stopped; a playing one ends with the player.
+  if (moviePlayer && !moviePlayer->IsPlaying()) {
+    displaySwitchArmed = 0;
+    moviePlayer->Stop();
+  }
+  // The mixer lines get the user's levels back.
   if (mixer) {
     mixer->ApplyStored(0, false);
     mixer->ApplyStored(1, false);
@@ -590,8 +605,6 @@ void CMainWnd::OnCommand(int id) {
 // The key, button and mouse handlers are in MainWndInput.cpp.
 
 void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
-  (void)wparam;
-  (void)lparam;
   switch (message) {
     case WM_CD_FADE_DONE:
       if (cdPlayer) cdPlayer->Stop();
@@ -601,6 +614,7 @@ void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
       if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
       if (engine) engine->SetChannelState(33, 0);
       break;
+    case 0x592: OnScreenShotRequest(wparam); break;
     default:
       break;
   }

@@ -15,6 +15,7 @@ class CScenarioEngine;
 class CArchiveFile;
 class CCdAudio;
 class CMixerControl;
+class CMoviePlayer;
 class CArchiveSet;
 class CCursorManager;
 class CPictureArchive;
@@ -25,6 +26,7 @@ class CSurface;
 namespace plat { class IDialog; }
 struct ScreenShotRequest;
 class CScreenManager;
+struct ScreenShotRequest;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
 
 class CMainWnd {
@@ -208,6 +210,22 @@ class CMainWnd {
   // absent or without the archive.
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
+  // --- movies (MainWndMovie.cpp) ------------------------------------------------------------
+  // The movie's notice (message 0x713): its events are drained; once it has completed it stops
+  // and the movie command ends. Only while the window is shown and a movie plays.
+  void OnMovieNotify();
+  // A playing movie ends (a click, its completion, a return to the title): the next
+  // deactivation keeps the display, the movie stops, the command in progress ends (only the
+  // movie command when `onlyMovieCommand`), the cursor override ends and the window takes the
+  // focus.
+  void EndMovie(bool onlyMovieCommand);
+  bool IsMoviePlaying() const;
+
+  // --- screenshots (MainWndDialogs.cpp) ---------------------------------------------------
+  // Message 0x592 (`request` not 0: the engine's screenshotRequest holds what to picture):
+  // nothing while quitting, after the story ended or without a request; else the dialog.
+  void OnScreenShotRequest(intptr_t request);
+
   // Bytes of one slot record for the engine's current stores; 60 of them when `all60`.
   uint32_t GetSlotRecordSize(bool all60) const;
   CCdAudio* GetCdPlayer() const { return cdPlayer.get(); }
@@ -259,6 +277,7 @@ class CMainWnd {
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
   std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
   std::unique_ptr<CCursorManager> cursorManager;
+  std::unique_ptr<CMoviePlayer> moviePlayer;  // stops its movie when it goes
   std::unique_ptr<CArchiveSet> dataArchive;
   std::unique_ptr<CArchiveSet> voiceArchive;
   std::unique_ptr<CArchiveSet> effectArchive;

@@ -82,6 +82,14 @@ void CMainWnd::OpenSettingsSheet() {
   RunDialog(sheet);
 }
 
+// Message 0x592 from the screenshot command: the dialog over the page of the engine's request,
+// unless the program is ending or the story has ended.
+void CMainWnd::OnScreenShotRequest(intptr_t request) {
+  CGameApp* app = App();
+  if (quitting || !app || app->ProgramEnded() || request == 0 || !engine) return;
+  OpenScreenShotDialog(engine->screenshotRequest);
+}
+
 void CMainWnd::OpenScreenShotDialog(const ScreenShotRequest& request) {
   if (!App()) return;
   const std::string& game = App()->programFolder;
@@ -89,7 +97,7 @@ void CMainWnd::OpenScreenShotDialog(const ScreenShotRequest& request) {
   std::string folder = scenario ? *scenario : game;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   folder += "BMP/";
-  const CSurface* page = stage ? stage->GetPage(request.page % 128) : nullptr;
+  const CSurface* page = stage ? stage->GetPage(((request.page % 128) + 128) % 128) : nullptr;
   CScreenShotDialog dialog(folder, page, request, pictureArchive.get());
   RunDialog(dialog);
 }

@@ -138,7 +138,7 @@ void CMainWnd::InterruptOnClick() {
       UpdateCursorShape();
     }
   }
-  // A playing movie stops here once the movie player exists.
+  if (IsMoviePlaying()) EndMovie(false);
 }
 
 // --- buttons -------------------------------------------------------------------------------

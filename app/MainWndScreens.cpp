@@ -59,7 +59,4 @@ void CMainWnd::ResetMessageWindowButtons(const plat::Point* point) {
   if (stage) stage->ResetMessageWindowButtons(point);
 }
 
-bool CMainWnd::NoMoviePlaying() const {
-  // The movie player's state joins here with the movie player.
-  return true;
-}
+bool CMainWnd::NoMoviePlaying() const { return moviePlayer && !IsMoviePlaying(); }

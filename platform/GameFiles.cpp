@@ -72,6 +72,11 @@ std::optional<std::string> Resolve(const std::string& folder, const std::string&
 
 }  // namespace
 
+bool IsContainedName(const std::string& name) {
+  std::vector<std::string> parts;
+  return name.empty() || SplitName(name, &parts);
+}
+
 std::optional<std::string> ResolveExisting(const std::string& folder, const std::string& name) {
   return Resolve(folder, name, false);
 }

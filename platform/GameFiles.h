@@ -15,6 +15,10 @@ std::optional<std::string> ResolveExisting(const std::string& folder, const std:
 // element keeps its spelling unless an entry of that name exists in another case.
 std::optional<std::string> ResolveForWriting(const std::string& folder, const std::string& name);
 
+// True when `name` stays inside the folder it is resolved in: it is relative, carries no drive
+// prefix and no ".." element (an empty name stays in the folder).
+bool IsContainedName(const std::string& name);
+
 // True when `name` names an existing file or folder below `folder`.
 bool EntryExists(const std::string& folder, const std::string& name);
 

@@ -37,7 +37,8 @@ class IMovie {
   virtual bool SetRect(const Rect& rect) = 0;
   // The sound's volume in hundredths of a decibel: 0 full, -10000 silence.
   virtual void SetVolume(int32_t millibel) = 0;
-  // Starts playing, or goes on after Pause; false when it cannot.
+  // Starts playing, or goes on after Pause, and wakes the event queue so that the pictures are
+  // presented; false when it cannot.
   virtual bool Run() = 0;
   // Holds the picture and the sound where they are; false when not running.
   virtual bool Pause() = 0;

@@ -144,12 +144,22 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {231, "DisableOptionItem", &E::CmdDisableOptionItem},  // option pages
       {232, "EnableOptionItem", &E::CmdEnableOptionItem},  // option pages
       {233, "OpenTitleScreen", &E::CmdOpenTitleScreen},  // screens
+      // Save data (slots through the save file's slot hook), archives, timers, movies, input,
+      // the save title, the play timer and screenshots.
+      {239, "SaveData", &E::CmdSaveData},
+      {240, "OpenArchive", &E::CmdOpenArchive},
       {241, "SetTimer", &E::CmdSetTimer},
       {242, "WaitTimer", &E::CmdWaitTimer},
+      {243, "PlayMovie", &E::CmdPlayMovie},
       {244, "SetInputEnable", &E::CmdSetInputEnable},
       {245, "SetQuickSaveAllowed", &E::CmdSetQuickSaveAllowed},
+      {247, "SetSaveTitle", &E::CmdSetSaveTitle},
       {248, "SetMessageFontFlags", &E::CmdSetMessageFontFlags},
       {249, "SetMessageColor", &E::CmdSetMessageColor},
+      {250, "StartPlayTimer", &E::CmdStartPlayTimer},
+      {251, "StopPlayTimer", &E::CmdStopPlayTimer},
+      {252, "StorePlayTime", &E::CmdStorePlayTime},
+      {253, "RequestScreenshot", &E::CmdRequestScreenshot},
       {255, "Halt", &E::CmdHalt},
   }};
 }

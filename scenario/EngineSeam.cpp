@@ -59,4 +59,8 @@ void RestartSoundSystem() {
   manager->Init(nullptr, 0);
 }
 
+void ShowCursorShape(int shape) {
+  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->ShowCursorShape(shape);
+}
+
 }  // namespace engine_seam

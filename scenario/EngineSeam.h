@@ -21,5 +21,7 @@ void RememberMixerLevels();
 void RestoreMixerLevels();
 // The sound system, when it exists, is shut down and started again for the main window.
 void RestartSoundSystem();
+// CCursorManager::ShowCursorShape: the shape is set again, default and override kept.
+void ShowCursorShape(int shape);
 
 }  // namespace engine_seam

@@ -13,6 +13,7 @@
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
+#include "save/ScreenShotRequest.h"
 
 class CSystemSaveFile;
 class CCdAudio;
@@ -85,7 +86,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 130;
+  static constexpr size_t kCommandCount = 138;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -312,6 +313,33 @@ class CScenarioEngine {
   // fade-out): the frame update runs, then whether the fade goes on.
   bool MusicFadeWaitStep(uint8_t mode, uint32_t nowMs);
 
+  // --- the play timer (SaveCommands.cpp) -------------------------------------------------
+  // The play-time stopwatch: started at `ms`, stopped, read (0 when not running), and paused
+  // and resumed with the game's activation, so that it counts played time only.
+  void StartPlayTimer(uint32_t ms);
+  void StopPlayTimer() { playTimer.running = 0; }
+  uint32_t GetPlayTime();
+  void PausePlayTimer(bool pause);
+
+  // --- slot copies and marks (save/SlotSaveLoad.cpp) -------------------------------------
+  // A record written as SaveSlot writes it, with the thumbnail of `page` (-1 the displayed
+  // page).
+  bool SaveSlotOfPage(int32_t slot, int32_t page);
+  void CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count, int32_t mode);
+  void CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count);
+  void MarkUsedSlots(int32_t firstTarget, int32_t firstSlot, int32_t count, int32_t mode);
+  void StoreNewestSlot(int32_t variable);
+
+  struct PlayTimer {
+    uint8_t running = 0;
+    uint8_t paused = 0;
+    uint32_t accumulated = 0;  // ms
+    uint32_t last = 0;         // clock time of the last reading
+  };
+  PlayTimer playTimer;
+  // The request the last screenshot command handed to the main window (message 0x592).
+  ScreenShotRequest screenshotRequest;
+
   // --- script-defined option pages ------------------------------------------------------
   static constexpr int kOptionPages = 5;
   using OptionPages = std::array<std::unique_ptr<COptionPageDef>, kOptionPages>;
@@ -456,6 +484,15 @@ class CScenarioEngine {
   bool EndSkippedWait();
   int CmdSetTimer();
   int CmdWaitTimer();
+  // Save, archive, movie, input and screenshot commands.
+  int CmdSaveData();
+  int CmdOpenArchive();
+  int CmdPlayMovie();
+  int CmdSetSaveTitle();
+  int CmdStartPlayTimer();
+  int CmdStopPlayTimer();
+  int CmdStorePlayTime();
+  int CmdRequestScreenshot();
   int CmdHalt();
   // The message history and the read marks and flags (HistoryCommands.cpp), the saved
   // thumbnail on a page (PageCommands.cpp).

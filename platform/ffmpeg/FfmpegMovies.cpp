@@ -490,6 +490,8 @@ bool CFfmpegMovie::Run() {
     if (started_) {
       paused_ = false;
       runningSince_ = now;
+      // The frame loop comes back to present the pictures.
+      Post(EventType::Task);
       return true;
     }
     if (!rectKnown_) rectKnown_ = true;  // no rectangle given: no picture
@@ -505,6 +507,7 @@ bool CFfmpegMovie::Run() {
     mixer_->AddVoice(this);
     voiceAdded_ = true;
   }
+  Post(EventType::Task);
   return true;
 }
 
@@ -579,8 +582,13 @@ bool CFfmpegMovie::Present(uint32_t now, uint32_t* next) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!started_ || paused_ || stop_ || completed_) return false;
-    if (deterministic_ && videoFrames_.empty() && !videoDone_)
-      cv_.wait_for(lock, kDecoderWait, [&] { return stop_ || !videoFrames_.empty() || videoDone_; });
+    // Deterministic: the next picture (or the end) is waited for, so that what is shown and
+    // when the next call comes never depends on the decoder's speed.
+    auto waitForDecoder = [&] {
+      if (deterministic_ && videoFrames_.empty() && !videoDone_)
+        cv_.wait_for(lock, kDecoderWait, [&] { return stop_ || !videoFrames_.empty() || videoDone_; });
+    };
+    waitForDecoder();
     const double clock = ClockMs(now);
     while (!videoFrames_.empty() && videoFrames_.front().ptsMs <= clock) {
       if (!shown_.pixels.empty()) pool_.push_back(std::move(shown_.pixels));
@@ -588,7 +596,11 @@ bool CFfmpegMovie::Present(uint32_t now, uint32_t* next) {
       videoFrames_.pop_front();
       show = true;
     }
-    if (show) shownEndMs_ = std::max(shownEndMs_, shown_.ptsMs + shown_.durationMs);
+    if (show) {
+      shownEndMs_ = std::max(shownEndMs_, shown_.ptsMs + shown_.durationMs);
+      cv_.notify_all();  // room for the decoder
+      waitForDecoder();
+    }
     const bool videoOut = videoDone_ && videoFrames_.empty();
     const bool audioOut = !audioMaster_ || audioFinished_;
     if (videoOut && audioOut && clock >= shownEndMs_) {
@@ -607,7 +619,6 @@ bool CFfmpegMovie::Present(uint32_t now, uint32_t* next) {
       if (!audioOut) wait = std::max(wait, (static_cast<double>(RingEnd()) - clockFrames_) * 1000.0 / ringRate_);
     }
   }
-  if (show) cv_.notify_all();
   if (show && Sys().window && !shown_.pixels.empty()) {
     Sys().window->ShowVideoLayer(shown_.rect, shown_.pixels.data(), shown_.rect.Width() * 4);
     layerShown_ = true;

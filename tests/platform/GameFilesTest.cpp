@@ -54,6 +54,18 @@ TEST(GameFilesTest, WritingKeepsANewNameAndFindsAnExistingOneInAnyCase) {
   EXPECT_FALSE(plat::ResolveForWriting(t.Path(), "..\\New.bin").has_value());
 }
 
+TEST(GameFilesTest, ANameThatWouldLeaveItsFolderIsNotContained) {
+  const struct {
+    const char* name;
+    bool contained;
+  } cases[] = {
+      {"", true},           {"SS", true},          {"BMP\\SS", true},       {".\\SS", true},
+      {"a..b", true},       {"..", false},         {"..\\SS", false},       {"BMP\\..\\..\\SS", false},
+      {"/tmp/SS", false},   {"\\SS", false},       {"C:SS", false},           {"C:\\SS", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::IsContainedName(c.name), c.contained) << c.name;
+}
+
 TEST(GameFilesTest, FolderOf) {
   EXPECT_EQ(plat::FolderOf("a/b/c.txt"), "a/b/");
   EXPECT_EQ(plat::FolderOf("a\\b.txt"), "a\\");

@@ -62,6 +62,18 @@ bool AppHarness::RunUntilEnd(int maxPasses) {
   return false;
 }
 
+void AppHarness::AwayBetween(uint32_t from, uint32_t to) {
+  plat::Event off;
+  off.type = plat::EventType::ActivateApp;
+  off.flag = false;
+  platform.events.PushAt(from, off);
+  plat::Event on = off;
+  on.flag = true;
+  platform.events.PushAt(to, on);
+  on.type = plat::EventType::Activate;
+  platform.events.PushAt(to, on);
+}
+
 void AppHarness::Pump(int passes) {
   for (int i = 0; i < passes; ++i)
     if (!PumpAndMix()) return;

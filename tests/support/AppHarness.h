@@ -27,6 +27,8 @@ class AppHarness {
   bool RunUntilEnd(int maxPasses = 100000);
   // Runs `passes` message-loop passes.
   void Pump(int passes);
+  // Queues the player's leaving the game at `from` ms of the clock and coming back at `to`.
+  void AwayBetween(uint32_t from, uint32_t to);
   // Runs passes until `done` holds (true) or the loop ends or `maxPasses` have run (false).
   bool RunUntil(const std::function<bool()>& done, int maxPasses = 100000);
   int Exit();

@@ -1,0 +1,35 @@
+// The main window's side of movies: the movie's notice and the end of a movie.
+#include "app/MainWnd.h"
+
+#include "app/GameApp.h"
+#include "audio/MoviePlayer.h"
+#include "platform/Platform.h"
+#include "scenario/EngineSeam.h"
+#include "scenario/ScenarioEngine.h"
+
+namespace {
+constexpr int32_t kMovieCommand = 243;
+// After a notice that reported a clock change, the events are drained once more after this.
+constexpr uint32_t kSecondDrainMs = 200;
+}  // namespace
+
+bool CMainWnd::IsMoviePlaying() const { return moviePlayer && moviePlayer->IsPlaying(); }
+
+void CMainWnd::OnMovieNotify() {
+  if (!IsWindowShown() || !IsMoviePlaying()) return;
+  int result = moviePlayer->HandleEvents();
+  if (result == 1) {
+    plat::Sys().clock->Sleep(kSecondDrainMs);
+    result = moviePlayer->HandleEvents();
+  }
+  if (result == 2) EndMovie(true);
+}
+
+void CMainWnd::EndMovie(bool onlyMovieCommand) {
+  displaySwitchArmed = 0;
+  if (moviePlayer) moviePlayer->Stop();
+  if (engine && (!onlyMovieCommand || engine->GetWaitState() == kMovieCommand)) engine->EndCommand();
+  engine_seam::EndCursorOverride();
+  // The window takes the focus again (in full screen it stays over everything anyway).
+  if (plat::IWindow* w = plat::Sys().window) w->Raise();
+}
