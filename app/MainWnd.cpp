@@ -168,7 +168,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
     case EventType::DoubleClick: OnButtonDown(e.button, e.pos); break;
     case EventType::ButtonUp: OnButtonUp(e.button, e.pos); break;
     case EventType::MouseMove: OnMouseMove(e.pos); break;
-    case EventType::Wheel: break;
+    case EventType::Wheel: OnMouseWheel(0, e.delta, e.pos); break;
     case EventType::ActivateApp: OnActivateApp(e.flag); break;
     case EventType::Activate: OnActivate(e.flag); break;
     case EventType::Minimized: OnSize(true); break;
@@ -193,9 +193,11 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
 // --- frame loop ------------------------------------------------------------------------
 
 void CMainWnd::ClearReleasedSkips() {
-  if (!engine || !g_keyState) return;
-  if (!g_keyState->downSet.Test(plat::vk::Control)) engine->ctrlSkip = 0;
-  if (!g_keyState->downSet.Test(plat::vk::Shift)) engine->SetShiftSkip(0);
+  // The key state as the messages left it: the key-state object's down set is wiped while the
+  // pointer is outside the window, which must not end a skip whose key is still held.
+  if (!engine) return;
+  if (!messageKeys.Test(plat::vk::Control)) engine->ctrlSkip = 0;
+  if (!messageKeys.Test(plat::vk::Shift)) engine->SetShiftSkip(0);
 }
 
 void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
@@ -271,8 +273,11 @@ void CMainWnd::UpdateFrame(uint32_t now) {
   } else if (musicStopWait == 1) {
     App()->WakeBy(now + 1);  // the colour-fade worker sets no event when it ends
   }
-  // Then the top system screen and the message windows, as those objects come to exist.
-  if (appActive && screenMouseReset == 0) screenMouseReset = 1;
+  if (appActive) {
+    if (screenMouseReset == 0) screenMouseReset = 1;
+    // The top system screen's update comes first once the screen manager exists.
+    if (stage) stage->UpdateMessageWindows();
+  }
 }
 
 int CMainWnd::StepScenario(uint32_t now) {
@@ -280,6 +285,9 @@ int CMainWnd::StepScenario(uint32_t now) {
   if (engine->StepWait(now) && !engine->Step()) return 0;
   uint32_t when = 0;
   if (engine->NextStepTime(now, &when)) App()->WakeBy(when);
+  // After the command, which may have started a message or a slide.
+  uint32_t in = 0;
+  if (appActive && stage && stage->MessageWindowsNextUpdateIn(&in)) App()->WakeBy(now + in);
   return 1;
 }
 
@@ -525,46 +533,7 @@ void CMainWnd::OnCommand(int id) {
   }
 }
 
-void CMainWnd::OnKeyDown(int key, int repeat) {
-  (void)repeat;
-  if (g_keyState) g_keyState->KeyDown(key);
-  if (key == plat::vk::Return) returnHeld = 1;
-}
-
-void CMainWnd::OnKeyUp(int key) {
-  if (g_keyState) g_keyState->KeyUp(key);
-  if (key == plat::vk::Return) returnHeld = 0;
-}
-
-void CMainWnd::OnSysKeyDown(int key) { (void)key; }
-
-void CMainWnd::OnButtonDown(int button, plat::Point pos) {
-  (void)pos;
-  if (button == 1) {
-    if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
-    if (!keyboardClick) leftLatch = 1;
-  } else if (button == 2) {
-    if (g_keyState) g_keyState->KeyDown(plat::vk::RButton);
-    rightLatch = 1;
-  } else if (button == 3) {
-    middleLatch = 1;
-  }
-}
-
-void CMainWnd::OnButtonUp(int button, plat::Point pos) {
-  (void)pos;
-  if (button == 1) {
-    if (g_keyState) g_keyState->KeyUp(plat::vk::LButton);
-    leftLatch = 0;
-  } else if (button == 2) {
-    if (g_keyState) g_keyState->KeyUp(plat::vk::RButton);
-    rightLatch = 0;
-  } else if (button == 3) {
-    middleLatch = 0;
-  }
-}
-
-void CMainWnd::OnMouseMove(plat::Point pos) { (void)pos; }
+// The key, button and mouse handlers are in MainWndInput.cpp.
 
 void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
   (void)wparam;

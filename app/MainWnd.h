@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/KeyState.h"
 #include "platform/Events.h"
 #include "platform/Thread.h"
 #include "platform/Types.h"
@@ -70,12 +71,23 @@ class CMainWnd {
   void OnActivateApp(bool active);
   void OnPaint(const plat::Rect& updateRect);
   void OnCommand(int id);
-  void OnKeyDown(int key, int repeat);
-  void OnKeyUp(int key);
+  // Input (MainWndInput.cpp). Points are client coordinates; buttons 1 left, 2 right, 3 middle.
+  void OnKeyDown(int key, int repeat, unsigned flags = 0);
+  void OnKeyUp(int key, int repeat = 1, unsigned flags = 0);
   void OnSysKeyDown(int key);
   void OnButtonDown(int button, plat::Point pos);
   void OnButtonUp(int button, plat::Point pos);
+  void OnLButtonDown(unsigned flags, plat::Point pos);
+  void OnLButtonUp(unsigned flags, plat::Point pos);
+  void OnRButtonDown(unsigned flags, plat::Point pos);
+  void OnRButtonUp(unsigned flags, plat::Point pos);
+  void OnMButtonDown(unsigned flags, plat::Point pos);
+  void OnMButtonUp(unsigned flags, plat::Point pos);
   void OnMouseMove(plat::Point pos);
+  void OnMouseWheel(unsigned flags, int delta, plat::Point pos);
+  void HandleWheelForBacklog(int delta);
+  void HandleKeyForBacklog(int key);
+  void TryOpenBacklog(int argument);
   void OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
   // A CD play's completion notice (how it ended, the device it came from).
   void OnMciNotify(intptr_t code, intptr_t device);
@@ -90,6 +102,8 @@ class CMainWnd {
   void SetSkipMode(int mode);
   // 1 a message window is shown, 2 they are hidden by the player, 0 none is open.
   int GetMessageWindowState() const;
+  // A click that is no region choice: stops the voice or the effect the scenario waits on.
+  void InterruptOnClick();
 
   // --- services ------------------------------------------------------------------------
   // Paints the rectangle now; an empty rectangle does nothing.
@@ -114,7 +128,8 @@ class CMainWnd {
   bool IsSystemScreenActive() const { return false; }
   bool IsSystemScreenOpen(int id) const { (void)id; return false; }
   bool CanClearWindow() const { return !IsSystemScreenActive(); }
-  uint32_t ReadJoystick() const { return 0; }
+  // Joystick 1 (bits 0-3 directions, 4-11 buttons 1-8).
+  uint32_t ReadJoystick() const;
   // The screen manager's captured game frame and thumbnail strip; none without it.
   CSurface* GetScreenBackBuffer() const { return nullptr; }
   CSurface* GetThumbnailStrip() const { return nullptr; }
@@ -154,6 +169,9 @@ class CMainWnd {
   uint8_t quickLoadAllowed = 1;
   uint8_t quickSaveAllowed = 0;
   uint8_t keyboardClick = 0;
+  uint8_t escReleased = 0;
+  // Which keys are down as the key messages tell it (never wiped by the pointer leaving).
+  CKeyState::BitSet messageKeys;
   uint8_t resumeDelayPending = 0;
   std::atomic<uint8_t> colourFadeBusy{0};  // set by the colour-fade worker thread
   uint8_t savedInputEnabled = 0;

@@ -1,10 +1,15 @@
-// The main window's input routing: the skip and auto-forward commands and hiding the
-// message windows.
+// The main window's input routing: every key, button, mouse and wheel message first updates the
+// key state; then an open system screen takes it, or else the message windows and their
+// buttons see the mouse and the main window acts: the click latches the click waits poll,
+// hiding and restoring the message windows, the skip modes and the message history.
 #include "app/GameApp.h"
+#include "app/JoystickState.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "platform/Keys.h"
+#include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -16,6 +21,25 @@ constexpr int kCmdReadSkip = 32811;
 constexpr int kCmdBacklog = 32812;
 constexpr int kVoiceChannel = SoundChannel::kVoice;
 constexpr uint8_t kReadSkipBit = 2;
+
+constexpr plat::Rect kClient{0, 0, 640, 480};
+
+bool PhysicallyDown(int key) {
+  plat::IEvents* events = plat::Sys().events;
+  return events && events->IsPhysicallyDown(key);
+}
+
+// Commands posted from a handler run after it has returned.
+void PostCommand(int id) {
+  plat::IEvents* events = plat::Sys().events;
+  if (!events) return;
+  plat::Event e;
+  e.type = plat::EventType::Task;
+  e.task = [id] {
+    if (g_mainWnd && g_mainWnd->HasWindow()) g_mainWnd->OnCommand(id);
+  };
+  events->Post(std::move(e));
+}
 
 // A playing voice stops, its buffers kept.
 void StopPlayingVoice(CMainWnd& w) {
@@ -78,4 +102,209 @@ void CMainWnd::SetSkipMode(int mode) {
     engine->SetCtrlSkip(0);
   }
   // The skip buttons follow the modes on their own, frame by frame.
+}
+
+void CMainWnd::InterruptOnClick() {
+  CSoundManager* m = soundSystem ? soundSystem->manager.get() : nullptr;
+  if (m) {
+    // A click stops the voice while the voice loaded is the one the story remembered.
+    const bool voiceStopped = engine && engine->IsSameVoice() && StopVoice();
+    const int awaited = engine ? engine->GetAwaitedEffect() : -1;
+    if (awaited >= SoundChannel::kFirstEffect && awaited <= SoundChannel::kLastEffect &&
+        m->IsChannelPlaying(awaited)) {
+      m->StopChannel(awaited, false);
+      engine->SetAwaitedEffect(-1);
+      engine->EndCommand();
+      UpdateCursorShape();
+    } else if (voiceStopped) {
+      UpdateCursorShape();
+    }
+  }
+  // A playing movie stops here once the movie player exists.
+}
+
+// --- buttons -------------------------------------------------------------------------------
+
+void CMainWnd::OnButtonDown(int button, plat::Point pos) {
+  switch (button) {
+    case 1: OnLButtonDown(0, pos); break;
+    case 2: OnRButtonDown(0, pos); break;
+    case 3: OnMButtonDown(0, pos); break;
+    default: break;
+  }
+}
+
+void CMainWnd::OnButtonUp(int button, plat::Point pos) {
+  switch (button) {
+    case 1: OnLButtonUp(0, pos); break;
+    case 2: OnRButtonUp(0, pos); break;
+    case 3: OnMButtonUp(0, pos); break;
+    default: break;
+  }
+}
+
+void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
+  // A press that the button no longer backs is dropped. Return's own press (keyboardClick) is
+  // no button press at all: it reaches the message windows, so that Return passes their
+  // waits as a click does.
+  if (!keyboardClick && !PhysicallyDown(plat::vk::LButton)) return;
+  if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
+  if (!IsSystemScreenActive() && GetMessageWindowState() != 2) {
+    // The message windows receive client coordinates: the window's place on the desktop plays
+    // no part in any of their tests.
+    if (stage) stage->OnMessageWindowsButtonDown(flags, pos.x, pos.y);
+    // The scroll view takes the press here once it exists.
+    ClickHook(flags, pos.x, pos.y);
+  }
+  if (!keyboardClick) leftLatch = 1;
+}
+
+void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
+  if (g_keyState) g_keyState->KeyUp(plat::vk::LButton);
+  if (!IsSystemScreenActive()) {
+    if (GetMessageWindowState() == 2) {
+      OnClearWindow();
+    } else {
+      if (stage) stage->OnMessageWindowsButtonUp(flags, pos.x, pos.y);
+      // A waiting region choice is committed here once the regions exist.
+      const bool waitsForChoice = engine && engine->GetWaitState() == 24;
+      if ((keyboardClick || kClient.Contains(pos)) && !waitsForChoice) InterruptOnClick();
+    }
+  }
+  leftLatch = 0;
+}
+
+void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
+  (void)flags;
+  if (g_keyState) g_keyState->KeyDown(plat::vk::RButton);
+  if (!IsSystemScreenActive()) {
+    bool menuStep = true;
+    if (kClient.Contains(pos) && App() && App()->rightClickClears) {
+      PostCommand(kCmdClearWindow);
+    } else if (GetMessageWindowState() == 2) {
+      PostCommand(kCmdClearWindow);
+      menuStep = false;
+    }
+    if (menuStep && inputEnabled == 1) {
+      if (stage && stage->IsAnyMessageWindowSliding()) PostCommand(kCmdClearWindow);
+      else OpenSystemMenu();
+    }
+    // The scroll view takes the click here once it exists.
+  }
+  rightLatch = 1;
+}
+
+void CMainWnd::OnRButtonUp(unsigned, plat::Point) {
+  if (g_keyState) g_keyState->KeyUp(plat::vk::RButton);
+  // A region choice waiting for the right button is committed here once the regions exist.
+  rightLatch = 0;
+}
+
+void CMainWnd::OnMButtonDown(unsigned, plat::Point) { middleLatch = 1; }
+
+void CMainWnd::OnMButtonUp(unsigned, plat::Point) {
+  if (!IsSystemScreenActive()) PostCommand(kCmdClearWindow);
+  middleLatch = 0;
+}
+
+void CMainWnd::OnMouseMove(plat::Point) {
+  if (quitting || !engine || engine->HasScenarioEnded()) return;
+  if (IsSystemScreenActive()) return;
+  plat::IWindow* w = plat::Sys().window;
+  const plat::Point p = w ? w->CursorPos() : plat::Point{-1, -1};
+  if (stage && appActive) stage->OnMessageWindowsMouseMove(0, p.x, p.y);
+  // The highlighted choice region and the scroll view follow the pointer here once they exist.
+}
+
+void CMainWnd::OnMouseWheel(unsigned, int delta, plat::Point) {
+  if (IsSystemScreenActive()) return;
+  HandleWheelForBacklog(delta);
+}
+
+void CMainWnd::HandleWheelForBacklog(int delta) {
+  if (delta > 0) TryOpenBacklog(0);
+}
+
+void CMainWnd::HandleKeyForBacklog(int key) {
+  if (key == plat::vk::Prior) TryOpenBacklog(0);
+  else if (key == plat::vk::Home) TryOpenBacklog(1);
+}
+
+void CMainWnd::TryOpenBacklog(int /*argument*/) {
+  if (!backlogAllowed || !stage || !stage->HasHistory() || quitting || !engine || engine->HasScenarioEnded()) return;
+  // The message history screen opens here once the system screens exist.
+}
+
+// --- keys ----------------------------------------------------------------------------------
+
+void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
+  (void)repeat;
+  // A Return that the key no longer backs is a re-posted one.
+  if (key == plat::vk::Return && !PhysicallyDown(plat::vk::Return)) return;
+  messageKeys.Set(key);
+  if (g_keyState) g_keyState->KeyDown(key);
+  if (IsSystemScreenActive()) return;
+  switch (key) {
+    case plat::vk::Escape:
+    case plat::vk::Space: OnClearWindow(); break;
+    case plat::vk::Control:
+      if (engine && !(stage && stage->IsAnyMessageWindowSliding()) && !engine->ctrlSkip) SetSkipMode(1);
+      break;
+    case plat::vk::Shift:
+      if (engine) engine->SetShiftSkip(1);
+      if (GetMessageWindowState() != 1) OnClearWindow();
+      break;
+    case plat::vk::Left:
+    case plat::vk::Up:
+    case plat::vk::Right:
+    case plat::vk::Down:
+      // The choices in the message window and the regions take the arrows once they exist.
+      break;
+    case plat::vk::Return:
+      returnHeld = 1;
+      if (GetMessageWindowState() != 2) {
+        keyboardClick = 1;
+        OnLButtonDown(flags, plat::Point{320, 240});
+        keyboardClick = 0;
+      }
+      break;
+    default: break;
+  }
+}
+
+void CMainWnd::OnKeyUp(int key, int repeat, unsigned flags) {
+  (void)repeat;
+  (void)flags;
+  messageKeys.Clear(key);
+  if (g_keyState) g_keyState->KeyUp(key);
+  if (IsSystemScreenActive()) return;
+  // F3 and F4 quick-save and quick-load once the save file and the confirmation screen exist.
+  if (key == plat::vk::Fn(3) || key == plat::vk::Fn(4)) return;
+  if (GetMessageWindowState() != 2 && stage) stage->OnMessageKey(key);
+  switch (key) {
+    case plat::vk::Control: SetSkipMode(-1); break;
+    case plat::vk::Shift:
+      if (engine) engine->SetShiftSkip(0);
+      break;
+    case plat::vk::Return:
+      returnHeld = 0;
+      if (GetMessageWindowState() == 2) OnClearWindow();
+      keyboardClick = 1;
+      OnLButtonUp(0, plat::Point{-1, -1});
+      keyboardClick = 0;
+      if (engine && (engine->IsMessageSkip(1) || (engine->skipFlags & kReadSkipBit))) engine->CancelSkipIfOption();
+      break;
+    case plat::vk::Escape: escReleased = 1; break;
+    default: break;
+  }
+  HandleKeyForBacklog(key);
+}
+
+void CMainWnd::OnSysKeyDown(int) {
+  // Alt and its combinations keep their system meaning.
+}
+
+uint32_t CMainWnd::ReadJoystick() const {
+  // The screen manager's presence probe and key posting join this with the system screens.
+  return ::ReadJoystick();
 }

@@ -13,6 +13,7 @@ class ISoundDevice;  // platform/SoundDevice.h
 class IMixerDevice;  // platform/MixerDevice.h
 class ICdDrive;      // platform/CdDrive.h
 class IFontService;  // platform/Font.h
+class IJoystick;     // platform/Joystick.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -24,6 +25,7 @@ struct Services {
   IMixerDevice* mixer = nullptr;  // the system mixer; null without one
   ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
   IFontService* fonts = nullptr;
+  IJoystick* joystick = nullptr;  // null: no joystick service
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

@@ -7,6 +7,7 @@
 #include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "stage/Stage.h"
 
 namespace engine_seam {
 
@@ -16,7 +17,9 @@ namespace {
 int g_rememberedLevels[3] = {-1, -1, -1};
 }  // namespace
 
-void StopClickWait() {}
+void StopClickWait() {
+  if (g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->StopClickWait();
+}
 void ApplyScreenSettings() {}
 void EndCursorOverride() {}
 void SetOverrideCursor(int shape) { (void)shape; }

@@ -209,9 +209,12 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
     }
     case wait_state::kReady:
       return true;
+    case wait_state::kClickWait: return PollClickWait();
+    case wait_state::kClickOrVoice: return PollVoiceClickWait();
+    case wait_state::kAutoForward: return PollAutoForwardWait(nowMs);
+    case wait_state::kPlainClick: return PollPlainClickWait();
     default:
-      // Commands in progress, and the click waits until their polls exist (the poll of -11
-      // takes its voice half from HasVoiceEnded).
+      // Commands in progress.
       return false;
   }
 }
@@ -221,6 +224,15 @@ bool CScenarioEngine::NextStepTime(uint32_t nowMs, uint32_t* when) const {
   if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return false;
   if (waitState == wait_state::kTimedWait) {
     *when = waitStart + waitDuration;
+    return true;
+  }
+  if (waitState == wait_state::kAutoForward && !clickWaitActive) {
+    *when = autoForwardStart + autoForwardWait;
+    return true;
+  }
+  if (waitState == wait_state::kClickOrVoice) {
+    // The end of the voice is looked for once a frame.
+    *when = nowMs + 17;
     return true;
   }
   if (waitState == wait_state::kLoadStart || (waitState == wait_state::kReady && runEnabled)) {

@@ -70,7 +70,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 71;
+  static constexpr size_t kCommandCount = 92;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -179,6 +179,22 @@ class CScenarioEngine {
   void CancelSkipIfOption();
   bool IsAutoForward() const { return autoForward != 0; }
   void SetAutoForward(uint8_t on) { autoForward = on; }
+
+  // --- click waits ----------------------------------------------------------------------
+  // Ends a click wait with player input and quick save switched off.
+  void EndWait();
+  // Ends a click wait now, or the next command 141 when none runs.
+  void FinishClickWait();
+  // Drops the pending presses of the mouse buttons and Return.
+  void FlushAdvanceInput();
+  // True once per completed press and release of the left button, Return or joystick button 1.
+  bool DetectAdvanceInput();
+  void StartAutoForwardTimer();
+  bool PollClickWait();
+  bool PollVoiceClickWait();
+  bool PollAutoForwardWait(uint32_t nowMs);
+  bool PollPlainClickWait();
+  const int32_t* WaitCursors() const { return waitCursors; }
 
   // The skip modes the frame loop clears when their keys are up.
   uint8_t ctrlSkip = 0;
@@ -309,6 +325,35 @@ class CScenarioEngine {
   int CmdTransitionMusicStop();
   int CmdMaskTransition();
   int CmdNop();
+  // Message windows.
+  int CmdMoveMessageWindow();
+  int CmdCreateMessageWindow();
+  int CmdSetNamedString();
+  int CmdSetTextSpeed();
+  int CmdSetFontSize();
+  int CmdSetFontStyle();
+  int CmdOpenMessageWindow();
+  int CmdCloseMessageWindow();
+  int CmdPrintText();
+  int CmdPrintAltText();
+  int CmdSlideOutMessageWindow();
+  int CmdShowMessageWindow();
+  int CmdSetMessageColumns();
+  int CmdRememberVoice();
+  int CmdSetFramePosition();
+  int CmdSetHistoryRect();
+  int CmdSetTextRect();
+  int CmdSetMessageFontFlags();
+  int CmdSetMessageColor();
+  int PrintCommon(bool alternative);
+  bool SlidesWindows() const;
+  // Click waits.
+  int CmdWaitClick();
+  int CmdSetWaitCursors();
+  void EnterAutoForwardWait();
+  bool WindowsHiddenByPlayer();
+  bool PassReleaseGate();
+  bool EndSkippedWait();
   int CmdSetTimer();
   int CmdWaitTimer();
   int CmdHalt();
@@ -424,4 +469,11 @@ class CScenarioEngine {
   uint32_t persistentFlagCount = 0;
   uint32_t persistentVariableCount = 0;
   uint8_t readFlagsHeld = 0;
+  uint32_t clickWaitValue = 0;
+  uint32_t clickWaitActive = 0;  // from the start of a wait until the left button was seen up
+  uint32_t autoForwardStart = 0;
+  uint32_t autoForwardWait = 0;  // ms from autoForwardStart to the auto-forward deadline
+  uint16_t advanceLatch = 0;
+  uint16_t keyLatch = 0;
+  uint16_t joystickLatch = 0;
 };

@@ -11,6 +11,7 @@
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "screen/MessageWindowSet.h"
 #include "stage/PagePixels.h"
 
 namespace {
@@ -25,8 +26,9 @@ std::unique_ptr<CSurface> MakeBlackSurface(int width, int height) {
 CStage::CStage() : uiThread_(plat::CurrentThreadId()) { hasMmx = App() ? App()->hasMmx : 0; }
 
 CStage::~CStage() {
-  // The message-window set comes first once it exists; then the work surface, the pages, the
-  // overlay and the rule-image buffers.
+  // The message-window set first; then the work surface, the pages, the overlay and the
+  // rule-image buffers.
+  messageWindows.reset();
   workSurface.reset();
   for (auto& p : pages) p.reset();
   overlaySurface = nullptr;  // the frame of a fade belongs to the fade
@@ -41,7 +43,11 @@ bool CStage::Init() {
     if (!pages[i]) return false;
   }
   workSurface = MakeBlackSurface(plat::kScreenWidth, plat::kScreenHeight);
-  return workSurface != nullptr;
+  if (!workSurface) return false;
+  // Without its message windows the stage still runs.
+  messageWindows = std::make_unique<CMessageWindowSet>();
+  if (!messageWindows->CreateWindows()) messageWindows.reset();
+  return true;
 }
 
 namespace {
@@ -103,7 +109,8 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
       workSurface->FillRectRGB(black, 0, 0, 0);
     }
     if (page) workSurface->Blt(p, page, r);
-    // The message windows draw over the work surface here while no effect draws straight.
+    if (messageWindows && !effectRunning)
+      messageWindows->DrawAll(workSurface.get(), plat::Point{destRect.left, destRect.top}, destRect);
   }
   if (!overlayPart.IsEmpty()) {
     plat::Point p{overlayPart.left, overlayPart.top};

@@ -17,6 +17,8 @@
 #include "stage/TransitionEffect.h"
 
 class CSurface;
+class CMessageWindowSet;
+struct BackLogEntry;
 
 // The rectangle of every full repaint.
 constexpr plat::Rect ScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
@@ -135,13 +137,63 @@ class CStage {
   static bool ResampleMask(const uint8_t* source, uint8_t* dest, const plat::Rect& sourceRect, int sourceStride,
                            int destWidth, int destHeight);
 
-  // --- message windows --------------------------------------------------------------------
+  // --- message windows (StageMessageWindows.cpp): forwarders to the message-window set ---
+  // Each does nothing without the set; a query then gives 0, false or null. Windows are 0-7;
+  // mouse positions are client coordinates.
+  void OnMessageWindowsButtonDown(unsigned flags, int x, int y);
+  void OnMessageWindowsButtonUp(unsigned flags, int x, int y);
+  void OnMessageWindowsMouseMove(unsigned flags, int x, int y);
+  void UpdateMessageWindows();
+  // The soonest the message windows need a frame of their own (ms from now); false for none.
+  bool MessageWindowsNextUpdateIn(uint32_t* ms) const;
+  bool IsAnyMessageWindowWaiting() const;
+  bool IsAnyMessageWindowSliding() const;
+  void StopClickWait();
+  void ResetMessageWindowButtons(const plat::Point* point);
+  void OnMessageKey(int vk);
+  bool CreateMessageWindow(int window, const char* frame, const char* buttons, const char* buttonMask,
+                           const char* icons, const char* autoPicture, const char* skipPicture);
+  void MoveMessageWindow(int window, int x, int y);
+  void SetFramePosition(int window, int x, int y);
+  void SetTextRect(int window, int left, int top, int right, int bottom);
+  void SetTextSpeed(int window, uint32_t ms);
+  void SetMessageFontSize(int window, int size);
+  void SetMessageFontStyle(int window, int bits);
+  void SetMessageFontFlag(int window, int index, int value, int apply);
+  void SetMessageColor(int window, int index, uint32_t colour);
+  // The first `length` bytes of the text (at most 255) become the named string.
+  void SetNamedString(int window, int slot, const char* text, int length);
+  void OpenText(int window);
+  void CloseText(int window);
+  void CloseChoice(int window);
+  void PrintText(int window, const uint8_t* stream, int length);
+  void HideMessageWindow(int window, int hide);
+  int GetMessageWindowVisibility(int window) const;
+  void SlideInMessageWindow(int window, uint32_t ms);
+  void SlideOutMessageWindow(int window, uint32_t ms);
   // The frame surface of message window 0-7, or null.
   CSurface* GetMessageWindowFrameSurface(int window) const;
+  int GetMessageColumns() const;
+  void SetMessageColumns(int columns);
+  bool HasHistory() const;
+  void ClearHistory();
+  void RelayoutHistory();
+  int GetHistoryPageCount() const;
+  bool GetHistoryEntry(int page, BackLogEntry* out) const;
+  bool GetHistoryVoiceName(int page, char* out, size_t size) const;
+  void RenderHistoryPage(int page, int x, int y, CSurface* surface, plat::Rect* out, int baseSize,
+                         uint32_t firstColour, uint32_t secondColour, int spacing, int gap);
+  void SetHistoryRect(const plat::Rect& rect);
+  void SetHistoryColors(uint32_t first, uint32_t second);
+  void SetHistoryPageCounter(uint32_t colour, int x, int y, int digitWidth, int on, int unused);
+  void SetHistoryLineGap(int gap);
+  void SetHistoryMargins(int first, int second);
+  // Over all eight windows.
+  void HideAllMessageWindows(int hide);
+  void CloseAllTexts();
+  void CloseAllChoices();
   // 1 as soon as a window is shown, else 2 when one is hidden by the player, else 0.
   int GetMessageWindowsVisibility() const;
-  // The player's hide (1) or restore (0) of every message window.
-  void HideAllMessageWindows(int hide);
 
   // --- the step hook of blocking transitions ----------------------------------------------
   // While set, runs on the user-interface thread at every step of a transition's frame loop
@@ -159,6 +211,9 @@ class CStage {
   TransitionContext transition;
   std::array<std::unique_ptr<CSurface>, kPageCount> pages;
   std::unique_ptr<CSurface> workSurface;
+  // The eight message windows; null when they could not be made (every forwarder then does
+  // nothing).
+  std::unique_ptr<CMessageWindowSet> messageWindows;
   uint8_t textColour[3] = {255, 255, 255};
   int32_t textSize = 16;
   uint32_t textItalic = 0;

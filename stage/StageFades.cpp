@@ -1,9 +1,11 @@
 // Level-driven fades: the crossfade of effect 17, the region fade onto the system-screen
 // backdrop and the fades of the whole screen through a colour.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "app/GameApp.h"
@@ -11,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
+#include "screen/MessageWindowSet.h"
 #include "stage/PagePixels.h"
 #include "stage/PixelLoops.h"
 #include "stage/Stage.h"
@@ -136,7 +139,6 @@ void CStage::EffectCrossfade(int duration) {
     FrameworkMessageBox(kFadeFailed, plat::mb::Ok);
     return;
   }
-  // The message windows would be drawn into both pictures here, so that they stay visible.
   uint8_t* n = newPicture.data();
   uint8_t* o = oldPicture.data();
   for (int y = 0; y < t.height; ++y) {
@@ -146,6 +148,14 @@ void CStage::EffectCrossfade(int duration) {
     std::memcpy(o, drow, static_cast<size_t>(t.width) * 4);
     n += static_cast<size_t>(t.width) * 4;
     o += static_cast<size_t>(t.width) * 4;
+  }
+  // The message windows stay in view: they are drawn into both pictures.
+  if (messageWindows) {
+    for (std::vector<uint8_t>* picture : {&newPicture, &oldPicture}) {
+      UnpackSurface(*frame, t.width, t.height, picture->data());
+      messageWindows->DrawAll(frame.get(), plat::Point{0, 0}, t.sourceRect);
+      PackSurface(*frame, t.width, t.height, picture->data());
+    }
   }
   UnpackSurface(*frame, t.width, t.height, oldPicture.data());
   overlayRect = plat::Rect{t.destPoint.x - offsetX, t.destPoint.y - offsetY, t.destPoint.x - offsetX + t.width,
@@ -163,11 +173,49 @@ void CStage::EffectCrossfade(int duration) {
 
 void CStage::FadeInRegion(CSurface* source, int x, int y, int width, int height, int dx, int dy, int duration,
                           uint8_t noSkip) {
-  // The system screens' backdrop belongs to the screen manager; without one there is nothing
-  // to fade onto.
-  CSurface* backdrop = nullptr;
+  // The system screens' backdrop, which the window shows while a system screen is open.
+  CSurface* backdrop = g_mainWnd ? g_mainWnd->GetScreenBackBuffer() : nullptr;
   if (!source || !backdrop || !displayOn) return;
-  (void)x, (void)y, (void)width, (void)height, (void)dx, (void)dy, (void)duration, (void)noSkip;
+  effectRunning = 1;
+  plat::Point point{dx, dy};
+  plat::Rect rect = RectOf(x, y, width, height);
+  backdrop->ClipRects(point, *source, rect);
+  const int w = std::max(0, rect.Width()), h = std::max(0, rect.Height());
+  auto frame = std::make_unique<CSurface>();
+  if (w == 0 || h == 0 || !frame->Create32(w, h, 0)) {
+    if (w > 0 && h > 0) FrameworkMessageBox(kWorkFailed, plat::mb::Ok);
+    effectRunning = 0;
+    return;
+  }
+  std::vector<uint8_t> newPicture, oldPicture;
+  const size_t count = static_cast<size_t>(w) * h;
+  if (!AllocPicture(newPicture, count) || !AllocPicture(oldPicture, count)) {
+    FrameworkMessageBox(kFadeFailed, plat::mb::Ok);
+    effectRunning = 0;
+    return;
+  }
+  // No message windows in either picture: the backdrop already shows the screen as it was.
+  for (auto [picture, from, at] : {std::tuple{&newPicture, source, rect},
+                                   std::tuple{&oldPicture, backdrop, plat::Rect{point.x, point.y, point.x + w, point.y + h}}}) {
+    plat::Point origin{0, 0};
+    plat::Rect r = at;
+    frame->Blt(origin, from, r);
+    PackSurface(*frame, w, h, picture->data());
+  }
+  UnpackSurface(*frame, w, h, oldPicture.data());
+  overlayRect = plat::Rect{point.x, point.y, point.x + w, point.y + h};
+  overlaySurface = frame.get();
+  RunCrossfadeFrames(*frame, std::move(oldPicture), std::move(newPicture), static_cast<uint32_t>(std::max(duration, 0)),
+                     noSkip == 0);
+  {
+    std::lock_guard<std::mutex> lock(overlayLock_);
+    overlaySurface = nullptr;
+  }
+  plat::Point p = point;
+  plat::Rect r = rect;
+  backdrop->Blt(p, source, r);
+  Repaint(overlayRect);
+  effectRunning = 0;
 }
 
 void CStage::FadeThroughColor(uint32_t duration, int page, uint8_t red, uint8_t green, uint8_t blue) {

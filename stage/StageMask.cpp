@@ -13,6 +13,7 @@
 #include "resource/Surface.h"
 #include "stage/PagePixels.h"
 #include "stage/PixelLoops.h"
+#include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -129,7 +130,8 @@ void CStage::MaskTransitionRun(int kind, int duration, int reverse, int levelDel
     plat::Rect r = all;
     plat::Point p = origin;
     picture->Blt(p, surface, r);
-    // The message windows are drawn over each picture here once they exist.
+    // The message windows stay in view: they are part of both pictures.
+    if (messageWindows) messageWindows->DrawAll(picture, origin, all);
   }
   overlayRect = ScreenRect;
   overlaySurface = frame.get();

@@ -23,6 +23,7 @@
 #include "platform/Font.h"
 #include "platform/IconFile.h"
 #include "platform/InstanceLock.h"
+#include "platform/Joystick.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/freetype/FreeTypeFonts.h"
@@ -539,6 +540,39 @@ class SdlMessageBox : public IMessageBox {
   }
 };
 
+// Joystick 1 through SDL's joystick API, opened when it is first read (and again after it was
+// unplugged). SDL reports axes from -32768 to 32767.
+class SdlJoystick : public IJoystick {
+ public:
+  ~SdlJoystick() override {
+    if (stick_) SDL_JoystickClose(stick_);
+  }
+  bool Read(JoystickReading& out) override {
+    if (stick_ && !SDL_JoystickGetAttached(stick_)) {
+      SDL_JoystickClose(stick_);
+      stick_ = nullptr;
+    }
+    if (!stick_) {
+      if (SDL_NumJoysticks() < 1) return false;
+      stick_ = SDL_JoystickOpen(0);
+      if (!stick_) return false;
+    }
+    SDL_JoystickUpdate();
+    out = JoystickReading{};
+    const int buttons = SDL_JoystickNumButtons(stick_);
+    for (int i = 0; i < buttons && i < 32; ++i)
+      if (SDL_JoystickGetButton(stick_, i)) out.buttons |= 1u << i;
+    out.x = SDL_JoystickGetAxis(stick_, 0);
+    out.y = SDL_JoystickGetAxis(stick_, 1);
+    out.xMin = out.yMin = -32768;
+    out.xMax = out.yMax = 32767;
+    return true;
+  }
+
+ private:
+  SDL_Joystick* stick_ = nullptr;
+};
+
 SdlClock* g_clock = nullptr;
 SdlWindow* g_window = nullptr;
 SdlEvents* g_events = nullptr;
@@ -546,6 +580,7 @@ SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
 CVirtualCdDrive* g_cdDrive = nullptr;
 IFontService* g_fonts = nullptr;
+SdlJoystick* g_joystick = nullptr;
 
 void PumpFromBusyLoop() {
   if (g_events) g_events->Pump();
@@ -582,6 +617,11 @@ bool InstallSdlPlatform() {
   s.cdDrive = g_cdDrive;
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
+  // Without the joystick subsystem there is simply no joystick.
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+    g_joystick = new SdlJoystick;
+    s.joystick = g_joystick;
+  }
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -595,6 +635,8 @@ void ShutdownSdlPlatform() {
   CloseSdlAudio();
   delete g_fonts;
   g_fonts = nullptr;
+  delete g_joystick;
+  g_joystick = nullptr;
   delete g_process;
   delete g_box;
   delete g_events;

@@ -228,6 +228,7 @@ void TestPlatform::Install() {
   s.mixer = soundInstalled ? &sound : nullptr;
   s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.fonts = &fonts;
+  s.joystick = &joystick;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();

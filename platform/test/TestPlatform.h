@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Joystick.h"
 #include "platform/Platform.h"
 #include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
@@ -163,6 +164,31 @@ class TestProcess : public IProcess {
   int exitCode = 0;
 };
 
+// Joystick 1 as a test sets it.
+class TestJoystick : public IJoystick {
+ public:
+  bool Read(JoystickReading& out) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!present) return false;
+    out = state;
+    return true;
+  }
+  void Set(const JoystickReading& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state = r;
+  }
+  void SetButtons(uint32_t buttons) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state.buttons = buttons;
+  }
+  bool present = true;
+  // At rest: centred on axes from -100 to 100.
+  JoystickReading state{0, 0, 0, -100, 100, -100, 100};
+
+ private:
+  std::mutex mutex_;
+};
+
 // All test services together; Install makes them the platform's.
 struct TestPlatform {
   TestPlatform();
@@ -174,6 +200,7 @@ struct TestPlatform {
   TestProcess process;
   TestSoundDevice sound{&clock};
   TestFontService fonts;
+  TestJoystick joystick;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
   // The CD drive over the track files of its disc folder, playing through `sound`.
   TestCdDrive cd{&sound, &events};

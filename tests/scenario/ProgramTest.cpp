@@ -62,8 +62,19 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
   AppHarness h;
   h.CopyGame(demo.string());
+  // A player who clicks every 1.5 s reads the message window's story to its end.
+  for (uint32_t t = 1500; t < 600000; t += 1500) {
+    plat::Event down;
+    down.type = plat::EventType::ButtonDown;
+    down.button = 1;
+    down.pos = plat::Point{320, 240};
+    plat::Event up = down;
+    up.type = plat::EventType::ButtonUp;
+    h.platform.events.PushAt(t, down);
+    h.platform.events.PushAt(t + 50, up);
+  }
   ASSERT_TRUE(h.Start());
-  ASSERT_TRUE(h.RunUntilEnd());
+  ASSERT_TRUE(h.RunUntilEnd(1000000));
   CScenarioEngine* e = g_mainWnd->engine.get();
   EXPECT_TRUE(e->HasScenarioEnded());
   EXPECT_FALSE(e->IsStopped());

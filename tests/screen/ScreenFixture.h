@@ -40,33 +40,42 @@ inline void FillRect(tool::Image& image, int x, int y, int w, int h, uint8_t r, 
     }
 }
 
+// Files of the game folder: a picture (wrapped PNG with its cells) in the picture archive
+// folder, an 8-bit mask picture (each pixel's red value is its item), a short PCM tone in the
+// effect (or voice) archive folder.
+inline void WritePicture(AppHarness& h, const std::string& name, const tool::Image& image,
+                         const std::vector<tool::Cell>& cells = {}) {
+  const std::vector<uint8_t> file = tool::WrapPng(tool::WritePng(image), tool::kDefaultWrapKey, cells);
+  h.folder.Write("QGD/" + name, std::string(file.begin(), file.end()));
+}
+inline void WriteMask(AppHarness& h, const std::string& name, const tool::Image& image) {
+  const std::vector<uint8_t> file = tool::EncodeMask(image);
+  h.folder.Write("QGD/" + name, std::string(file.begin(), file.end()));
+}
+inline void WriteSound(AppHarness& h, const std::string& name, bool voice = false) {
+  const auto wave = tool::sound::WritePcmWave(tool::sound::MakeTone(22050, 1, 2205, 440, 0.3), 16);
+  h.folder.Write(std::string(voice ? "VOICE/" : "SE/") + name, std::string(wave.begin(), wave.end()));
+}
+inline bool StartHarness(AppHarness& h) {
+  for (const char* archive : {"SE", "VOICE"})
+    if (!h.folder.Exists(archive)) h.folder.MakeFolder(archive);
+  return h.Start();
+}
+inline std::vector<std::string> BoxTexts(const AppHarness& h) {
+  std::vector<std::string> out;
+  for (const auto& c : h.platform.messageBox.calls) out.push_back(c.text);
+  return out;
+}
+
 class ScreenFixture : public ::testing::Test {
  protected:
-  // Writes a picture (wrapped PNG with its cells) into the picture archive folder.
   void Picture(const std::string& name, const tool::Image& image, const std::vector<tool::Cell>& cells = {}) {
-    const std::vector<uint8_t> file = tool::WrapPng(tool::WritePng(image), tool::kDefaultWrapKey, cells);
-    h.folder.Write("QGD/" + name, std::string(file.begin(), file.end()));
+    WritePicture(h, name, image, cells);
   }
-  // An 8-bit mask picture: each pixel's red value is its item.
-  void Mask(const std::string& name, const tool::Image& image) {
-    const std::vector<uint8_t> file = tool::EncodeMask(image);
-    h.folder.Write("QGD/" + name, std::string(file.begin(), file.end()));
-  }
-  // A short PCM tone in the effect (or voice) archive folder.
-  void Sound(const std::string& name, bool voice = false) {
-    const auto wave = tool::sound::WritePcmWave(tool::sound::MakeTone(22050, 1, 2205, 440, 0.3), 16);
-    h.folder.Write(std::string(voice ? "VOICE/" : "SE/") + name, std::string(wave.begin(), wave.end()));
-  }
-  void Start() {
-    h.folder.MakeFolder("SE");
-    h.folder.MakeFolder("VOICE");
-    ASSERT_TRUE(h.Start());
-  }
-  std::vector<std::string> Boxes() const {
-    std::vector<std::string> out;
-    for (const auto& c : h.platform.messageBox.calls) out.push_back(c.text);
-    return out;
-  }
+  void Mask(const std::string& name, const tool::Image& image) { WriteMask(h, name, image); }
+  void Sound(const std::string& name, bool voice = false) { WriteSound(h, name, voice); }
+  void Start() { ASSERT_TRUE(StartHarness(h)); }
+  std::vector<std::string> Boxes() const { return BoxTexts(h); }
 
   AppHarness h;
 };

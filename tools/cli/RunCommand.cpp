@@ -17,6 +17,8 @@
 #include "platform/Keys.h"
 #include "platform/test/TestPlatform.h"
 #include "scenario/ScenarioEngine.h"
+#include "screen/MessageWindowSet.h"
+#include "stage/Stage.h"
 #include "tools/cli/Command.h"
 
 namespace {
@@ -41,6 +43,9 @@ const char kHelp[] =
     "  end: running   the --frames limit came first\n"
     "  var N = V      with --dump vars: every script variable that is not 0\n"
     "  flag N         with --dump flags: every script flag that is set\n"
+    "  history: TEXT  with --dump history: every line of the message history, oldest first,\n"
+    "                 printable ASCII as it stands and every other byte as \\xNN (a line's size\n"
+    "                 and italic style come first, as \\x09 and three digits)\n"
     "The exit code is 0 for end: normal, 1 for end: stopped, 3 for end: running, 2 for bad use.\n"
     "\n"
     "options:\n";
@@ -64,32 +69,57 @@ struct RunOptions {
   std::string folder;
   long long frames = -1;  // -1: no limit
   std::string input;
+  long long clickEvery = 0;  // 0: no clicks of its own
   bool dumpVariables = false;
   bool dumpFlags = false;
+  bool dumpHistory = false;
 };
 
 // What --dump can print, in the order printed; "all" is every one of them.
 struct DumpInfo {
   const char* name;
   bool RunOptions::*wanted;
-  void (*print)(CScenarioEngine& engine);
+  void (*print)(CMainWnd& window);
 };
 
-void PrintVariables(CScenarioEngine& engine) {
-  CVariableStore& vars = engine.Variables();
+void PrintVariables(CMainWnd& window) {
+  if (!window.engine) return;
+  CVariableStore& vars = window.engine->Variables();
   for (int32_t i = 0; i < vars.Count(); ++i)
     if (const int32_t v = vars.GetAt(i)) std::printf("var %d = %d\n", i, v);
 }
 
-void PrintFlags(CScenarioEngine& engine) {
-  CFlagStore& flags = engine.Flags();
+void PrintFlags(CMainWnd& window) {
+  if (!window.engine) return;
+  CFlagStore& flags = window.engine->Flags();
   for (int32_t i = 0; i < flags.Count(); ++i)
     if (flags.IsSet(i)) std::printf("flag %d\n", i);
+}
+
+// The history kept by message window 0, oldest line first; the open line when it has text.
+void PrintHistory(CMainWnd& window) {
+  const CMessageWindow* w =
+      window.stage && window.stage->messageWindows ? window.stage->messageWindows->Window(0) : nullptr;
+  if (!w) return;
+  for (int i = w->oldest;; i = (i + 1) % CBackLogWindow::kRingSize) {
+    const std::string& text = w->ring[i].text;
+    if (i != w->newest || !text.empty()) {
+      std::string line = "history: ";
+      for (unsigned char c : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        line += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : std::string(hex);
+      }
+      std::printf("%s\n", line.c_str());
+    }
+    if (i == w->newest) break;
+  }
 }
 
 const DumpInfo kDumps[] = {
     {"vars", &RunOptions::dumpVariables, PrintVariables},
     {"flags", &RunOptions::dumpFlags, PrintFlags},
+    {"history", &RunOptions::dumpHistory, PrintHistory},
 };
 
 bool SetFrames(RunOptions& o, const std::string& value) {
@@ -97,6 +127,14 @@ bool SetFrames(RunOptions& o, const std::string& value) {
   errno = 0;
   o.frames = std::strtoll(value.c_str(), &end, 10);
   return !value.empty() && *end == 0 && errno == 0 && o.frames >= 0 && o.frames <= 0xFFFFFFFFll / kFrameMs;
+}
+
+bool SetClickEvery(RunOptions& o, const std::string& value) {
+  char* end = nullptr;
+  errno = 0;
+  o.clickEvery = std::strtoll(value.c_str(), &end, 10);
+  // A click is a press and its release: the interval holds both.
+  return !value.empty() && *end == 0 && errno == 0 && o.clickEvery >= 2 * kTapMs && o.clickEvery <= 0x7FFFFFFF;
 }
 
 bool SetInput(RunOptions& o, const std::string& value) {
@@ -123,7 +161,9 @@ struct OptionInfo {
 const OptionInfo kOptions[] = {
     {"--frames", "N", "stop after N frames (17 ms each) of the game's clock", SetFrames},
     {"--input", "SCRIPT", "play the timed input of SCRIPT (format below)", SetInput},
-    {"--dump", "vars|flags|all", "print the story's variables and/or flags at the end (repeatable)", SetDump},
+    {"--click-every", "MS", "a left click at the window's centre every MS ms (100 or more)", SetClickEvery},
+    {"--dump", "vars|flags|history|all", "print the story's variables, flags or history at the end (repeatable)",
+     SetDump},
 };
 
 void PrintHelp(std::FILE* to) {
@@ -379,17 +419,34 @@ int Run(const std::vector<std::string>& args) {
     platform.sound.MixToClock();
     if (app.InitInstance()) {
       ending = Ending::Running;
+      // Clicks of --click-every are queued one at a time, as the clock reaches each one.
+      uint32_t nextClick = start + static_cast<uint32_t>(options.clickEvery);
+      auto queueClick = [&] {
+        plat::Event down;
+        down.type = plat::EventType::ButtonDown;
+        down.button = 1;
+        down.pos = {plat::kScreenWidth / 2, plat::kScreenHeight / 2};
+        plat::Event up = down;
+        up.type = plat::EventType::ButtonUp;
+        platform.events.PushAt(nextClick, down);
+        platform.events.PushAt(nextClick + kTapMs, up);
+        nextClick += static_cast<uint32_t>(options.clickEvery);
+      };
+      if (options.clickEvery > 0) queueClick();
       while (app.PumpOnce()) {
         platform.sound.MixToClock();
         if (options.frames >= 0 && platform.clock.Now() - start >= limit) break;
+        if (options.clickEvery > 0 &&
+            static_cast<int32_t>(platform.clock.Now() - (nextClick - static_cast<uint32_t>(options.clickEvery))) > 0)
+          queueClick();
       }
       CScenarioEngine* engine = g_mainWnd && g_mainWnd->engine ? g_mainWnd->engine.get() : nullptr;
       if (app.ProgramEnded() || !engine)
         ending = engine && engine->HasScenarioEnded() && !engine->IsStopped() ? Ending::Normal : Ending::Stopped;
       std::printf("end: %s\n", ending == Ending::Normal ? "normal" : ending == Ending::Stopped ? "stopped" : "running");
-      if (engine)
+      if (g_mainWnd)
         for (const DumpInfo& d : kDumps)
-          if (options.*d.wanted) d.print(*engine);
+          if (options.*d.wanted) d.print(*g_mainWnd);
     } else {
       std::printf("end: stopped\n");
     }
@@ -400,8 +457,8 @@ int Run(const std::vector<std::string>& args) {
 }
 
 const tool::CommandRegistrar kRegistrar({"run",
-                                         "GAME-FOLDER [--frames N] [--input SCRIPT] [--dump vars|flags|all]: play a "
-                                         "game headless (run --help)",
+                                         "GAME-FOLDER [--frames N] [--input SCRIPT] [--click-every MS] [--dump "
+                                         "vars|flags|history|all]: play a game headless (run --help)",
                                          Run});
 
 }  // namespace

@@ -1,0 +1,229 @@
+// Command 141 and the click-wait polls: waits that end on a mouse click, Return or joystick
+// button 1 (each counted on release), at the end of the voice, at an auto-forward deadline, or
+// at once while skipping; command 189's wait cursors.
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "app/SystemOptions.h"
+#include "platform/Keys.h"
+#include "platform/Platform.h"
+#include "scenario/ScenarioEngine.h"
+#include "screen/ScreenBase.h"
+#include "stage/Stage.h"
+
+namespace {
+constexpr uint32_t kJoystickButton1 = 1u << 4;
+
+bool VoiceOnly() {
+  const CGameApp* app = App();
+  return app && app->voiceOn == 1 && app->textOn == 0;
+}
+}  // namespace
+
+int CScenarioEngine::CmdWaitClick() {
+  const uint8_t mode = ReadByte();
+  clickWaitValue = static_cast<uint32_t>(ReadValue());
+  if (operandFault) {
+    EndCommand();
+    return 1;
+  }
+  advanceLatch = keyLatch = joystickLatch = 0;
+  FlushAdvanceInput();
+  CGameApp* app = App();
+  if (waitComplete == 1) {
+    if (app) app->historyOn = 1;
+    FlushAdvanceInput();
+    EndWait();
+    return 1;
+  }
+  if (mode == 0) {
+    SetCursorShape(waitCursors[0]);
+    waitState = wait_state::kPlainClick;
+    return 1;
+  }
+  if (app) app->historyOn = 1;
+  if (IsSkipActive()) {
+    SetCursorShape(waitCursors[2]);
+    EndWait();
+    return 1;
+  }
+  if (autoForward) {
+    EnterAutoForwardWait();
+    return 1;
+  }
+  SetCursorShape(waitCursors[0]);
+  waitState = VoiceOnly() && voiceState != 0 ? wait_state::kClickOrVoice : wait_state::kClickWait;
+  clickWaitActive = 1;
+  return 1;
+}
+
+void CScenarioEngine::EnterAutoForwardWait() {
+  if (voiceState == 0) {
+    StartAutoForwardTimer();
+    waitState = wait_state::kAutoForward;
+  } else {
+    waitState = wait_state::kClickOrVoice;
+  }
+  SetCursorShape(waitCursors[1]);
+  clickWaitActive = 1;
+}
+
+int CScenarioEngine::CmdSetWaitCursors() {
+  int32_t v[4];
+  for (int32_t& c : v) c = ReadValue();
+  EndCommand();
+  if (!operandFault)
+    for (int i = 0; i < 4; ++i) waitCursors[i] = v[i];
+  return 1;
+}
+
+void CScenarioEngine::EndWait() {
+  waitComplete = 0;
+  if (g_mainWnd) {
+    g_mainWnd->inputEnabled = 0;
+    g_mainWnd->quickSaveAllowed = 0;
+  }
+  EndCommand();
+}
+
+void CScenarioEngine::FinishClickWait() {
+  if ((waitState <= wait_state::kClickWait && waitState >= wait_state::kPlainClick) || waitState == 141) {
+    EndCommand();
+  } else {
+    waitComplete = 1;
+  }
+}
+
+void CScenarioEngine::FlushAdvanceInput() {
+  // Asking the live state of a key drops its "pressed since the last query" bit.
+  if (plat::IEvents* events = plat::Sys().events)
+    for (int key : {plat::vk::LButton, plat::vk::RButton, plat::vk::Return}) events->GetAsyncKeyState(key);
+  advanceLatch = keyLatch = joystickLatch = 0;
+  if (g_mainWnd) {
+    g_mainWnd->leftLatch = 0;
+    g_mainWnd->returnHeld = 0;
+  }
+}
+
+bool CScenarioEngine::DetectAdvanceInput() {
+  if (!g_mainWnd) return false;
+  bool advance = false;
+  const uint16_t button = (g_mainWnd->ReadJoystick() & kJoystickButton1) ? 1 : 0;
+  if (joystickLatch && !button) advance = true;
+  joystickLatch = button;
+  const bool returnHeld = g_mainWnd->returnHeld != 0;
+  if (keyLatch == 0 && returnHeld) {
+    plat::IEvents* events = plat::Sys().events;
+    // Return pressed with Alt held switches the window mode; it never advances.
+    keyLatch = events && events->IsPhysicallyDown(plat::vk::Menu) ? 2 : 1;
+  } else if (keyLatch == 1 && !returnHeld) {
+    advance = true;
+    keyLatch = 0;
+  }
+  if (keyLatch != 1 && !returnHeld) keyLatch = 0;
+  if (advanceLatch == 0) {
+    if (g_mainWnd->leftLatch) advanceLatch = 1;
+  } else if (!g_mainWnd->leftLatch) {
+    advance = true;
+  }
+  if (advance) advanceLatch = keyLatch = joystickLatch = 0;
+  return advance;
+}
+
+void CScenarioEngine::StartAutoForwardTimer() {
+  const uint32_t factor = AutoForwardWaitOption();
+  const CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  const int columns = stage ? stage->GetMessageColumns() : 0;
+  autoForwardWait = factor == 0 ? 0 : static_cast<uint32_t>((static_cast<int64_t>(columns / 2) * factor + 1) * 20);
+  autoForwardStart = now;
+}
+
+bool CScenarioEngine::WindowsHiddenByPlayer() {
+  if (!g_mainWnd || g_mainWnd->GetMessageWindowState() != 2) return false;
+  // A click then restores the windows instead of advancing.
+  FlushAdvanceInput();
+  return true;
+}
+
+bool CScenarioEngine::PassReleaseGate() {
+  if (!clickWaitActive) return true;
+  // A button held when the wait began never ends it: first it has to be let go.
+  if (g_mainWnd && g_mainWnd->leftLatch) return false;
+  advanceLatch = 0;
+  clickWaitActive = 0;
+  return true;
+}
+
+bool CScenarioEngine::EndSkippedWait() {
+  if (!IsSkipActive()) return false;
+  SetCursorShape(waitCursors[2]);
+  EndWait();
+  return true;
+}
+
+bool CScenarioEngine::PollClickWait() {
+  if (WindowsHiddenByPlayer()) return false;
+  if (EndSkippedWait()) return true;
+  if (autoForward) {
+    EnterAutoForwardWait();
+    return false;
+  }
+  if (PassReleaseGate() && DetectAdvanceInput()) {
+    EndWait();
+    return true;
+  }
+  return false;
+}
+
+bool CScenarioEngine::PollVoiceClickWait() {
+  if (WindowsHiddenByPlayer()) return false;
+  if (!VoiceOnly() && !autoForward) {
+    SetCursorShape(waitCursors[0]);
+    waitState = wait_state::kClickWait;
+    clickWaitActive = 1;
+  }
+  if (EndSkippedWait()) return true;
+  if (PassReleaseGate() && DetectAdvanceInput()) {
+    EndWait();
+    return true;
+  }
+  if (HasVoiceEnded()) {
+    EndWait();
+    return true;
+  }
+  return false;
+}
+
+bool CScenarioEngine::PollAutoForwardWait(uint32_t nowMs) {
+  if (WindowsHiddenByPlayer()) return false;
+  if (!autoForward) {
+    SetCursorShape(waitCursors[0]);
+    waitState = wait_state::kClickWait;
+    clickWaitActive = 1;
+    return false;
+  }
+  if (EndSkippedWait()) return true;
+  if (clickWaitActive) {
+    // The time spent waiting for the button's release does not count.
+    if (g_mainWnd && !g_mainWnd->leftLatch) {
+      autoForwardStart = nowMs;
+      advanceLatch = 0;
+      clickWaitActive = 0;
+    }
+    return false;
+  }
+  // Elapsed time against the wait, so that a clock wrap neither ends it early nor stops it.
+  if (DetectAdvanceInput() || nowMs - autoForwardStart >= autoForwardWait) {
+    EndWait();
+    return true;
+  }
+  return false;
+}
+
+bool CScenarioEngine::PollPlainClickWait() {
+  if (WindowsHiddenByPlayer()) return false;
+  if (DetectAdvanceInput()) {
+    EndWait();
+    return true;
+  }
+  return false;
+}

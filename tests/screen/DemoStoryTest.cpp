@@ -1,0 +1,143 @@
+// The demo's message-window story read to its end by a player on the test back end: clicks,
+// Return, full pages, the auto button on the frame; the history it keeps and the text on the
+// frames it shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/test/TestFont.h"
+#include "screen/StoryFixture.h"
+#include "tools/lib/scenario/ScenarioAssembler.h"
+
+namespace {
+using screentest::Plain;
+using screentest::Story;
+
+// What the story prints, as its source gives it (named strings, the number and the page
+// breaks filled in by hand).
+const std::vector<std::string> kMessages = {
+    "Mara: \"It has rained for 3 days, and the lamp of the lighthouse has been dark since the first night.\"",
+    "Tomas: \"Then someone has to climb up there.\" He took the lantern from its hook. \"Tonight, before the "
+    "tide turns.\"",
+    "The path to the point ran along the cliff, narrow and slick with the rain, and the wind came at them from "
+    "the sea in long cold gusts. Below, the water broke white over the rocks, over and over, as if it had been "
+    "doing nothing else for a thousand years. They walked without speaking, the small light swinging between "
+    "them, until the tower stood over them against the clouds.",
+    "Mara: \"The door is open.\" She pushed it wider. Inside, the stairs went up into the dark.",
+    "Tomas: \"Then up we go.\"",
+};
+// The text area of the story's window: x 24 to 484 of the frame.
+constexpr int kTextLeft = 24, kTextRight = 484;
+
+int WidthOf(const std::string& s) {
+  int w = 0;
+  for (char c : s) w += plat::test::TestFont::Advance(16, static_cast<uint8_t>(c)) + 1;
+  return w;
+}
+
+class DemoStoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
+    ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
+    story = std::make_unique<Story>("Halt");
+    AppHarness& h = story->h;
+    h.CopyGame(demo.string());
+    // A later volume of the scenario archive starts the demo with its message-window story.
+    const auto start = tool::scn::Assemble("CallScenario \"MESSAGE\"\nEnd\n");
+    ASSERT_TRUE(start.ok);
+    h.folder.Write("ISF1/START.ISF", std::string(start.file.begin(), start.file.end()));
+    ASSERT_TRUE(story->Start());
+  }
+  bool Waiting() {
+    CMessageWindow* w = story->Window();
+    return story->Engine().GetWaitState() == -10 || (w && w->outputState == output_state::kClickWait && !w->IsSliding());
+  }
+  // Runs past the wait the story is in, then until it waits for the player again (a click wait
+  // or the window's own wait).
+  bool RunToWait(int limit = 20000) {
+    int i = 0;
+    for (; i < limit && Waiting(); ++i)
+      if (!story->h.app->PumpOnce()) return false;
+    for (; i < limit && !Waiting(); ++i)
+      if (!story->h.app->PumpOnce()) return false;
+    return Waiting();
+  }
+  // Text pixels (white, over the dark frame) in the window's text area of the screen as last
+  // presented.
+  int TextPixels() {
+    int n = 0;
+    for (int y = 340 + 32; y < 340 + 124; ++y)
+      for (int x = 20 + kTextLeft; x < 20 + kTextRight; ++x) {
+        const uint32_t c = story->h.platform.window.PixelAt(x, y);
+        if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && ((c >> 16) & 0xFF) > 200) ++n;
+      }
+    return n;
+  }
+  std::unique_ptr<Story> story;
+};
+
+TEST_F(DemoStoryTest, APlayerReadsTheStoryToItsEnd) {
+  Story& s = *story;
+  // The first message types out: the text grows frame by frame.
+  std::vector<int> seen;
+  for (int pass = 0; !Waiting() && pass < 100000; ++pass) {
+    ASSERT_TRUE(s.h.app->PumpOnce());
+    if (pass % 4 == 0) seen.push_back(TextPixels());
+  }
+  seen.push_back(TextPixels());
+  ASSERT_EQ(s.Engine().GetWaitState(), -10);
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_GT(seen.back(), 500) << "the first message is on the screen";
+  int rises = 0;
+  for (size_t i = 1; i < seen.size(); ++i) rises += seen[i] > seen[i - 1];
+  EXPECT_GT(rises, 20) << "the text appears character by character";
+
+  // A click, then Return for the window's own wait inside the second message, then Return.
+  s.Click(s.Now() + 5);
+  ASSERT_TRUE(RunToWait());
+  ASSERT_EQ(s.Window()->outputState, output_state::kClickWait) << "the wait inside the message";
+  s.Key(s.Now() + 5, plat::vk::Return);
+  ASSERT_TRUE(RunToWait());
+  s.Key(s.Now() + 5, plat::vk::Return);
+  // The long message fills its page twice; a click turns each page.
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_TRUE(RunToWait());
+    ASSERT_EQ(s.Window()->outputState, output_state::kClickWait) << "a full page";
+    s.Click(s.Now() + 5);
+  }
+  ASSERT_TRUE(RunToWait());
+  ASSERT_EQ(s.Engine().GetWaitState(), -10);
+  // The auto button on the frame: the story goes on by itself to its end.
+  s.Click(s.Now() + 5, 20 + 560 + 12, 340 + 104 + 10);
+  ASSERT_TRUE(s.h.RunUntilEnd(100000));
+  EXPECT_TRUE(s.Engine().IsAutoForward());
+  EXPECT_TRUE(s.h.platform.messageBox.calls.empty()) << s.h.platform.messageBox.calls[0].text;
+  EXPECT_TRUE(s.Engine().HasScenarioEnded());
+
+  // The history holds every message, line by line, as the story printed it.
+  CMessageWindow* w = s.Window();
+  std::string all;
+  std::vector<std::string> lines;
+  for (int i = w->oldest;; i = (i + 1) % CBackLogWindow::kRingSize) {
+    const std::string line = Plain(w->ring[i].text);
+    if (!line.empty()) lines.push_back(line);
+    if (i == w->newest) break;
+  }
+  for (const std::string& line : lines) all += (all.empty() ? "" : " ") + line;
+  std::string expected;
+  for (const std::string& m : kMessages) expected += (expected.empty() ? "" : " ") + m;
+  EXPECT_EQ(all, expected);
+  // Lines break at spaces, where the next word would no longer fit.
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(kTextLeft + WidthOf(lines[i]), kTextRight) << lines[i];
+    if (i + 1 < lines.size() && lines[i].back() != '"' && lines[i].back() != '.') {
+      const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+      EXPECT_GT(kTextLeft + WidthOf(lines[i] + " " + next), kTextRight) << lines[i] << " | " << next;
+    }
+  }
+}
+
+}  // namespace
