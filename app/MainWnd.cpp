@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "audio/CdAudio.h"
@@ -128,7 +129,9 @@ int CMainWnd::OnCreate() {
     soundSystem->manager->setEngineChannelState = [](int channel, uint8_t state) {
       if (g_mainWnd && g_mainWnd->engine) g_mainWnd->engine->SetChannelState(channel, state);
     };
-  // The cursor manager, the popup menu and the screen manager follow.
+  cursorManager = std::make_unique<CCursorManager>();
+  cursorManager->SetDefaultCursor(-2);  // the arrow
+  // The popup menu and the screen manager follow.
   return 0;
 }
 
@@ -215,7 +218,14 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
 
 void CMainWnd::UpdateFrame(uint32_t now) {
   if (!IsWindowShown()) return;
-  if (stage) stage->TickViewAndShake(now);
+  if (stage) {
+    stage->TickViewAndShake(now);
+    // The view, the shake and the overlay animations are due again at times of their own.
+    uint32_t when = 0;
+    if (stage->NextTickTime(now, &when)) App()->WakeBy(when);
+    if (const uint32_t frames = stage->animations.FramesToNextChange())
+      App()->WakeBy(App()->frameTick + std::max<uint32_t>(17 * frames, 18));
+  }
   if (cdPlayer) {
     cdPlayer->FadeTick(now);
     if (cdPlayer->IsFading()) App()->WakeBy(now + kFrameMs);
@@ -309,7 +319,12 @@ bool CMainWnd::StopVoice() {
   engine->SetVoiceState(0);
   return true;
 }
-void CMainWnd::UpdateCursorShape() {}
+void CMainWnd::UpdateCursorShape() {
+  if (!cursorManager) return;
+  // While a message window waits for a click the wait shape (id 0) lies over the default.
+  if (stage && stage->IsAnyMessageWindowWaiting()) cursorManager->SetOverrideCursor(0);
+  else cursorManager->EndOverride();
+}
 uint32_t CMainWnd::GetSlotRecordSize(bool all60) const {
   if (!engine) return 0;
   return engine->SlotRecordSize() * (all60 ? 60u : 1u);

@@ -16,6 +16,7 @@ class CArchiveFile;
 class CCdAudio;
 class CMixerControl;
 class CArchiveSet;
+class CCursorManager;
 class CPictureArchive;
 class CSoundSystem;
 class CStage;
@@ -195,6 +196,7 @@ class CMainWnd {
   std::unique_ptr<CSystemSaveFile> saveFile;
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
   std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
+  std::unique_ptr<CCursorManager> cursorManager;
   std::unique_ptr<CArchiveSet> dataArchive;
   std::unique_ptr<CArchiveSet> voiceArchive;
   std::unique_ptr<CArchiveSet> effectArchive;

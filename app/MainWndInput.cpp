@@ -11,6 +11,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "stage/ScrollViewMode.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -39,6 +40,22 @@ void PostCommand(int id) {
     if (g_mainWnd && g_mainWnd->HasWindow()) g_mainWnd->OnCommand(id);
   };
   events->Post(std::move(e));
+}
+
+// The buttons and keys held now, as the mouse messages' flags: the scroll view drags with the
+// left button alone.
+uint32_t HeldMouseFlags() {
+  if (!g_keyState) return 0;
+  const struct {
+    int key;
+    uint32_t flag;
+  } flags[] = {{plat::vk::LButton, mouse_flags::kLeft},   {plat::vk::RButton, mouse_flags::kRight},
+               {plat::vk::MButton, mouse_flags::kMiddle}, {plat::vk::Shift, mouse_flags::kShift},
+               {plat::vk::Control, mouse_flags::kControl}};
+  uint32_t held = 0;
+  for (const auto& f : flags)
+    if (g_keyState->downSet.Test(f.key)) held |= f.flag;
+  return held;
 }
 
 // A playing voice stops, its buffers kept.
@@ -153,7 +170,7 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
     // The message windows receive client coordinates: the window's place on the desktop plays
     // no part in any of their tests.
     if (stage) stage->OnMessageWindowsButtonDown(flags, pos.x, pos.y);
-    // The scroll view takes the press here once it exists.
+    if (stage && stage->viewActive) stage->OnViewButtonDown(pos);
     ClickHook(flags, pos.x, pos.y);
   }
   if (!keyboardClick) leftLatch = 1;
@@ -189,7 +206,7 @@ void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
       if (stage && stage->IsAnyMessageWindowSliding()) PostCommand(kCmdClearWindow);
       else OpenSystemMenu();
     }
-    // The scroll view takes the click here once it exists.
+    if (stage && stage->viewActive) stage->OnViewClick();
   }
   rightLatch = 1;
 }
@@ -213,7 +230,8 @@ void CMainWnd::OnMouseMove(plat::Point) {
   plat::IWindow* w = plat::Sys().window;
   const plat::Point p = w ? w->CursorPos() : plat::Point{-1, -1};
   if (stage && appActive) stage->OnMessageWindowsMouseMove(0, p.x, p.y);
-  // The highlighted choice region and the scroll view follow the pointer here once they exist.
+  // The highlighted choice region follows the pointer here once the regions exist.
+  if (stage && stage->viewActive) stage->OnViewMouseMove(HeldMouseFlags(), p);
 }
 
 void CMainWnd::OnMouseWheel(unsigned, int delta, plat::Point) {

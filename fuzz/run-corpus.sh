@@ -18,6 +18,7 @@ default             65536           2000
 archive_directory   65536           10000
 archive_entries     131072          2000
 archive_set         65536           3000
+cursor_file         65536           20000
 icon_file           16384           20000
 music_member        262144          3000
 music_stream        262144          300
@@ -26,6 +27,7 @@ picture_mask        65536           20000
 picture_packed      65536           20000
 picture_tagged      65536           20000
 picture_wrapped_png 65536           20000
+qad_file            65536           4000
 rule_mask           400000          1500
 save_file           65536           10000
 scenario            65536           4000

@@ -17,19 +17,12 @@ constexpr int kLargestSide = 256;
 uint32_t U16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
-// One decoded image: B, G, R, A rows top first.
-struct Bitmap {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-};
-
 bool IsPng(const uint8_t* data, size_t size) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
 }
 
-bool DecodePng(const uint8_t* data, size_t size, Bitmap* out) {
+bool DecodePng(const uint8_t* data, size_t size, IconImage* out) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) return false;
@@ -46,12 +39,13 @@ bool DecodePng(const uint8_t* data, size_t size, Bitmap* out) {
   out->width = static_cast<int>(image.width);
   out->height = static_cast<int>(image.height);
   out->pixels = std::move(pixels);
+  out->alphaFromMask = false;
   return true;
 }
 
 // A bitmap image: the info header, a palette for 8 bits or fewer, the colour rows and the 1-bit
 // AND mask, both bottom row first, rows padded to 4 bytes. The header's height counts both.
-bool DecodeBitmap(const uint8_t* data, size_t size, Bitmap* out) {
+bool DecodeBitmap(const uint8_t* data, size_t size, IconImage* out) {
   if (size < 40) return false;
   const uint32_t headerSize = U32(data);
   const auto width = static_cast<int32_t>(U32(data + 4));
@@ -104,6 +98,7 @@ bool DecodeBitmap(const uint8_t* data, size_t size, Bitmap* out) {
     }
   }
   // Colours without alpha of their own take the AND mask: a set bit is transparent.
+  out->alphaFromMask = !anyAlpha;
   if (!anyAlpha) {
     for (int y = 0; y < height; ++y) {
       const uint8_t* row = mask ? mask + maskRow * (height - 1 - y) : nullptr;
@@ -118,31 +113,43 @@ bool DecodeBitmap(const uint8_t* data, size_t size, Bitmap* out) {
 
 }  // namespace
 
-bool DecodeIconFile(const uint8_t* data, size_t size, std::vector<uint8_t>* pixels) {
-  if (!data || size < 6 || U16(data) != 0 || U16(data + 2) != 1) return false;
+int NearestIconEntry(const uint8_t* data, size_t size, int type, int side) {
+  if (!data || size < 6 || U16(data) != 0 || U16(data + 2) != static_cast<uint32_t>(type)) return -1;
   const uint32_t count = U16(data + 4);
-  if (count == 0 || size - 6 < count * 16u) return false;
-  // The image nearest in size to the icon, and of those the one with most colours.
+  if (count == 0 || size - 6 < count * 16u) return -1;
+  // The image nearest in size, and of those the one with most colours (a cursor's entry holds
+  // its hot spot where an icon's holds its colours).
   int best = -1;
   long bestDistance = 0;
   uint32_t bestBits = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* e = data + 6 + i * 16;
     const int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-    const uint32_t bits = U16(e + 6);
-    const long distance = std::labs(w - kIconSize) + std::labs(h - kIconSize);
+    const uint32_t bits = type == 1 ? U16(e + 6) : 0;
+    const long distance = std::labs(w - side) + std::labs(h - side);
     if (best < 0 || distance < bestDistance || (distance == bestDistance && bits > bestBits)) {
       best = static_cast<int>(i);
       bestDistance = distance;
       bestBits = bits;
     }
   }
-  const uint8_t* e = data + 6 + best * 16;
+  return best;
+}
+
+bool DecodeIconEntry(const uint8_t* data, size_t size, int index, IconImage* out) {
+  if (!data || index < 0 || size < 6 || static_cast<uint32_t>(index) >= U16(data + 4) ||
+      size - 6 < (static_cast<size_t>(index) + 1) * 16)
+    return false;
+  const uint8_t* e = data + 6 + static_cast<size_t>(index) * 16;
   const uint32_t length = U32(e + 8), offset = U32(e + 12);
   if (offset > size || length > size - offset) return false;
-  Bitmap image;
   const uint8_t* bytes = data + offset;
-  if (!(IsPng(bytes, length) ? DecodePng(bytes, length, &image) : DecodeBitmap(bytes, length, &image))) return false;
+  return IsPng(bytes, length) ? DecodePng(bytes, length, out) : DecodeBitmap(bytes, length, out);
+}
+
+bool DecodeIconFile(const uint8_t* data, size_t size, std::vector<uint8_t>* pixels) {
+  IconImage image;
+  if (!DecodeIconEntry(data, size, NearestIconEntry(data, size, 1, kIconSize), &image)) return false;
   pixels->assign(static_cast<size_t>(kIconSize) * kIconSize * 4, 0);
   for (int y = 0; y < kIconSize; ++y)
     for (int x = 0; x < kIconSize; ++x) {

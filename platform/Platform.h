@@ -2,6 +2,7 @@
 // program, the recording test back end for tests) fills them in at start-up.
 #pragma once
 #include "platform/Clock.h"
+#include "platform/Cursors.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
@@ -24,6 +25,7 @@ struct Services {
   ISoundDevice* sound = nullptr;  // null when no sound output could be opened
   IMixerDevice* mixer = nullptr;  // the system mixer; null without one
   ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
+  ICursors* cursors = nullptr;
   IFontService* fonts = nullptr;
   IJoystick* joystick = nullptr;  // null: no joystick service
   // Folder for the single-instance lock files ("" = the user's runtime folder).

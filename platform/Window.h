@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Region.h"
 #include "platform/Types.h"
 
 namespace plat {
@@ -51,6 +52,10 @@ class IWindow {
   // pointing at the picture's top-left) to the screen. Never blocks on the display and may be
   // called from any thread.
   virtual void Present(const Rect& rect, const uint8_t* pixels, int pitch) = 0;
+  // Moves the picture on the screen by (dx, dy) pixels inside the 640x480 client area; the
+  // part it uncovers is erased black and returned, in client coordinates, for the caller to
+  // draw. Never blocks on the display; any thread.
+  virtual Region ScrollPicture(int dx, int dy) = 0;
 
   // The pointer in client coordinates (outside the client area it may be negative or beyond).
   virtual Point CursorPos() = 0;

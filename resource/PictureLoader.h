@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "resource/AnimationFile.h"
 #include "resource/ArchiveFile.h"
 #include "resource/Surface.h"
 
@@ -34,6 +35,13 @@ class CPictureLoader {
   std::unique_ptr<CSurface> LoadMaskPicture(CArchiveFile& file);
   // The "FULL" body after the tag.
   std::unique_ptr<CSurface> LoadFullColourPicture(CArchiveFile& file);
+
+  // A QAD animation file from the entry's start: the layer templates are filled (source page
+  // `page`) and the cell sheet comes back as a 32-bit surface with a mask. Null for a file
+  // without the tag (templates untouched), with a short layer table or without a sheet that
+  // loads (templates filled); `result` tells which, `recordCount` the layer count of the header.
+  std::unique_ptr<CSurface> LoadAnimation(CArchiveFile& file, AnimationTemplates& templates, int page,
+                                          AnimationReadResult* result = nullptr, int* recordCount = nullptr);
 
   // A packed picture from the entry's start.
   std::unique_ptr<CSurface> LoadPackedPicture(CArchiveFile& file);

@@ -2,6 +2,7 @@
 // not part of the program yet; their calls go here as each one comes to exist.
 #include "scenario/EngineSeam.h"
 
+#include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/MixerControl.h"
@@ -21,8 +22,12 @@ void StopClickWait() {
   if (g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->StopClickWait();
 }
 void ApplyScreenSettings() {}
-void EndCursorOverride() {}
-void SetOverrideCursor(int shape) { (void)shape; }
+void EndCursorOverride() {
+  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->EndOverride();
+}
+void SetOverrideCursor(int shape) {
+  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->SetOverrideCursor(shape);
+}
 void StopSoundChannel(int channel, bool release) {
   if (g_mainWnd && g_mainWnd->soundSystem && g_mainWnd->soundSystem->manager)
     g_mainWnd->soundSystem->manager->StopChannel(channel, release);

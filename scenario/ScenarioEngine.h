@@ -70,7 +70,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 92;
+  static constexpr size_t kCommandCount = 102;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -324,6 +324,17 @@ class CScenarioEngine {
   int CmdTransitionWithMusic();
   int CmdTransitionMusicStop();
   int CmdMaskTransition();
+  // Overlay animations, the scroll view and the shake.
+  int CmdStartAnimLayers();
+  int CmdStopAnimLayers();
+  int CmdStartView();
+  int CmdShake();
+  int CmdSetAnimLoop();
+  int CmdLoadAnimation();
+  int CmdStartAnimTemplate();
+  int CmdMoveAnimLayer();
+  int CmdCloseAnimation();
+  int CmdFreeAnimation();
   int CmdNop();
   // Message windows.
   int CmdMoveMessageWindow();

@@ -42,6 +42,20 @@ inline void CopyRun(uint8_t* dest, const uint8_t* source, int count, int sourceB
   for (int i = 0; i < count; ++i) std::memcpy(dest + i * 4, palette + source[i] * 4, 4);
 }
 
+// Copies the colour plane of `source`'s rectangle to `point` of a 32-bit destination, clipped
+// to both (an 8-bit source through its palette); the masks are left alone. The destination
+// rectangle written, empty when nothing was.
+inline plat::Rect CopyColourRect(CSurface& dest, plat::Point point, const CSurface& source, plat::Rect rect) {
+  if (dest.bitDepth != 32 || !dest.ColourBits() || !source.ColourBits()) return plat::Rect{};
+  dest.ClipRects(point, source, rect);
+  if (rect.Width() <= 0 || rect.Height() <= 0) return plat::Rect{};
+  const int bpp = BytesPerPixel(source);
+  for (int row = 0; row < rect.Height(); ++row)
+    CopyRun(PixelAt(dest, point.x, point.y + row), PixelAt(source, rect.left, rect.top + row), rect.Width(), bpp,
+            PaletteOf(source));
+  return plat::Rect{point.x, point.y, point.x + rect.Width(), point.y + rect.Height()};
+}
+
 inline void CopyPixel(uint8_t* dest, const uint8_t* source, int sourceBpp, const uint8_t* palette) {
   if (sourceBpp == 4) std::memcpy(dest, source, 4);
   else std::memcpy(dest, palette + *source * 4, 4);

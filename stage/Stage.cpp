@@ -109,6 +109,8 @@ void CStage::Present(const plat::Rect& source, plat::Point dest) {
       workSurface->FillRectRGB(black, 0, 0, 0);
     }
     if (page) workSurface->Blt(p, page, r);
+    // The scroll view shows its page's moving part through its window rectangle.
+    if (viewActive && !effectRunning) DrawViewPart(destRect, workSurface.get(), 0, 0);
     if (messageWindows && !effectRunning)
       messageWindows->DrawAll(workSurface.get(), plat::Point{destRect.left, destRect.top}, destRect);
   }
@@ -132,6 +134,15 @@ void CStage::Paint(const plat::Rect* update) {
     if (area.IsEmpty()) return;
     workSurface->FillRectRGB(area, 0, 0, 0);
     window->Present(area, workSurface->ColourBits(), plat::kScreenWidth * 4);
+    return;
+  }
+  if (shaking) {
+    // A shake shows the whole screen displaced, whatever part is asked for.
+    plat::Rect source;
+    plat::Point dest;
+    ShakeSource(&source, &dest);
+    Present(source, dest);
+    PresentShakeStrips();
     return;
   }
   if (update) {
@@ -160,7 +171,23 @@ void CStage::PaintRect(const plat::Rect& rect, CSurface* target, int dx, int dy)
   {
     plat::Point p{dx, dy};
     plat::Rect r = pageRect;
+    if (shaking) {
+      const int sx = shakePhase == 2 ? shakeDx : -shakeDx;
+      const int sy = shakePhase == 2 ? shakeDy : -shakeDy;
+      r = plat::Rect{Saturate(int64_t{r.left} + sx), Saturate(int64_t{r.top} + sy), Saturate(int64_t{r.right} + sx),
+                     Saturate(int64_t{r.bottom} + sy)};
+    }
     target->StretchCopy(page, r.left, r.top, r.right, r.bottom, p.x, p.y, p.x + r.Width(), p.y + r.Height());
+  }
+  if (shaking) {
+    // The parts of the two black strips inside the rectangle.
+    for (const plat::Rect& strip : ShakeStrips()) {
+      plat::Rect part = plat::Intersect(strip, rect);
+      if (part.IsEmpty()) continue;
+      plat::Rect black{dx + part.left - rect.left, dy + part.top - rect.top, dx + part.right - rect.left,
+                       dy + part.bottom - rect.top};
+      target->FillRectRGB(black, 0, 0, 0);
+    }
   }
   CSurface* overlay = overlaySurface.load();
   if (overlay) {
@@ -172,17 +199,17 @@ void CStage::PaintRect(const plat::Rect& rect, CSurface* target, int dx, int dy)
       target->Blt(p, overlay, r);
     }
   }
+  if (viewActive) DrawViewPart(rect, target, dx - rect.left, dy - rect.top);
 }
 
 void CStage::TickAnimations(uint32_t frames, uint32_t now) {
-  // The overlay animation set advances here once it exists.
-  (void)frames;
   (void)now;
+  animations.Tick(frames);
 }
 
 void CStage::TickViewAndShake(uint32_t now) {
-  // Modes 2 (scroll view) and 3 (shake) step here once those effects exist.
-  (void)now;
+  if (tickMode == 2) StepView(now);
+  else if (tickMode == 3) StepShake(now);
 }
 
 void CStage::StopEffects(uint8_t kind) {
@@ -390,17 +417,22 @@ bool CStage::LoadPictureToPage(int page, const std::string& name) {
 }
 
 bool CStage::LoadAnimatedPage(int page, const std::string& name) {
-  (void)name;
   if (page < 0) return false;
-  pages[ReducePage(page)].reset();
-  return false;
+  const int slot = ReducePage(page);
+  pages[slot].reset();
+  pages[slot] = animations.Open(slot, name);
+  return pages[slot] != nullptr;
 }
 
 void CStage::FreeAnimatedPage(int page) {
   if (page < 0) return;
+  animations.ResetLayersOfPage(ReducePage(page));
   pages[ReducePage(page)].reset();
 }
 
 void CStage::FreeAllAnimatedPages() {
-  // No animation layer uses a page while the overlay animations do not exist.
+  for (int page = 0; page < kPageCount; ++page) {
+    if (animations.IsPageUsed(page)) pages[page].reset();
+    animations.ResetLayersOfPage(page);
+  }
 }

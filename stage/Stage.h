@@ -14,6 +14,8 @@
 #include "platform/Thread.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
+#include "stage/AnimationSet.h"
+#include "stage/ScrollViewMode.h"
 #include "stage/TransitionEffect.h"
 
 class CSurface;
@@ -78,8 +80,31 @@ class CStage {
 
   void TickAnimations(uint32_t frames, uint32_t now);
   void TickViewAndShake(uint32_t now);
+  // When the running view or shake next changes what it shows (clock ms); false when neither
+  // runs by itself.
+  bool NextTickTime(uint32_t now, uint32_t* when) const;
   // kind 1: per-frame mode off; 2: scroll view ends; 3: shake ends; 255: all three.
   void StopEffects(uint8_t kind);
+
+  // --- scroll view and shake: they run across frames and end the scenario command ----------
+  // Shows the part of `page` inside `bounds` (page coordinates) through the window rectangle
+  // `screen`, panning its top-left from `start` to `end` in `duration` ms (modes 0-2) or under
+  // the mouse (3-5; see kScrollViewModes). False when the bounds fit inside the rectangle both
+  // ways or the page is missing.
+  bool StartView(int mode, int page, const plat::Rect& bounds, const plat::Rect& screen, plat::Point start,
+                 plat::Point end, int duration);
+  void StepView(uint32_t now);
+  // Moves the shown part; with `finish` it is copied into the displayed page instead.
+  void MoveView(int dx, int dy, bool finish);
+  // The main window's mouse handlers while the view is active (window coordinates; the flags
+  // as in mouse_flags).
+  bool OnViewButtonDown(plat::Point point);
+  void OnViewMouseMove(uint32_t flags, plat::Point point);
+  void OnViewClick();
+  // Jolts the screen `count` times by (dx, dy) pixels over `duration` ms; false for a count or
+  // duration below 1, or both displacements below 1.
+  bool StartShake(int count, int dx, int dy, int duration);
+  void StepShake(uint32_t now);
 
   // --- page operations --------------------------------------------------------------
   bool CreatePage(int page, int width, int height);
@@ -95,9 +120,12 @@ class CStage {
   // The rectangle (x, y, x + w, y + h) of a command's values, saturating instead of overflowing.
   static plat::Rect CommandRect(int x, int y, int w, int h) { return RectOf(x, y, w, h); }
   bool LoadPictureToPage(int page, const std::string& name);
-  // Overlay animations are not part of this stage yet: the page is freed and nothing comes back.
+  // The page receives the cell sheet of the named animation file (its templates go to the
+  // animation set); false when none came back. Page 0 never holds one.
   bool LoadAnimatedPage(int page, const std::string& name);
+  // Resets the animation layers drawing from the page, then frees it.
   void FreeAnimatedPage(int page);
+  // Frees every page a live animation layer draws from.
   void FreeAllAnimatedPages();
 
   // --- blended copies (alpha: only its low byte counts) -------------------------------
@@ -217,13 +245,44 @@ class CStage {
   uint8_t textColour[3] = {255, 255, 255};
   int32_t textSize = 16;
   uint32_t textItalic = 0;
+  // Shake state: phase 0 start, 1 shifted right and down, 2 shifted left and up.
   uint8_t shaking = 0;
+  int32_t shakeCount = 0;
+  int32_t shakeDx = 0;
+  int32_t shakeDy = 0;
+  int32_t shakeDuration = 0;
+  uint32_t shakeNextTime = 0;
+  uint8_t shakePhase = 0;
+  int32_t shakeCycles = 0;
+  int32_t shakeScrollX = 0;
+  int32_t shakeScrollY = 0;
+  int32_t shakeStripX = 0;
+  int32_t shakeStripY = 0;
+  // View state; rectangles of the page are in page coordinates, viewScreenRect in the window's.
   uint8_t viewActive = 0;
+  uint8_t viewMode = 0;
+  uint8_t viewPage = 0;
+  uint8_t viewClicked = 0;
+  uint8_t viewDragging = 0;
+  plat::Rect viewBounds{};
+  plat::Rect viewScreenRect{};
+  int32_t viewWidth = 0;
+  int32_t viewHeight = 0;
+  plat::Rect viewSourceRect{};
+  plat::Point viewStart{};
+  plat::Point viewEnd{};
+  plat::Point viewDelta{};
+  plat::Point viewMoved{};
+  int32_t viewDuration = 0;
+  uint32_t viewLastTime = 0;
+  uint32_t viewElapsed = 0;
+  plat::Point viewLastMouse{};
   plat::Rect overlayRect{};
   // Set while a fade or a rule-image transition shows its frame (owned by that routine); read
   // by painting on the user-interface thread while the colour-fade worker writes it.
   std::atomic<CSurface*> overlaySurface{nullptr};
   std::atomic<uint8_t> effectRunning{0};
+  CAnimationSet animations{*this};
   MaskTransitionState maskState;
   int32_t charsPerLine = 30;
   int32_t indentFromLine = 2;
@@ -232,6 +291,7 @@ class CStage {
   uint8_t textFlag = 0;
 
  private:
+  friend class CAnimationLayer;  // draws and repaints the displayed page
   // (x, y, x + w, y + h) for any int values: the sums saturate at +-2^30, far beyond any page.
   static plat::Rect RectOf(int x, int y, int w, int h);
   // Page numbers of CreatePage, ShowPage and FillPage: 0-127 only.
@@ -256,6 +316,20 @@ class CStage {
   void RunStepHook();
   bool inStepHook_ = false;
   static uint32_t Now();
+
+  // Scroll view and shake helpers.
+  // The view's top-left clamped to its bounds (the upper limit winning when they cross).
+  plat::Point ClampViewPoint(plat::Point p) const;
+  // Fixes the view into the displayed page and ends it and the scenario command.
+  void FinishView();
+  // The view page's part of a window rectangle, drawn onto `target` at the rectangle's place
+  // moved by (dx, dy).
+  void DrawViewPart(const plat::Rect& windowRect, CSurface* target, int dx, int dy);
+  // The shake's displaced picture: the page rectangle shown at `dest` for the current phase.
+  void ShakeSource(plat::Rect* source, plat::Point* dest) const;
+  // The shake's two black strips (window coordinates), and drawn on the window.
+  std::array<plat::Rect, 2> ShakeStrips() const;
+  void PresentShakeStrips();
 
   // Transition helpers.
   plat::Rect EffectRect() const;  // destination rectangle on the displayed page

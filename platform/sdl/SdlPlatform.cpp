@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FrameScroll.h"
 #include "platform/CdDrive.h"
 #include "platform/Font.h"
 #include "platform/IconFile.h"
@@ -28,6 +29,7 @@
 #include "platform/Platform.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/X11Keyboard.h"
 
 namespace plat::sdl {
@@ -224,6 +226,14 @@ class SdlWindow : public IWindow {
     dirty_ = true;
   }
 
+  Region ScrollPicture(int dx, int dy) override {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    if (frame_.empty()) return Region{};
+    Region uncovered = ScrollFrame(frame_.data(), dx, dy);
+    dirty_ = true;
+    return uncovered;
+  }
+
   // Uploads the frame buffer and shows it; runs on the user-interface thread.
   void Flush() {
     if (!window_ || !dirty_.exchange(false)) return;
@@ -396,6 +406,7 @@ class SdlEvents : public IEvents {
     }
     SDL_Event se;
     while (SDL_PollEvent(&se)) Translate(se);
+    StepSdlCursor();
     window_->Flush();
   }
 
@@ -615,6 +626,7 @@ bool InstallSdlPlatform() {
   // The CD drive plays the track files of the current folder, which is the game folder.
   if (mixer) g_cdDrive = new CVirtualCdDrive(mixer, g_events);
   s.cdDrive = g_cdDrive;
+  s.cursors = OpenSdlCursors();
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
   // Without the joystick subsystem there is simply no joystick.
@@ -633,6 +645,7 @@ void ShutdownSdlPlatform() {
   delete g_cdDrive;
   g_cdDrive = nullptr;
   CloseSdlAudio();
+  CloseSdlCursors();
   delete g_fonts;
   g_fonts = nullptr;
   delete g_joystick;

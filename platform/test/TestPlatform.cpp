@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/FrameScroll.h"
 #include "platform/InstanceLock.h"
 
 namespace plat::test {
@@ -54,6 +55,18 @@ void TestWindow::Present(const Rect& rectIn, const uint8_t* pixels, int pitch) {
     if (keepPresentPixels) std::memcpy(&rec.pixels[(y - rect.top) * rowBytes], src, rowBytes);
   }
   presents_.push_back(std::move(rec));
+}
+
+Region TestWindow::ScrollPicture(int dx, int dy) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ScrollRecord rec{clock ? clock->Now() : 0, dx, dy, ScrollFrame(screen_.data(), dx, dy)};
+  scrolls_.push_back(rec);
+  return rec.uncovered;
+}
+
+std::vector<ScrollRecord> TestWindow::Scrolls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return scrolls_;
 }
 
 std::vector<uint8_t> TestWindow::Screen() const {
@@ -214,6 +227,46 @@ bool TestProcess::OpenDocument(const std::string& target) {
   return succeed;
 }
 
+CursorHandle TestCursors::System(SystemCursor shape) {
+  if (refuse) return kNoCursor;
+  Made m;
+  m.system = true;
+  m.shape = shape;
+  made.push_back(std::move(m));
+  return static_cast<CursorHandle>(made.size());
+}
+
+CursorHandle TestCursors::Create(const CursorPictures& pictures) {
+  if (refuse || pictures.images.empty()) return kNoCursor;
+  Made m;
+  m.pictures = pictures;
+  made.push_back(std::move(m));
+  return static_cast<CursorHandle>(made.size());
+}
+
+void TestCursors::Set(CursorHandle cursor) {
+  shown = cursor;
+  shownSince = clock_->Now();
+  ++setCount;
+}
+
+void TestCursors::Destroy(CursorHandle cursor) {
+  if (cursor == kNoCursor || cursor > made.size()) return;
+  made[cursor - 1].released = true;
+  if (shown == cursor) shown = kNoCursor;
+}
+
+int TestCursors::ShownImage() const {
+  if (shown == kNoCursor || made[shown - 1].released) return -1;
+  const CursorPictures& p = made[shown - 1].pictures;
+  if (p.steps.empty()) return 0;
+  return static_cast<int>(p.steps[CursorStepAt(p.steps, clock_->Now() - shownSince, nullptr)].image);
+}
+
+size_t TestCursors::Live() const {
+  return static_cast<size_t>(std::count_if(made.begin(), made.end(), [](const Made& m) { return !m.released; }));
+}
+
 TestPlatform::TestPlatform() { window.clock = &clock; }
 
 void TestPlatform::Install() {
@@ -227,6 +280,7 @@ void TestPlatform::Install() {
   // The system mixer and the CD drive are parts of the sound output.
   s.mixer = soundInstalled ? &sound : nullptr;
   s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
+  s.cursors = &cursors;
   s.fonts = &fonts;
   s.joystick = &joystick;
   s.lockFolder = lockFolder;

@@ -39,6 +39,13 @@ struct PresentRecord {
   std::vector<uint8_t> pixels;  // the rectangle's rows, 4 bytes a pixel, tightly packed
 };
 
+struct ScrollRecord {
+  uint32_t time = 0;
+  int dx = 0;
+  int dy = 0;
+  Region uncovered;
+};
+
 class TestWindow : public IWindow {
  public:
   TestWindow();
@@ -59,6 +66,7 @@ class TestWindow : public IWindow {
   bool IsMinimized() override { return minimized_; }
   void SetIcon(const std::vector<uint8_t>& pixels) override { icon = pixels; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  Region ScrollPicture(int dx, int dy) override;
   Point CursorPos() override { return cursor; }
   void SetCursorPos(Point p) override { cursor = p; }
   void ClipCursor(const Rect* r) override;
@@ -70,6 +78,7 @@ class TestWindow : public IWindow {
   std::vector<PresentRecord> Presents() const;
   size_t PresentCount() const;
   void ClearPresents();
+  std::vector<ScrollRecord> Scrolls() const;
 
   // Settings a test may change before start-up.
   DisplayInfo desktop{1920, 1080, 32};
@@ -93,6 +102,7 @@ class TestWindow : public IWindow {
   mutable std::mutex mutex_;
   std::vector<uint8_t> screen_;
   std::vector<PresentRecord> presents_;
+  std::vector<ScrollRecord> scrolls_;
   bool exists_ = false;
   bool visible_ = false;
   bool minimized_ = false;
@@ -189,6 +199,37 @@ class TestJoystick : public IJoystick {
   std::mutex mutex_;
 };
 
+// Cursors kept as records: what was made from which shape or pictures, which one is shown
+// since when, and which were released.
+class TestCursors : public ICursors {
+ public:
+  explicit TestCursors(IClock* clock) : clock_(clock) {}
+  struct Made {
+    bool system = false;
+    SystemCursor shape = SystemCursor::Arrow;
+    CursorPictures pictures;
+    bool released = false;
+  };
+  CursorHandle System(SystemCursor shape) override;
+  CursorHandle Create(const CursorPictures& pictures) override;
+  void Set(CursorHandle cursor) override;
+  void Destroy(CursorHandle cursor) override;
+
+  // The image of the shown cursor that is on the screen now (by the clock), or -1 for none.
+  int ShownImage() const;
+  // Cursors made and not released.
+  size_t Live() const;
+
+  std::vector<Made> made;  // handle h is made[h - 1]
+  CursorHandle shown = kNoCursor;
+  uint32_t shownSince = 0;
+  int setCount = 0;
+  bool refuse = false;  // make every creation fail
+
+ private:
+  IClock* clock_;
+};
+
 // All test services together; Install makes them the platform's.
 struct TestPlatform {
   TestPlatform();
@@ -199,6 +240,7 @@ struct TestPlatform {
   TestMessageBox messageBox;
   TestProcess process;
   TestSoundDevice sound{&clock};
+  TestCursors cursors{&clock};
   TestFontService fonts;
   TestJoystick joystick;
   bool soundInstalled = true;  // false: no sound output, as when none could be opened

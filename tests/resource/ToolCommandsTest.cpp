@@ -92,4 +92,52 @@ TEST(ToolCommandsTest, PackListExtractEncodeDecode) {
   EXPECT_NE(status, 0) << "a FULL picture is no mask picture";
 }
 
+TEST(ToolCommandsTest, AnimationFilesEncodedAndShown) {
+  TempFolder dir;
+  dir.Write("sheet.txt", "size 32 16\nkind 256g\nrect 0 0 16 16 255 0 0\n");
+  dir.Write("a.txt",
+            "# two layers\n"
+            "sheet sheet.txt\n"
+            "layer 100 50 16 16 save\n"
+            "frame 0 0 100\n"
+            "frame 16 0 80 random\n"
+            "layer 0 0 8 8\n");
+  int status = -1;
+  std::string out = RunTool("encode qad " + dir.Path() + "a.txt " + dir.Path() + "A.QAD", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = RunTool("qad " + dir.Path() + "A.QAD", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out,
+            "layer records 2, 2 used\n"
+            "layer 0: x 100 y 50 width 16 height 16 save-background 1 frames 2\n"
+            "  frame 0: cell 0,0 duration 100 random 0\n"
+            "  frame 1: cell 16,0 duration 80 random 1\n"
+            "layer 1: x 0 y 0 width 8 height 8 save-background 0 frames 0\n"
+            "sheet 32x16\n");
+  // Through an archive by the player's entry name: folder and extension dropped.
+  dir.MakeFolder("v");
+  const std::string bytes = dir.Read("A.QAD");
+  dir.Write("v/A.QAD", bytes);
+  RunTool("pack " + dir.Path() + "v " + dir.Path() + "PIC", &status);
+  ASSERT_EQ(status, 0);
+  out = RunTool("qad " + dir.Path() + " PIC 'anim\\a.bmp'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("sheet 32x16"), std::string::npos) << out;
+
+  // Damaged files are refused with the reader's reason.
+  dir.Write("short.QAD", bytes.substr(0, 20));
+  out = RunTool("qad " + dir.Path() + "short.QAD", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("the layer records end before their count"), std::string::npos) << out;
+  dir.Write("tag.QAD", "QADX" + bytes.substr(4));
+  out = RunTool("qad " + dir.Path() + "tag.QAD", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("no \"QAD \" tag"), std::string::npos) << out;
+  // A description with a mistake names its line.
+  dir.Write("bad.txt", "sheet sheet.txt\nframe 0 0 10\n");
+  out = RunTool("encode qad " + dir.Path() + "bad.txt " + dir.Path() + "B.QAD", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("line 2: a frame before any layer"), std::string::npos) << out;
+}
+
 }  // namespace

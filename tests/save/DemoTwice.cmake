@@ -1,5 +1,6 @@
 # Plays the demo twice with the headless runner on one fresh copy of its game folder: the first
-# run finds no progress kept in the save file (no flag 120), the second one finds it.
+# run finds no progress kept in the save file (no flag 120), the second one finds it. A click
+# every 1.5 s reads the story's click waits.
 # cmake -DTOOL=veltharn-tool -DDEMO=demo-folder -DWORK=scratch-folder -P DemoTwice.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -11,7 +12,7 @@ foreach(entry ${entries})
   endif()
 endforeach()
 foreach(run 1 2)
-  execute_process(COMMAND ${TOOL} run ${WORK} --dump flags OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  execute_process(COMMAND ${TOOL} run ${WORK} --click-every 1500 --dump flags OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "end: normal" OR out MATCHES "box: ")
     message(FATAL_ERROR "run ${run} did not play to its end:\n${out}")
   endif()

@@ -1,4 +1,5 @@
-// veltharn-tool encode: a PNG file into a picture file of any kind.
+// veltharn-tool encode: a PNG file into a picture file of any kind, or an animation
+// description into a QAD file.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -6,11 +7,37 @@
 #include <vector>
 
 #include "tools/cli/Command.h"
+#include "tools/lib/AnimationWriter.h"
 #include "tools/lib/ArchivePacker.h"
 #include "tools/lib/Drawing.h"
 #include "tools/lib/PictureEncoders.h"
 
 namespace {
+
+// encode qad DESCRIPTION OUT: the description's relative names are taken from its own folder.
+int EncodeAnimation(const std::string& descriptionPath, const std::string& outPath) {
+  std::ifstream in(descriptionPath);
+  if (!in) {
+    std::fprintf(stderr, "encode: cannot read %s\n", descriptionPath.c_str());
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const size_t slash = descriptionPath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : descriptionPath.substr(0, slash);
+  tool::QadFile qad;
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!tool::ReadQadDescription(text.str(), folder, &qad, &error) || !tool::WriteQad(qad, &file, &error)) {
+    std::fprintf(stderr, "encode: %s: %s\n", descriptionPath.c_str(), error.c_str());
+    return 1;
+  }
+  if (!tool::WriteFile(outPath, file)) {
+    std::fprintf(stderr, "encode: cannot write %s\n", outPath.c_str());
+    return 1;
+  }
+  return 0;
+}
 
 bool ReadCells(const std::string& path, std::vector<tool::Cell>* cells) {
   std::ifstream in(path);
@@ -47,9 +74,11 @@ int Run(const std::vector<std::string>& args) {
   }
   if (rest.size() != 3) {
     std::fprintf(stderr, "usage: veltharn-tool encode KIND IN.png OUT [--cells FILE] [--key HEX16]\n"
+                         "       veltharn-tool encode qad DESCRIPTION.txt OUT.QAD\n"
                          "  KIND: 256g, full, packed, packed-alpha, png, png-rgb, mask\n");
     return 2;
   }
+  if (rest[0] == "qad") return EncodeAnimation(rest[1], rest[2]);
   tool::DrawnPicture picture;
   picture.kind = rest[0];
   std::string error;
@@ -75,6 +104,6 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-tool::CommandRegistrar reg({"encode", "KIND IN.png OUT [--cells F] [--key HEX]  make a picture file", Run});
+tool::CommandRegistrar reg({"encode", "KIND IN.png OUT [--cells F] [--key HEX] | qad DESC.txt OUT  make a picture or QAD file", Run});
 
 }  // namespace

@@ -25,6 +25,19 @@ void Blend(Image& im, int x, int y, int r, int g, int b, int a) {
 
 }  // namespace
 
+void SplitNumbersAndWords(std::istream& in, std::vector<int>* numbers, std::vector<std::string>* words) {
+  for (std::string word; in >> word;) {
+    try {
+      size_t used = 0;
+      const int n = std::stoi(word, &used);
+      if (used != word.size()) throw std::invalid_argument(word);
+      numbers->push_back(n);
+    } catch (const std::exception&) {
+      words->push_back(word);
+    }
+  }
+}
+
 bool DrawPicture(const std::string& source, DrawnPicture* out, std::string* error) {
   std::istringstream lines(source);
   std::string line;
@@ -42,18 +55,8 @@ bool DrawPicture(const std::string& source, DrawnPicture* out, std::string* erro
     std::string op;
     if (!(in >> op)) continue;
     std::vector<int> v;
-    std::string word;
     std::vector<std::string> words;
-    while (in >> word) {
-      try {
-        size_t used = 0;
-        const int n = std::stoi(word, &used);
-        if (used != word.size()) throw std::invalid_argument(word);
-        v.push_back(n);
-      } catch (const std::exception&) {
-        words.push_back(word);
-      }
-    }
+    SplitNumbersAndWords(in, &v, &words);
     if (op == "size") {
       if (v.size() != 2 || v[0] < 1 || v[1] < 1 || v[0] > 4096 || v[1] > 4096) return fail("size W H");
       im.width = v[0];

@@ -1,6 +1,7 @@
 // Draws pictures from a small readable source (one operation a line) for the demo game and
 // tests: sizes, fills, gradients, rectangles, discs, checkers, and the cells of a sheet.
 #pragma once
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct DrawnPicture {
   std::string kind = "full";  // full, 256g, packed, packed-alpha, png, png-rgb, mask
   std::vector<Cell> cells;
 };
+
+// Splits the rest of a source line into its whole numbers and its other words, in order.
+void SplitNumbersAndWords(std::istream& in, std::vector<int>* numbers, std::vector<std::string>* words);
 
 // Runs the source's lines; false with a message naming the line on an error.
 bool DrawPicture(const std::string& source, DrawnPicture* out, std::string* error);

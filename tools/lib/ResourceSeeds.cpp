@@ -8,7 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/lib/AnimationWriter.h"
 #include "tools/lib/ArchivePacker.h"
+#include "tools/lib/CursorWriter.h"
 #include "tools/lib/PictureEncoders.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 #include "tools/lib/sound/SoundFixtures.h"
@@ -146,6 +148,21 @@ bool WriteResourceSeeds(const std::string& target, const std::string& dir) {
     ok &= Save(dir, "rgba", WrapPng(WritePng(small, true), kDefaultWrapKey, {{1, 2, 3, 4, 5, 6}}));
     ok &= Save(dir, "rgb", WrapPng(WritePng(wide, false), kDefaultWrapKey, {}));
     ok &= Save(dir, "grey", WrapPng(WritePng(wide, false, true), {}, {}));
+  } else if (target == "qad_file") {
+    // Two layers over a small sheet, one saving its background, with a random frame.
+    QadFile qad;
+    qad.layers = {{0, 1, 10, 20, 4, 3, {{0, 0, 30, false}, {3, 1, 0, true}}}, {0, 0, 630, 470, 7, 5, {{0, 0, 17, true}}}};
+    ok &= EncodeFull(small, &qad.sheet, &error) && WriteQad(qad, &file, &error) && Save(dir, "two-layers", file);
+    qad.layers.assign(18, qad.layers[0]);
+    ok &= Encode256G(small, &qad.sheet, &error) && WriteQad(qad, &file, &error) && Save(dir, "surplus", file);
+  } else if (target == "cursor_file") {
+    ok &= Save(dir, "still", WriteCursor({{small, 8, 2, 1}, {wide, 32, 0, 0}}));
+    ok &= Save(dir, "mono", WriteCursor({{small, 1, 0, 0}}));
+    AnimatedCursor animated;
+    animated.frames = {WriteCursor({{small, 24, 1, 1}}), WriteCursor({{small, 4, 1, 1}}, 1)};
+    animated.rates = {3, 0, 6};
+    animated.sequence = {0, 1, 0};
+    ok &= Save(dir, "animated", WriteAnimatedCursor(animated));
   } else {
     return false;
   }

@@ -1,5 +1,5 @@
-// Seed corpora for the fuzz targets that read archives and pictures, and the small game folder
-// the stage's fuzz target plays its scenarios in.
+// Seed corpora for the fuzz targets that read archives, pictures, QAD files and cursor files,
+// and the small game folder the stage's fuzz target plays its scenarios in.
 #pragma once
 #include <string>
 
