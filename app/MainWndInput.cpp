@@ -183,9 +183,17 @@ void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
       OnClearWindow();
     } else {
       if (stage) stage->OnMessageWindowsButtonUp(flags, pos.x, pos.y);
-      // A waiting region choice is committed here once the regions exist.
-      const bool waitsForChoice = engine && engine->GetWaitState() == 24;
-      if ((keyboardClick || kClient.Contains(pos)) && !waitsForChoice) InterruptOnClick();
+      // A waiting region choice is committed; any other click stops what it may stop (unless
+      // the message window's choice waits).
+      if (choiceCurrent != -1 || keyboardClick || kClient.Contains(pos)) {
+        if (choiceActive) CommitChoice(pos.x, pos.y, 1);
+        else if (!(engine && engine->GetWaitState() == 24)) InterruptOnClick();
+      }
+    }
+    // The pointer takes over the region selection from the keys.
+    if (!keyboardClick) {
+      keyboardSelection = 0;
+      choiceCurrent = static_cast<int8_t>(HitTestRegion(pos.x, pos.y));
     }
   }
   leftLatch = 0;
@@ -211,9 +219,10 @@ void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
   rightLatch = 1;
 }
 
-void CMainWnd::OnRButtonUp(unsigned, plat::Point) {
+void CMainWnd::OnRButtonUp(unsigned, plat::Point pos) {
   if (g_keyState) g_keyState->KeyUp(plat::vk::RButton);
-  // A region choice waiting for the right button is committed here once the regions exist.
+  // A region choice that the right button may cancel ends here.
+  if (!IsSystemScreenActive() && choiceActive == 2) CommitChoice(pos.x, pos.y, -1);
   rightLatch = 0;
 }
 
@@ -229,8 +238,8 @@ void CMainWnd::OnMouseMove(plat::Point) {
   if (IsSystemScreenActive()) return;
   plat::IWindow* w = plat::Sys().window;
   const plat::Point p = w ? w->CursorPos() : plat::Point{-1, -1};
-  if (stage && appActive) stage->OnMessageWindowsMouseMove(0, p.x, p.y);
-  // The highlighted choice region follows the pointer here once the regions exist.
+  if (stage && appActive) stage->OnMessageWindowsMouseMove(HeldMouseFlags(), p.x, p.y);
+  FollowChoicePointer(p);
   if (stage && stage->viewActive) stage->OnViewMouseMove(HeldMouseFlags(), p);
 }
 
@@ -276,7 +285,9 @@ void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
     case plat::vk::Up:
     case plat::vk::Right:
     case plat::vk::Down:
-      // The choices in the message window and the regions take the arrows once they exist.
+      // The message window's choice, then the region choice.
+      if (stage) stage->OnChoiceKey(key);
+      MoveRegionSelection(key);
       break;
     case plat::vk::Return:
       returnHeld = 1;
@@ -284,6 +295,7 @@ void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
         keyboardClick = 1;
         OnLButtonDown(flags, plat::Point{320, 240});
         keyboardClick = 0;
+        if (stage) stage->OnChoiceKey(key);
       }
       break;
     default: break;

@@ -70,7 +70,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 102;
+  static constexpr size_t kCommandCount = 134;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -365,6 +365,41 @@ class CScenarioEngine {
   bool WindowsHiddenByPlayer();
   bool PassReleaseGate();
   bool EndSkippedWait();
+  // Choices in the message windows and the popup windows' settings.
+  int CmdSetPopupWindow();
+  int CmdLoadPopupFrame();
+  int CmdSetSelectIconPicture();
+  int CmdSetChoiceColors();
+  int CmdSetSelectItemIcon();
+  int CmdAddChoice();
+  int CmdOpenChoice();
+  int CmdCloseChoice();
+  int CmdSetChoiceMode();
+  int CmdClearChoices();
+  int CmdShuffleChoices();
+  int CmdAddChoiceButton();
+  int CmdSetWaitIcon();
+  int CmdSetWaitIconPos();
+  int CmdAllocPopupText();
+  // Cursors, region choices and the hit map.
+  int CmdLoadCursor();
+  int CmdSetCursor();
+  int CmdClipCursor();
+  int CmdSetCursorPos();
+  int CmdSetChoiceRegion();
+  int CmdWaitChoiceRegion();
+  int CmdClearRegionInput();
+  int CmdNop135();
+  int CmdSetRegionNeighbours();
+  int CmdResetChoice();
+  int CmdLoadHitMap();
+  int CmdFreeHitMap();
+  int CmdPaintHitMap();
+  int CmdGetCursor();
+  // Line streams and voices per speaker.
+  int CmdPrintLines();
+  int CmdAddVoicePrefix();
+  int CmdSetDefaultSpeaker();
   int CmdSetTimer();
   int CmdWaitTimer();
   int CmdHalt();

@@ -28,7 +28,7 @@
 #include <cstring>
 
 #include "app/ByteUtils.h"
-#include "app/CompactionTable.h"
+#include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
@@ -36,6 +36,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "platform/Font.h"
+#include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
@@ -77,9 +78,8 @@ CMessageWindow::~CMessageWindow() = default;
 // --- history -----------------------------------------------------------------------------
 
 void CMessageWindow::LogText(const char* text) {
-  // Which speaker the voice belongs to comes from the voice prefixes; without them it is the
-  // default speaker.
-  const uint8_t voiceSpeaker = 0;
+  // The speaker the voice belongs to, by the voice prefixes.
+  const uint8_t voiceSpeaker = VoiceSpeakerOf(voiceName.data());
   if (logContinuation) {
     logContinuation = 0;
     // A continued line starts at its indent: spaces stand for it in the history.
@@ -411,9 +411,8 @@ CMessageWindow::Pass CMessageWindow::HandleCode(uint8_t code) {
       if (CScenarioEngine* e = Engine()) {
         e->StopVoice(0);
         e->PlayVoice(voiceName.data());
-        // Whether this speaker's voice plays is the player's switch per speaker; without the
-        // speakers' prefixes every voice counts as one the player hears.
-        e->ReplayVoice(1);
+        // The speaker's voice plays when the player's switch for that speaker is on.
+        if (ShouldPlayVoice(voiceName.data())) e->ReplayVoice(1);
       }
       return Pass::Continue;
     }
@@ -430,47 +429,7 @@ size_t CMessageWindow::StreamEnd() const {
 }
 
 size_t CMessageWindow::DecodeAt(size_t pos, RunChar* out) const {
-  const size_t end = StreamEnd();
-  out->length = 0;
-  bool prefix = false, escape = false;
-  size_t p = pos;
-  while (p < end && stream[p] != 0) {
-    const uint8_t b = stream[p];
-    if (b == 0x7F) {
-      prefix = true;
-      escape = false;
-      ++p;
-      continue;
-    }
-    if (b == 0x5C && !escape) {
-      ++p;
-      // Dropped before the run's end; otherwise the next byte is escaped.
-      if (p < end && stream[p] != 0) {
-        escape = true;
-        prefix = false;
-      }
-      continue;
-    }
-    ++p;
-    if (prefix) {
-      out->bytes[0] = static_cast<char>(b);
-      out->length = 1;
-    } else if (b >= 0x81) {
-      out->bytes[0] = static_cast<char>(b);
-      out->length = 1;
-      if (p < end && stream[p] != 0) {
-        out->bytes[1] = static_cast<char>(stream[p++]);
-        out->length = 2;
-      }
-    } else {
-      const CompactedChar& c = CompactionChar(b);
-      std::memcpy(out->bytes, c.bytes, c.length);
-      out->length = c.length;
-    }
-    break;
-  }
-  out->bytes[out->length] = 0;
-  return p - pos;
+  return DecodeRunChar(stream.data(), pos, StreamEnd(), out);
 }
 
 void CMessageWindow::Skip(size_t n) {
@@ -612,16 +571,21 @@ CMessageWindow::Pass CMessageWindow::PrintTextBuffer() {
   }
 }
 
-void CMessageWindow::OutputText() {
+bool CMessageWindow::CountDownDelay() {
   if (delay > 0) {
     const uint32_t now = GameClock();
     // Elapsed time, so that a clock wrap neither ends nor stops the wait.
     const int32_t passed = static_cast<int32_t>(now - lastClock);
     if (passed > 0) delay = passed >= delay ? 0 : delay - passed;
     lastClock = now;
-    return;
+    return true;
   }
   delay = IsSkipping() ? 0 : static_cast<int32_t>(charDelay);
+  return false;
+}
+
+void CMessageWindow::OutputText() {
+  if (CountDownDelay()) return;
   for (;;) {
     if (runState == 2) {
       if (PrintTextBuffer() == Pass::Stop) return;
@@ -664,7 +628,7 @@ void CMessageWindow::CloseText() {
   openModes &= static_cast<uint8_t>(~1);
   if (openModes & 2) {
     mode = 2;
-    // The choices are drawn again here once the window has them.
+    RedrawChoices();
     return;
   }
   mode = 0;
@@ -697,8 +661,18 @@ void CMessageWindow::CloseChoice() {
 
 void CMessageWindow::BeginClickWait() {
   outputState = output_state::kClickWait;
-  // The wait cursor shows here, unless a sound the scenario waits on plays, once the cursor
-  // manager exists.
+  ShowWaitCursor();
+}
+
+void CMessageWindow::ShowWaitCursor() {
+  // A sound the scenario waits on ends the wait by itself: no wait cursor then.
+  CSoundManager* m = g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
+  if (m && m->AnyWaitedSoundPlaying()) return;
+  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->SetOverrideCursor(0);
+}
+
+void CMessageWindow::EndCursorOverride() {
+  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->EndOverride();
 }
 
 void CMessageWindow::ResumeOutput() {
@@ -716,7 +690,7 @@ void CMessageWindow::StopOutput() {
   if (outputState == output_state::kIdle) return;
   outputState = output_state::kIdle;
   typewriter = 1;
-  // The cursor manager's override ends here once it exists.
+  EndCursorOverride();
 }
 
 void CMessageWindow::ReleaseCapture() {
@@ -828,9 +802,7 @@ void CMessageWindow::Update() {
   switch (outputState) {
     case output_state::kPrinting: OutputText(); break;
     case output_state::kClickWait: ClickWaitTick(); break;
-    case output_state::kLineStreams:
-      // Line streams advance here once the window prints them.
-      break;
+    case output_state::kLineStreams: LineStreamPass(); break;
     default: break;
   }
   if (shown && !updateRegion.IsEmpty()) {
@@ -853,7 +825,8 @@ bool CMessageWindow::NextUpdateIn(uint32_t* ms) const {
     soonest = due ? std::min(soonest, in) : in;
     due = true;
   };
-  if (outputState == output_state::kPrinting) take(delay > 0 ? static_cast<uint32_t>(delay) : 0);
+  if (outputState == output_state::kPrinting || outputState == output_state::kLineStreams)
+    take(delay > 0 ? static_cast<uint32_t>(delay) : 0);
   if (outputState == output_state::kClickWait && IsSkipping()) take(0);
   const CScenarioEngine* e = Engine();
   const bool skipping = e && (e->ctrlSkip || e->shiftSkip || SkipShown(SkipReadOnlyOption()));
@@ -869,7 +842,10 @@ bool CMessageWindow::NextUpdateIn(uint32_t* ms) const {
 void CMessageWindow::OnButtonDown(unsigned flags, int x, int y) {
   const plat::Point p{x, y};
   if (shown && visible && !slide.sliding) CButtonPanel::OnLButtonDown(flags, &p);
-  if (mode == 2) return;  // the choices take the press once the window has them
+  if (mode == 2) {
+    ChoicePress(x, y);
+    return;
+  }
   if (!shown || !visible) return;
   if (outputState == output_state::kPrinting || outputState == output_state::kLineStreams) {
     typewriter = 0;
@@ -884,7 +860,10 @@ void CMessageWindow::OnButtonDown(unsigned flags, int x, int y) {
 void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
   const plat::Point p{x, y};
   if (shown && visible) CScreenBase::OnLButtonUp(flags, &p);
-  if (mode == 2) return;
+  if (mode == 2) {
+    ChoiceRelease(x, y);
+    return;
+  }
   if (!mouseCaptured) return;
   const bool inside = x >= 0 && x < 640 && y >= 0 && y < 480;
   if (!inside && !(g_mainWnd && g_mainWnd->keyboardClick)) {
@@ -893,10 +872,10 @@ void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
   }
   if (shown && visible) {
     typewriter = 1;
-    if (outputState == output_state::kLineWait) outputState = output_state::kLineStreams;
+    if (outputState == output_state::kLineWait) ResumeLines();
     else if (outputState == output_state::kClickWait) ResumeOutput();
   }
-  // The cursor manager's override ends here once it exists.
+  EndCursorOverride();
   if (g_mainWnd) g_mainWnd->InterruptOnClick();
   ReleaseCapture();
 }
@@ -904,8 +883,21 @@ void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
 void CMessageWindow::HandleMouseMove(unsigned flags, int x, int y) {
   const plat::Point p{x, y};
   if (shown && visible) CScreenBase::OnMouseMove(flags, &p);
-  // In choice mode the hover follows the choices; otherwise, with the left button up, the
-  // cursor manager shows its current shape, once both exist.
+  if (mode == 2) {
+    ChoiceHover(flags, x, y);
+  } else if (!(flags & kLeftButtonFlag) && g_mainWnd && g_mainWnd->cursorManager) {
+    g_mainWnd->cursorManager->ShowCurrentCursor();
+  }
 }
 
-void CMessageWindow::OnKey(int vk) { CScreenBase::OnKeyUp(vk, 1, 0); }
+void CMessageWindow::OnKey(int vk) {
+  CScreenBase::OnKeyUp(vk, 1, 0);
+  // Return takes the highlighted item of a running choice.
+  if (vk == plat::vk::Return && mode == 2 && choiceActivity != 0) {
+    for (int i = 0; i < kChoiceItems; ++i)
+      if (choices[static_cast<size_t>(i)].highlighted) {
+        chosenItem = i;
+        break;
+      }
+  }
+}
