@@ -9,6 +9,7 @@
 #include "app/MainWnd.h"
 #include "audio/MixerControl.h"
 #include "app/ProgramIcon.h"
+#include "platform/Font.h"
 #include "platform/GameFiles.h"
 #include "platform/IconFile.h"
 #include "platform/Keys.h"
@@ -72,6 +73,19 @@ uint32_t CountFrames(uint32_t& frameTick, uint32_t now) {
   if (elapsed <= 17) return 0;
   frameTick = now - elapsed % 17;
   return elapsed / 17;
+}
+
+std::unique_ptr<plat::IFont> MakeCurrentSlotFont(int height, int weight, bool italic) {
+  CGameApp* app = App();
+  const FontSlot* slot = app ? app->GetCurrentFontSlot() : nullptr;
+  if (!slot) return nullptr;
+  plat::FontSpec spec;
+  spec.faceName = std::string(slot->faceName, strnlen(slot->faceName, sizeof slot->faceName));
+  spec.charSet = slot->charSet;
+  spec.height = height;
+  spec.weight = weight;
+  spec.italic = italic;
+  return plat::MakeFont(spec);
 }
 
 uint32_t SetFixedPitchText(uint32_t value) {

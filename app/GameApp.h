@@ -12,6 +12,7 @@ class CKeyState;
 class CMainWnd;
 namespace plat {
 struct Event;
+class IFont;
 }
 
 // One language's font record.
@@ -27,6 +28,9 @@ extern uint32_t languageIndex;
 extern uint32_t fixedPitchText;
 // Stores a new fixed-pitch flag and returns the former one.
 uint32_t SetFixedPitchText(uint32_t value);
+// A font of the current font slot's first face and character set; none without a slot or
+// when the font service cannot make it.
+std::unique_ptr<plat::IFont> MakeCurrentSlotFont(int height, int weight, bool italic);
 
 class CGameApp {
  public:

@@ -20,6 +20,7 @@
 #include "resource/PictureArchive.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
+#include "sysscreen/ScreenManager.h"
 
 namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
@@ -131,7 +132,10 @@ int CMainWnd::OnCreate() {
     };
   cursorManager = std::make_unique<CCursorManager>();
   cursorManager->SetDefaultCursor(-2);  // the arrow
-  // The popup menu and the screen manager follow.
+  // The popup menu takes its place here.
+  // The system screens; the game goes on whatever their start-up says.
+  screenManager = std::make_unique<CScreenManager>();
+  screenManager->Init();
   return 0;
 }
 
@@ -190,6 +194,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
       if (e.task) e.task();
       break;
     case EventType::CdNotify: OnMciNotify(e.wparam, e.lparam); break;
+    case EventType::MovieNotify: break;  // the movie player's notice, once it plays movies
   }
 }
 
@@ -285,7 +290,13 @@ void CMainWnd::UpdateFrame(uint32_t now) {
   }
   if (appActive) {
     if (screenMouseReset == 0) screenMouseReset = 1;
-    // The top system screen's update comes first once the screen manager exists.
+    // The top system screen, then the message windows.
+    if (screenManager) {
+      const uint32_t game = App()->GameClock();
+      screenManager->Update(game);
+      uint32_t when = 0;
+      if (screenManager->NextUpdateAt(game, &when)) App()->WakeBy(now + (when - game));
+    }
     if (stage) stage->UpdateMessageWindows();
   }
 }
@@ -477,6 +488,11 @@ void CMainWnd::OnMove(plat::Point pos) {
 }
 
 void CMainWnd::OnPaint(const plat::Rect& updateRect) {
+  // Under an open system screen the window shows the frame the screens draw into.
+  if (screenManager && IsSystemScreenActive()) {
+    screenManager->Paint(Window(), &updateRect);
+    return;
+  }
   if (stage) {
     stage->Paint(&updateRect);
     return;

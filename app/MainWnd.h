@@ -26,6 +26,8 @@ class CSoundSystem;
 class CStage;
 class CSystemSaveFile;
 class CSurface;
+class CScreenManager;
+using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
 
 class CMainWnd {
  public:
@@ -129,17 +131,53 @@ class CMainWnd {
   static bool ReturnFalse() { return false; }
   static bool ReturnTrue() { return true; }
   static int ReturnOne() { return 1; }
-  // The system screens do not exist yet: every query answers "none open".
-  bool IsSystemScreenActive() const { return false; }
-  bool IsSystemScreenOpen(int id) const { (void)id; return false; }
-  bool CanClearWindow() const { return !IsSystemScreenActive(); }
-  // Joystick 1 (bits 0-3 directions, 4-11 buttons 1-8).
-  uint32_t ReadJoystick() const;
+  // --- the system screens (MainWndScreens.cpp): each forwards to the screen manager and
+  // does nothing, or answers false, 0 or none, without it. Ids are system_screen's.
+  bool OpenOptionScreen();
+  bool OpenSaveScreen();
+  bool OpenLoadScreen();
+  bool OpenConfirmScreen(const char* text, ConfirmCallback callback, uintptr_t value);
+  bool OpenSystemMenu();
+  bool OpenBacklogScreen();
+  bool OpenTitleScreen(int32_t variable);
+  // The message-history screen, when there is history to show.
+  void OpenBacklog(int argument);
+  bool IsSystemScreenActive() const;
+  bool IsSystemScreenOpen(int id) const;
+  // No system screen is open, or all open ones are idle.
+  bool CanClearWindow() const;
+  bool IsLoadScreenDone() const;
+  bool IsReturningToTitle() const;
   // The screen manager's captured game frame and thumbnail strip; none without it.
-  CSurface* GetScreenBackBuffer() const { return nullptr; }
-  CSurface* GetThumbnailStrip() const { return nullptr; }
-  // Opens the system menu screen (nothing without the screen manager).
-  void OpenSystemMenu() {}
+  CSurface* GetScreenBackBuffer() const;
+  CSurface* GetThumbnailStrip() const;
+  // Joystick 1 (bits 0-3 directions, 4-11 buttons 1-8); 0 without the screen manager.
+  uint32_t ReadJoystick() const;
+  bool ApplyScreenSettings();
+  void SetScreenMode(int id, int32_t value);
+  void SetScreenPictureName(int id, int index, const char* name);
+  bool PlaySystemSound(const char* name, bool honourSkip, int volume);
+  void ResetMessageWindowButtons(const plat::Point* point);
+  // The key flag of the keys the screen manager posts for the joystick: a Return among them is
+  // kept while a system screen is open, though the Return key itself is not down.
+  static constexpr unsigned kJoystickKey = 0x80000000u;
+  // --- save slots for the screens (save/SlotSaveLoad.cpp) and the quick-save ring
+  // (save/QuickSaveLoad.cpp) ---
+  // Copies a slot's thumbnail from the save file into the screens' strip; all used slots.
+  bool LoadSlotThumbnail(int32_t slot);
+  bool LoadAllSlotThumbnails();
+  // Mode 1: the ring slot to save into (the first empty one, else the oldest); mode 0: the
+  // newest one to load; -1 when there is none.
+  int32_t FindQuickSlot(int32_t mode) const;
+  void QuickSave();
+  void QuickLoad();
+  // A slot of the ring holds a record.
+  bool HasQuickSave() const;
+  // No movie plays (the keys F3 and F4 wait for a movie's end).
+  bool NoMoviePlaying() const;
+  // The release of F3 (save) or F4 (load): the quick save or load, asked first unless the
+  // player has switched the question off.
+  void OnQuickKey(bool save);
   // Sound names: ".WAV" in any case becomes ".OGG" before an archive lookup.
   static std::string SoundEntryName(const std::string& name);
   // Entries of the effect, voice and Ogg music archives by sound name (CArchiveSet::OpenEntry);
@@ -250,6 +288,7 @@ class CMainWnd {
   // OnCreate builds it.
   std::unique_ptr<CSystemSaveFile> saveFile;
   std::unique_ptr<uint8_t[]> hitMap;  // 640 x 480 region numbers, allocated on first use
+  std::unique_ptr<CScreenManager> screenManager;
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
   std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes
   std::unique_ptr<CCursorManager> cursorManager;

@@ -12,7 +12,10 @@
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/ScrollViewMode.h"
+#include "save/QuickSaveLoad.h"
+#include "save/SystemSaveFile.h"
 #include "stage/Stage.h"
+#include "sysscreen/ScreenManager.h"
 
 namespace {
 constexpr int kCmdClearWindow = 2002;
@@ -166,7 +169,9 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
   // waits as a click does.
   if (!keyboardClick && !PhysicallyDown(plat::vk::LButton)) return;
   if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
-  if (!IsSystemScreenActive() && GetMessageWindowState() != 2) {
+  if (IsSystemScreenActive()) {
+    screenManager->OnLButtonDown(flags, &pos);
+  } else if (GetMessageWindowState() != 2) {
     // The message windows receive client coordinates: the window's place on the desktop plays
     // no part in any of their tests.
     if (stage) stage->OnMessageWindowsButtonDown(flags, pos.x, pos.y);
@@ -178,7 +183,9 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
 
 void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
   if (g_keyState) g_keyState->KeyUp(plat::vk::LButton);
-  if (!IsSystemScreenActive()) {
+  if (IsSystemScreenActive()) {
+    screenManager->OnLButtonUp(flags, &pos);
+  } else {
     if (GetMessageWindowState() == 2) {
       OnClearWindow();
     } else {
@@ -202,7 +209,9 @@ void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
 void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
   (void)flags;
   if (g_keyState) g_keyState->KeyDown(plat::vk::RButton);
-  if (!IsSystemScreenActive()) {
+  if (IsSystemScreenActive()) {
+    if (appActive) screenManager->OnRButtonDown(flags, &pos);
+  } else {
     bool menuStep = true;
     if (kClient.Contains(pos) && App() && App()->rightClickClears) {
       PostCommand(kCmdClearWindow);
@@ -219,32 +228,43 @@ void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
   rightLatch = 1;
 }
 
-void CMainWnd::OnRButtonUp(unsigned, plat::Point pos) {
+void CMainWnd::OnRButtonUp(unsigned flags, plat::Point pos) {
   if (g_keyState) g_keyState->KeyUp(plat::vk::RButton);
+  if (IsSystemScreenActive() && appActive) screenManager->OnRButtonUp(flags, &pos);
   // A region choice that the right button may cancel ends here.
   if (!IsSystemScreenActive() && choiceActive == 2) CommitChoice(pos.x, pos.y, -1);
   rightLatch = 0;
 }
 
-void CMainWnd::OnMButtonDown(unsigned, plat::Point) { middleLatch = 1; }
+void CMainWnd::OnMButtonDown(unsigned flags, plat::Point pos) {
+  if (IsSystemScreenActive() && appActive) screenManager->OnMButtonDown(flags, &pos);
+  middleLatch = 1;
+}
 
-void CMainWnd::OnMButtonUp(unsigned, plat::Point) {
-  if (!IsSystemScreenActive()) PostCommand(kCmdClearWindow);
+void CMainWnd::OnMButtonUp(unsigned flags, plat::Point pos) {
+  if (IsSystemScreenActive()) screenManager->OnMButtonUp(flags, &pos);
+  else PostCommand(kCmdClearWindow);
   middleLatch = 0;
 }
 
 void CMainWnd::OnMouseMove(plat::Point) {
   if (quitting || !engine || engine->HasScenarioEnded()) return;
-  if (IsSystemScreenActive()) return;
   plat::IWindow* w = plat::Sys().window;
   const plat::Point p = w ? w->CursorPos() : plat::Point{-1, -1};
+  if (IsSystemScreenActive()) {
+    if (appActive) screenManager->OnMouseMove(0, &p);
+    return;
+  }
   if (stage && appActive) stage->OnMessageWindowsMouseMove(HeldMouseFlags(), p.x, p.y);
   FollowChoicePointer(p);
   if (stage && stage->viewActive) stage->OnViewMouseMove(HeldMouseFlags(), p);
 }
 
-void CMainWnd::OnMouseWheel(unsigned, int delta, plat::Point) {
-  if (IsSystemScreenActive()) return;
+void CMainWnd::OnMouseWheel(unsigned flags, int delta, plat::Point pos) {
+  if (IsSystemScreenActive()) {
+    if (appActive) screenManager->OnMouseWheel(flags, delta, &pos);
+    return;
+  }
   HandleWheelForBacklog(delta);
 }
 
@@ -265,12 +285,18 @@ void CMainWnd::TryOpenBacklog(int /*argument*/) {
 // --- keys ----------------------------------------------------------------------------------
 
 void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
-  (void)repeat;
-  // A Return that the key no longer backs is a re-posted one.
-  if (key == plat::vk::Return && !PhysicallyDown(plat::vk::Return)) return;
+  // A Return that the key no longer backs is a re-posted one. The joystick's button 1, which the
+  // screen manager posts as Return, is kept for the system screens; in the game the click waits
+  // read the joystick themselves.
+  if (key == plat::vk::Return && !PhysicallyDown(plat::vk::Return) &&
+      !((flags & kJoystickKey) && IsSystemScreenActive()))
+    return;
   messageKeys.Set(key);
   if (g_keyState) g_keyState->KeyDown(key);
-  if (IsSystemScreenActive()) return;
+  if (IsSystemScreenActive()) {
+    if (appActive) screenManager->OnKeyDown(key, repeat, flags);
+    return;
+  }
   switch (key) {
     case plat::vk::Escape:
     case plat::vk::Space: OnClearWindow(); break;
@@ -303,13 +329,16 @@ void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
 }
 
 void CMainWnd::OnKeyUp(int key, int repeat, unsigned flags) {
-  (void)repeat;
-  (void)flags;
   messageKeys.Clear(key);
   if (g_keyState) g_keyState->KeyUp(key);
-  if (IsSystemScreenActive()) return;
-  // F3 and F4 quick-save and quick-load once the save file and the confirmation screen exist.
-  if (key == plat::vk::Fn(3) || key == plat::vk::Fn(4)) return;
+  if (IsSystemScreenActive()) {
+    if (appActive) screenManager->OnKeyUp(key, repeat, flags);
+    return;
+  }
+  if (key == plat::vk::Fn(3) || key == plat::vk::Fn(4)) {
+    OnQuickKey(key == plat::vk::Fn(3));
+    return;
+  }
   if (GetMessageWindowState() != 2 && stage) stage->OnMessageKey(key);
   switch (key) {
     case plat::vk::Control: SetSkipMode(-1); break;
@@ -334,7 +363,30 @@ void CMainWnd::OnSysKeyDown(int) {
   // Alt and its combinations keep their system meaning.
 }
 
-uint32_t CMainWnd::ReadJoystick() const {
-  // The screen manager's presence probe and key posting join this with the system screens.
-  return ::ReadJoystick();
+// --- quick save and quick load ------------------------------------------------------------------
+
+void CMainWnd::OnQuickKey(bool save) {
+  if (IsSystemScreenOpen(system_screen::kConfirm) || !NoMoviePlaying()) return;
+  const bool confirm = !(saveFile && saveFile->systemBlock.quickNoConfirm);
+  if (save) {
+    if (!quickSaveAllowed) return;
+    PlaySystemSound("TITLE01", true, -1);
+    if (!confirm) {
+      QuickSave();
+      return;
+    }
+    SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickSaveNotice);
+    OpenConfirmScreen("----", QuickSaveConfirmCallback, reinterpret_cast<uintptr_t>(this));
+    return;
+  }
+  if (!quickLoadAllowed || !HasQuickSave()) return;
+  PlaySystemSound("TITLE01", true, -1);
+  if (!confirm) {
+    quickLoadAllowed = 0;
+    quickSaveAllowed = 0;
+    QuickLoad();
+    return;
+  }
+  SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickLoad);
+  OpenConfirmScreen("----", QuickLoadConfirmCallback, reinterpret_cast<uintptr_t>(this));
 }

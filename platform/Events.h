@@ -28,6 +28,7 @@ enum class EventType {
   Message,       // a posted window message: message, wparam, lparam
   Task,          // a posted function to run on the user-interface thread
   CdNotify,      // a CD play that asked for a notice ended: wparam how (cd_notify), lparam the device
+  MovieNotify,   // the playing movie has queued an event (platform/Movie.h)
 };
 
 struct Event {

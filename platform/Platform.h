@@ -10,11 +10,12 @@
 
 namespace plat {
 
-class ISoundDevice;  // platform/SoundDevice.h
-class IMixerDevice;  // platform/MixerDevice.h
-class ICdDrive;      // platform/CdDrive.h
-class IFontService;  // platform/Font.h
-class IJoystick;     // platform/Joystick.h
+class ISoundDevice;   // platform/SoundDevice.h
+class IMixerDevice;   // platform/MixerDevice.h
+class ICdDrive;       // platform/CdDrive.h
+class IFontService;   // platform/Font.h
+class IMovieService;  // platform/Movie.h
+class IJoystick;      // platform/Joystick.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -27,7 +28,8 @@ struct Services {
   ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
   ICursors* cursors = nullptr;
   IFontService* fonts = nullptr;
-  IJoystick* joystick = nullptr;  // null: no joystick service
+  IMovieService* movies = nullptr;  // null: no movie can be played
+  IJoystick* joystick = nullptr;    // null: no joystick service
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

@@ -18,13 +18,14 @@ struct SampleBlock {
   std::vector<uint8_t> bytes;
 };
 
+}  // namespace
+
 float GainOf(int32_t millibel) {
   // The lowest volume is silence, not 10^-5, however many buffers are mixed.
   if (millibel <= snd::kVolumeMin) return 0.0f;
   if (millibel > 0) millibel = 0;
   return static_cast<float>(std::pow(10.0, millibel / 2000.0));
 }
-}  // namespace
 
 class CSoundMixer::Event : public ISoundEvent {
  public:
@@ -336,6 +337,7 @@ void CSoundMixer::Mix(int16_t* out, uint32_t frames) {
   accum_.assign(static_cast<size_t>(frames) * 2, 0.0f);
   for (Buffer* b : buffers_)
     if (b->playing) MixBuffer(*b, accum_.data(), frames);
+  for (IMixerSource* voice : voices_) voice->MixInto(accum_.data(), frames, outputRate_, 1.0f);
   // The buffers are what the wave line plays; the other lines carry their own sources.
   const float waveGain = static_cast<float>(lines_[0].value) / kControlMaximum;
   if (waveGain != 1.0f)
@@ -507,6 +509,17 @@ uint32_t CSoundMixer::LineValue(uint32_t componentType) const {
   for (int i = 0; i < kLineCount; ++i)
     if (kLineTypes[i] == componentType) return lines_[i].value;
   return 0;
+}
+
+void CSoundMixer::AddVoice(IMixerSource* source) {
+  if (!source) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::find(voices_.begin(), voices_.end(), source) == voices_.end()) voices_.push_back(source);
+}
+
+void CSoundMixer::RemoveVoice(IMixerSource* source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  voices_.erase(std::remove(voices_.begin(), voices_.end(), source), voices_.end());
 }
 
 void CSoundMixer::SetLinePresence(uint32_t componentType, bool exists, bool hasControl) {

@@ -17,6 +17,10 @@
 
 namespace plat {
 
+// The gain of a volume in hundredths of a decibel: 10^(mB / 2000), 0 at -10000 and below,
+// 1 at 0 and above.
+float GainOf(int32_t millibel);
+
 // Something that adds its own frames to the mix through a mixer line (the virtual CD drive's
 // output). It is pulled on the mixing thread with the mixer's lock held, so it must never call
 // back into the mixer.
@@ -65,6 +69,11 @@ class CSoundMixer : public ISoundDevice, public IMixerDevice {
   void AttachSource(uint32_t componentType, IMixerSource* source);
   // The value of a line's volume control (its component type), whether or not it is open.
   uint32_t LineValue(uint32_t componentType) const;
+  // Plays `source` on a voice of its own beside the buffers (a movie's sound): it adds its
+  // frames at the output rate with gain 1, and the wave line scales it with the buffers. It
+  // must stay alive until removed; once RemoveVoice returns, Mix no longer uses it.
+  void AddVoice(IMixerSource* source);
+  void RemoveVoice(IMixerSource* source);
 
   bool OpenMixer() override;
   void CloseMixer() override;
@@ -106,6 +115,7 @@ class CSoundMixer : public ISoundDevice, public IMixerDevice {
 
   mutable std::mutex mutex_;  // guards the buffers' state and the list
   std::vector<Buffer*> buffers_;
+  std::vector<IMixerSource*> voices_;
   std::vector<float> accum_;
   uint32_t outputRate_;
   WaveFormat primaryFormat_{0, 0, 0, 0, 0, 0, 0};

@@ -56,6 +56,12 @@ class IWindow {
   // part it uncovers is erased black and returned, in client coordinates, for the caller to
   // draw. Never blocks on the display; any thread.
   virtual Region ScrollPicture(int dx, int dy) = 0;
+  // The video layer (a movie's picture): shown over the game's picture in `rect` of the client
+  // area, cut to it, until hidden; the game's presents go on underneath it. `pixels` point at
+  // the rectangle's top-left, 32-bit B, G, R, x rows of `pitch` bytes. Any thread; never blocks
+  // on the display.
+  virtual void ShowVideoLayer(const Rect& rect, const uint8_t* pixels, int pitch) = 0;
+  virtual void HideVideoLayer() = 0;
 
   // The pointer in client coordinates (outside the client area it may be negative or beyond).
   virtual Point CursorPos() = 0;

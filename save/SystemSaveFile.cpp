@@ -140,7 +140,7 @@ SavePiece CSystemSaveFile::Piece(int entry) const {
 int64_t CSystemSaveFile::ReadPiece(int entry, uint64_t at, void* out, size_t n) const {
   if (!IsOpen()) return -1;
   const SavePiece piece = Piece(entry);
-  if (!piece.Readable() || at >= piece.Room()) return 0;
+  if (n == 0 || !piece.Readable() || at >= piece.Room()) return 0;
   const size_t count = static_cast<size_t>(std::min<uint64_t>(n, piece.Room() - at));
   return fileHandle->ReadAt(piece.offset + at, out, count);
 }

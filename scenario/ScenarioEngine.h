@@ -15,6 +15,17 @@
 
 class CSystemSaveFile;
 class CCdAudio;
+namespace plat {
+struct SystemTime;
+}
+
+// The save caption kept in every slot: a title and a comment, each a text of at most 159
+// characters in 160 bytes.
+struct SaveInfoBlock {
+  static constexpr int kHalfBytes = 160;
+  char title[kHalfBytes] = {};
+  char comment[kHalfBytes] = {};
+};
 
 // Values of CScenarioEngine::waitState besides the opcode of a command in progress (0-255).
 namespace wait_state {
@@ -70,7 +81,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 134;
+  static constexpr size_t kCommandCount = 139;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -161,6 +172,32 @@ class CScenarioEngine {
   uint32_t PersistentVariableCount() const { return persistentVariableCount; }
   // Bytes of a slot record for the current stores.
   uint32_t SlotRecordSize() const;
+
+  // --- save slots and the save caption (save/SlotSaveLoad.cpp, scenario/SaveCaption.cpp) ---
+  // Slots are 0-59 (50-59 the quick-save ring). A record's file offset of one of its parts
+  // (slot_part), 0 for a slot outside 0-59, an empty slot or another kind.
+  uint32_t GetSlotBlockOffset(int32_t slot, uint8_t kind) const;
+  // Writes the slot's record; true when it was written.
+  bool SaveSlot(int32_t slot);
+  // Reads the slot back and restarts the story in "LOAD"; failures are told to the player.
+  bool LoadSlot(int32_t slot);
+  // LoadSlot, then the message windows' texts and choices closed and the wait ended.
+  bool LoadSlotAndResume(int32_t slot);
+  // The newest used slot of 0-49 by its saved time (to the second), -1 when none.
+  int32_t FindNewestSlot() const;
+  // The saved time of a used slot (slot -1: the local time now); false for an empty slot or
+  // one whose time cannot be read. `out` is cleared first.
+  bool ReadSlotTime(int32_t slot, plat::SystemTime* out) const;
+  // The caption of a used slot (slot -1: the current one); false when it cannot be read.
+  bool ReadSlotInfo(int32_t slot, SaveInfoBlock* out) const;
+  void SetSaveInfo(const SaveInfoBlock& block);
+  void GetSaveInfo(SaveInfoBlock* out) const;
+  void SetSaveTitle(const char* text);
+  // False for a null text.
+  bool SetSaveText(const char* text);
+  // A click wait that resumes sees the left button as still held until it was seen up.
+  void SetClickWaitActive(uint32_t active) { clickWaitActive = active; }
+  SaveInfoBlock saveInfo;
 
   // --- skip and auto-forward modes ------------------------------------------------------
   uint8_t IsTextDelayOn() const { return textDelayOn; }
@@ -296,6 +333,13 @@ class CScenarioEngine {
   int CmdLoadPicture();
   int CmdFillRect();
   int CmdStretchCopy();
+  // Text on pages.
+  int CmdSetTextSize();
+  int CmdSetTextStyle();
+  int CmdDrawText();
+  // Player input and quick save.
+  int CmdSetInputEnable();
+  int CmdSetQuickSaveAllowed();
   // Sound, music, voice and CD.
   int CmdPlayMusic();
   int CmdStartMusic();

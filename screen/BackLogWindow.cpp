@@ -24,16 +24,7 @@ void AppendEscape(std::string& text, int size, int italic) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::unique_ptr<plat::IFont> HistoryFont(int size, bool bold, bool italic) {
-  CGameApp* app = App();
-  const FontSlot* slot = app ? app->GetCurrentFontSlot() : nullptr;
-  if (!slot) return nullptr;
-  plat::FontSpec spec;
-  spec.faceName = std::string(slot->faceName, strnlen(slot->faceName, sizeof slot->faceName));
-  spec.charSet = slot->charSet;
-  spec.height = size;
-  spec.weight = bold ? 700 : 400;
-  spec.italic = italic;
-  return plat::MakeFont(spec);
+  return MakeCurrentSlotFont(size, bold ? 700 : 400, italic);
 }
 
 void Grow(plat::Rect* out, const plat::Rect& r) {

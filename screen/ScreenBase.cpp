@@ -501,7 +501,9 @@ bool CScreenBase::AttachSystemSurface(int slot, int kind) {
   } else if (kind == slot_kind::kThumbnails) {
     surface = g_mainWnd ? g_mainWnd->GetThumbnailStrip() : nullptr;
   } else if (kind == slot_kind::kCapture) {
-    // A capture of the screen with its message windows comes with the stage's screen capture.
+    // A fresh capture of the screen with its message windows, owned by the slot.
+    if (stage) s.owned = stage->CaptureScreen();
+    surface = s.owned.get();
   } else if (kind == slot_kind::kMessageFrame) {
     surface = stage ? stage->GetMessageWindowFrameSurface(0) : nullptr;
   } else if (kind >= slot_kind::kFirstPage && kind <= slot_kind::kLastPage) {
@@ -647,6 +649,25 @@ bool CScreenBase::Transition(int sourceSlot, int sx, int sy, int width, int heig
   if (g_mainWnd && g_mainWnd->stage)
     g_mainWnd->stage->FadeInRegion(src, sx, sy, width, height, x, y, static_cast<int>(scaled), noSkip);
   return true;
+}
+
+bool CScreenBase::DrawString(int slot, int x, int y, const char* text, uint8_t smooth, int size, uint32_t colour) {
+  CSurface* surface = SlotSurface(slot);
+  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  if (!surface || !stage) return false;
+  plat::Rect r;
+  if (!stage->DrawTextOnSurface(surface, x, y, text, smooth, &r, size, colour)) return false;
+  dirty.left = std::min(dirty.left, r.left);
+  dirty.top = std::min(dirty.top, r.top);
+  dirty.right = std::max(dirty.right, r.right);
+  dirty.bottom = std::max(dirty.bottom, r.bottom);
+  return true;
+}
+
+int CScreenBase::MeasureString(int slot, const char* text, int size, int spacing) {
+  CSurface* surface = SlotSurface(slot);
+  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  return surface && stage ? stage->MeasureText(surface, text, size, spacing) : 0;
 }
 
 // --- movers --------------------------------------------------------------------------------

@@ -193,8 +193,12 @@ class CScreenBase {
   bool Transition(int sourceSlot, int sx, int sy, int width, int height, int x, int y, int duration,
                   uint8_t noSkip);
   void AddDirtyRect(int left, int top, int right, int bottom);
-  // Text drawing into slots goes through the stage's text on pages (DrawString,
-  // MeasureString, DrawHistoryText); it joins here together with that drawing.
+  // Text through the stage's text on a surface (colour 0xRRGGBB): the rectangle drawn widens
+  // the dirty rectangle without marking it dirty. False for a bad or empty slot.
+  bool DrawString(int slot, int x, int y, const char* text, uint8_t smooth, int size, uint32_t colour);
+  // The text's width in the stage font of `size`; 0 for a bad or empty slot.
+  int MeasureString(int slot, const char* text, int size, int spacing);
+  // The history page's text drawing (DrawHistoryText) joins here with the history screen.
 
   // --- hit mask and navigation ---------------------------------------------------------------
   bool LoadHitMask(const std::string& name);

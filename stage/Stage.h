@@ -239,6 +239,41 @@ class CStage {
   void AddVoicePrefix(int speaker, const char* prefix);
   void SetDefaultSpeaker(int speaker);
 
+  // --- screen capture and thumbnails (save/SlotSaveLoad.cpp) ------------------------------
+  // A copy of what the player sees: the displayed page with the message windows, on a new
+  // surface of at least 640x480 (black where the page does not reach); null when none can be made.
+  std::unique_ptr<CSurface> CaptureScreen();
+  // The 96x72 thumbnail of a page (-1: the displayed page) as 20736 bytes of blue, green, red.
+  void MakeThumbnail(uint8_t* out, int page);
+
+  // --- text on pages (StageText.cpp) ------------------------------------------------------
+  // Each drawing makes a font of the current font slot's first face at the size asked for
+  // (normal weight, textItalic) and destroys it again; without a font slot it draws with none.
+  // Sizes below 1 are ignored.
+  void SetTextSize(int size);
+  // The style is kept (1 from construction) but draws nothing different: fonts are of normal weight.
+  void SetTextStyle(int style, int italic);
+  // Stored as given; DrawWrappedText draws nothing with a layout it cannot lay out (see there).
+  void SetTextLayout(int charsPerLineValue, int indentFromLineValue, int indentCharsValue, int maxCharsValue,
+                     int smooth);
+  // At most maxChars bytes (counting lines; the last line may reach past them), charsPerLine
+  // bytes a line cut by bytes, lines from indentFromLine on indented by indentChars spaces,
+  // textSize + 2 pixels apart. Nothing for an empty page, a missing text, or a layout of fewer
+  // than 1 or more than 255 characters a line or an indent outside 0 .. charsPerLine - 1.
+  void DrawWrappedText(int page, int x, int y, const char* text);
+  // One line of token text of n bytes: 0x00 end, 0x01 r g b colour (kept afterwards), 0x02
+  // fixed pitch on/off, 0x0A var(u16) digits zero single a variable's value, 0xFF a run of
+  // characters up to 0x00. A code whose arguments do not fit in the n bytes ends the text.
+  void DrawTokenText(int page, int x, int y, const uint8_t* text, int n);
+  // Text on a caller's surface in a colour packed 0xRRGGBB; `out` becomes (x, y, x + bytes *
+  // size, y + size + extraHeight). False for a missing surface, text or rectangle.
+  bool DrawTextOnSurface(CSurface* surface, int x, int y, const char* text, uint8_t smooth, plat::Rect* out, int size,
+                         uint32_t colour);
+  bool DrawSpacedTextOnSurface(CSurface* surface, int x, int y, const char* text, uint8_t smooth, plat::Rect* out,
+                               int size, uint32_t colour, int spacing, int extraHeight);
+  // Width in pixels of the text in the stage font of `size`; 0 for a missing surface or text.
+  int MeasureText(CSurface* surface, const char* text, int size, int spacing);
+
   // --- the step hook of blocking transitions ----------------------------------------------
   // While set, runs on the user-interface thread at every step of a transition's frame loop
   // (each frame it shows and each pause between frames): the transitions with music keep the
@@ -258,7 +293,8 @@ class CStage {
   // The eight message windows; null when they could not be made (every forwarder then does
   // nothing).
   std::unique_ptr<CMessageWindowSet> messageWindows;
-  uint8_t textColour[3] = {255, 255, 255};
+  uint8_t textColour[3] = {255, 255, 255};  // blue, green, red
+  int32_t textStyle = 1;
   int32_t textSize = 16;
   uint32_t textItalic = 0;
   // Shake state: phase 0 start, 1 shifted right and down, 2 shifted left and up.

@@ -27,6 +27,7 @@
 #include "platform/Joystick.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCursors.h"
@@ -234,12 +235,41 @@ class SdlWindow : public IWindow {
     return uncovered;
   }
 
-  // Uploads the frame buffer and shows it; runs on the user-interface thread.
+  void ShowVideoLayer(const Rect& rectIn, const uint8_t* pixels, int pitch) override {
+    const Rect rect = Intersect(rectIn, Rect{0, 0, kScreenWidth, kScreenHeight});
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    if (frame_.empty()) return;
+    layer_.resize(frame_.size());
+    layerRect_ = rect;
+    if (!rect.IsEmpty() && pixels) {
+      // The pixels point at the unclipped rectangle's top-left.
+      const size_t rowBytes = static_cast<size_t>(rect.Width()) * 4;
+      for (int y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(&layer_[(static_cast<size_t>(y) * kScreenWidth + rect.left) * 4],
+                    pixels + static_cast<ptrdiff_t>(y - rectIn.top) * pitch +
+                        static_cast<ptrdiff_t>(rect.left - rectIn.left) * 4,
+                    rowBytes);
+    }
+    layerShown_ = true;
+    dirty_ = true;
+  }
+  void HideVideoLayer() override {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    layerShown_ = false;
+    dirty_ = true;
+  }
+
+  // Uploads the frame buffer, with the video layer over it, and shows it; runs on the
+  // user-interface thread.
   void Flush() {
     if (!window_ || !dirty_.exchange(false)) return;
     {
       std::lock_guard<std::mutex> lock(frameMutex_);
       SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * 4);
+      if (layerShown_ && !layerRect_.IsEmpty()) {
+        const SDL_Rect r{layerRect_.left, layerRect_.top, layerRect_.Width(), layerRect_.Height()};
+        SDL_UpdateTexture(texture_, &r, &layer_[(static_cast<size_t>(r.y) * kScreenWidth + r.x) * 4], kScreenWidth * 4);
+      }
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -292,6 +322,9 @@ class SdlWindow : public IWindow {
   SDL_Texture* texture_ = nullptr;
   std::mutex frameMutex_;
   std::vector<uint8_t> frame_;
+  std::vector<uint8_t> layer_;  // the video layer, in the frame's layout
+  Rect layerRect_;
+  bool layerShown_ = false;
   std::atomic<bool> dirty_{false};
   bool fullScreen_ = false;
 };
@@ -591,6 +624,7 @@ SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
 CVirtualCdDrive* g_cdDrive = nullptr;
 IFontService* g_fonts = nullptr;
+IMovieService* g_movies = nullptr;
 SdlJoystick* g_joystick = nullptr;
 
 void PumpFromBusyLoop() {
@@ -629,6 +663,8 @@ bool InstallSdlPlatform() {
   s.cursors = OpenSdlCursors();
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
+  g_movies = new ffmpeg::CFfmpegMovieService(false);
+  s.movies = g_movies;
   // Without the joystick subsystem there is simply no joystick.
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
     g_joystick = new SdlJoystick;
@@ -648,6 +684,8 @@ void ShutdownSdlPlatform() {
   CloseSdlCursors();
   delete g_fonts;
   g_fonts = nullptr;
+  delete g_movies;
+  g_movies = nullptr;
   delete g_joystick;
   g_joystick = nullptr;
   delete g_process;

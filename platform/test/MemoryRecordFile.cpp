@@ -17,7 +17,7 @@ int64_t CMemoryRecordFile::ReadAt(uint64_t offset, void* out, size_t n) {
   if (failReads) return -1;
   if (offset >= bytes->size()) return 0;
   const size_t got = static_cast<size_t>(std::min<uint64_t>(n, bytes->size() - offset));
-  std::memcpy(out, bytes->data() + offset, got);
+  if (got > 0) std::memcpy(out, bytes->data() + offset, got);
   return static_cast<int64_t>(got);
 }
 

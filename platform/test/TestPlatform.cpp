@@ -69,6 +69,40 @@ std::vector<ScrollRecord> TestWindow::Scrolls() const {
   return scrolls_;
 }
 
+void TestWindow::ShowVideoLayer(const Rect& rectIn, const uint8_t* pixels, int pitch) {
+  const Rect rect = Intersect(rectIn, Rect{0, 0, kScreenWidth, kScreenHeight});
+  PresentRecord rec;
+  rec.time = clock ? clock->Now() : 0;
+  rec.rect = rect;
+  if (!rect.IsEmpty() && pixels) {
+    // The pixels point at the unclipped rectangle's top-left.
+    const size_t rowBytes = static_cast<size_t>(rect.Width()) * 4;
+    rec.pixels.resize(rowBytes * rect.Height());
+    for (int y = rect.top; y < rect.bottom; ++y)
+      std::memcpy(&rec.pixels[(y - rect.top) * rowBytes],
+                  pixels + static_cast<ptrdiff_t>(y - rectIn.top) * pitch + static_cast<ptrdiff_t>(rect.left - rectIn.left) * 4,
+                  rowBytes);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  videoShown_ = true;
+  videoFrames_.push_back(std::move(rec));
+}
+
+void TestWindow::HideVideoLayer() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  videoShown_ = false;
+}
+
+std::vector<PresentRecord> TestWindow::VideoFrames() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return videoFrames_;
+}
+
+bool TestWindow::VideoLayerShown() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return videoShown_;
+}
+
 std::vector<uint8_t> TestWindow::Screen() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return screen_;
@@ -282,6 +316,7 @@ void TestPlatform::Install() {
   s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.cursors = &cursors;
   s.fonts = &fonts;
+  s.movies = moviesInstalled ? &movies : nullptr;
   s.joystick = &joystick;
   s.lockFolder = lockFolder;
   plat::Install(s);

@@ -12,6 +12,7 @@
 
 #include "platform/Joystick.h"
 #include "platform/Platform.h"
+#include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
 #include "platform/test/TestSoundDevice.h"
@@ -27,6 +28,14 @@ class VirtualClock : public IClock {
   void Advance(uint32_t ms) { now_.fetch_add(ms); }
   // Milliseconds Relax adds (1 by default).
   void SetRelaxStep(uint32_t ms) { relaxStep_ = ms; }
+  // The local time: the day `localDays` after 1 January 1970 (5 March 2004 unless a test sets
+  // it) at `localMsOfDay`, moved on by the virtual clock's milliseconds.
+  SystemTime LocalTime() override {
+    const uint64_t ms = uint64_t{localMsOfDay} + now_.load();
+    return TimeFromDays(localDays + static_cast<int64_t>(ms / 86400000u), static_cast<uint32_t>(ms % 86400000u));
+  }
+  int64_t localDays = 12482;
+  uint32_t localMsOfDay = (9 * 60 + 7) * 60000u;  // 09:07
 
  private:
   std::atomic<uint32_t> now_{0};
@@ -67,6 +76,8 @@ class TestWindow : public IWindow {
   void SetIcon(const std::vector<uint8_t>& pixels) override { icon = pixels; }
   void Present(const Rect& rect, const uint8_t* pixels, int pitch) override;
   Region ScrollPicture(int dx, int dy) override;
+  void ShowVideoLayer(const Rect& rect, const uint8_t* pixels, int pitch) override;
+  void HideVideoLayer() override;
   Point CursorPos() override { return cursor; }
   void SetCursorPos(Point p) override { cursor = p; }
   void ClipCursor(const Rect* r) override;
@@ -79,6 +90,10 @@ class TestWindow : public IWindow {
   size_t PresentCount() const;
   void ClearPresents();
   std::vector<ScrollRecord> Scrolls() const;
+  // Every picture shown on the video layer (its rectangle cut to the client area, the pixels
+  // of that part), and whether the layer is shown now.
+  std::vector<PresentRecord> VideoFrames() const;
+  bool VideoLayerShown() const;
 
   // Settings a test may change before start-up.
   DisplayInfo desktop{1920, 1080, 32};
@@ -103,6 +118,8 @@ class TestWindow : public IWindow {
   std::vector<uint8_t> screen_;
   std::vector<PresentRecord> presents_;
   std::vector<ScrollRecord> scrolls_;
+  std::vector<PresentRecord> videoFrames_;
+  bool videoShown_ = false;
   bool exists_ = false;
   bool visible_ = false;
   bool minimized_ = false;
@@ -247,6 +264,9 @@ struct TestPlatform {
   // The CD drive over the track files of its disc folder, playing through `sound`.
   TestCdDrive cd{&sound, &events};
   bool cdInstalled = true;     // false: no CD drive at all
+  // Movies on the virtual clock: pictures and sound wait for the decoder (platform/ffmpeg).
+  ffmpeg::CFfmpegMovieService movies{true};
+  bool moviesInstalled = true;
   std::string lockFolder;
 };
 

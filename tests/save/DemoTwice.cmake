@@ -12,6 +12,7 @@ foreach(entry ${entries})
   endif()
 endforeach()
 foreach(run 1 2)
+  # A click every 1.5 s reads the message window's story.
   execute_process(COMMAND ${TOOL} run ${WORK} --click-every 1500 --dump flags OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "end: normal" OR out MATCHES "box: ")
     message(FATAL_ERROR "run ${run} did not play to its end:\n${out}")

@@ -95,6 +95,7 @@ TEST(SystemSaveFile, PiecesOfAGoodFileAreWholeAndBoundedByTheNext) {
   EXPECT_EQ(m.file->ReadPiece(60, 2, buf, sizeof buf), 4) << "a read stops at the next piece";
   EXPECT_EQ(m.file->ReadPiece(62, 1, buf, sizeof buf), 3) << "and at the end of the file";
   EXPECT_EQ(m.file->ReadPiece(2, 0, buf, sizeof buf), 0) << "an empty slot reads nothing, not the header";
+  EXPECT_EQ(m.file->ReadPiece(0, 0, nullptr, 0), 0) << "nothing asked, nothing touched";
 }
 
 // Each damaged file: its pieces are judged, every damaged piece can be saved again without

@@ -1,0 +1,82 @@
+// The save screen: any of slots 0-49 can be saved into, a used one after the question whether
+// to overwrite it.
+#include "sysscreen/SaveScreen.h"
+
+#include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "scenario/ScenarioEngine.h"
+#include "screen/ScreenSounds.h"
+
+namespace {
+using namespace save_load_item;
+}  // namespace
+
+CSaveScreen::CSaveScreen() : CSaveLoadScreen(kPages, kSlots, kSlots + 1) {}
+
+bool CSaveScreen::Load() {
+  if (!LoadCommon()) return false;
+  LoadPicture(kUsedPanelSlot, "uwa_k.qgp");
+  return true;
+}
+
+void CSaveScreen::OnOpening() { OpenCommon(); }
+
+void CSaveScreen::AfterLooksBuilt() {
+  // The game as it stands, for the panel of an empty slot: stage page 0 at thumbnail size.
+  const int y = buttonStripNextRow;
+  StretchBlit(kPageSlot, 0, 0, plat::kScreenWidth, plat::kScreenHeight, kStripSlot, 0, y, 96, 72);
+  SetSpriteDesc(&thumbnails[kCurrentGame], 0, kStripSlot, 0, y, 96, 72, 179, 156);
+}
+
+int32_t CSaveScreen::FilterItem(int32_t item) {
+  if (subMode != kGrid) return CSaveLoadScreen::FilterItem(item);
+  // Every slot can be saved into, used or not; item 16 is known but does nothing.
+  if (item < 0 || item > kQuickTab || item == TabOf(page)) return kNoItem;
+  return item;
+}
+
+void CSaveScreen::OnItemSelected(int32_t item) {
+  if (IsSlotItem(item)) {
+    PlaySystemSound("TITLE01", true, -1);
+    const int32_t slot = page * 10 + item;
+    if (slotUsed[static_cast<size_t>(slot)])
+      OpenPanel(item, kUsedPanelSlot, slot, &thumbnails[static_cast<size_t>(slot)]);
+    else
+      OpenPanel(item, kPanelSlot, -1, &thumbnails[kCurrentGame]);
+    return;
+  }
+  if (item == kYes) {
+    SaveIntoSelectedSlot();
+    ClosePanel("TITLE01");
+  } else {
+    SelectSharedItem(item);
+  }
+}
+
+void CSaveScreen::SaveIntoSelectedSlot() {
+  const int32_t slot = selectedSlot;
+  if (slot < 0 || slot >= kSlots) return;
+  if (g_mainWnd && g_mainWnd->engine) {
+    g_mainWnd->engine->SaveSlot(slot);
+    g_mainWnd->LoadSlotThumbnail(slot);
+  }
+  slotUsed[static_cast<size_t>(slot)] = 1;
+  const int32_t previous = newestSlot;
+  newestSlot = slot;
+  // The grid kept under the panel gets the new slot, and the old newest slot loses its marker.
+  if (previous >= 0 && previous / 10 == page) {
+    ComposeSlot(previous);
+    DrawLook(previous % 10, 0, kGridKeptSlot);
+  }
+  ComposeSlot(slot);
+  DrawLook(slot % 10, 0, kGridKeptSlot);
+  Flush();
+}
+
+void CSaveScreen::OnClosing() {
+  idle = 1;
+  SetInputEnabled(savedInputEnabled);
+  SetCursorShape(savedCursor);
+  Transition(kCleanSlot, 0, 0, plat::kScreenWidth, plat::kScreenHeight, 0, 0, 400, 0);
+  CScreenBase::OnClosing();
+}

@@ -1,0 +1,136 @@
+// The system screens over the game: the seven screens, the stack of the open ones with the top
+// one ticked every frame and given the mouse and keys, the captured game frame they draw into,
+// the strip of save thumbnails, and joystick 1 turned into key messages.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/Types.h"
+
+class CScreenBase;
+class CSurface;
+class CConfirmScreen;
+class CLoadScreen;
+namespace plat {
+class IWindow;
+}
+
+// The screens by id: the index of their slot and their order of creation.
+namespace system_screen {
+constexpr int kOptions = 0;
+constexpr int kSave = 1;
+constexpr int kLoad = 2;
+constexpr int kConfirm = 3;
+constexpr int kSystemMenu = 4;
+constexpr int kBacklog = 5;
+constexpr int kTitle = 6;
+constexpr int kSlotCount = 8;  // slot 7 stays empty
+}  // namespace system_screen
+
+// The question of the confirmation screen (its mode word).
+namespace confirm_kind {
+constexpr int32_t kQuit = 0;
+constexpr int32_t kQuitOnClose = 1;  // the window is being closed
+constexpr int32_t kReturnToTitle = 2;
+constexpr int32_t kQuickSaveNotice = 3;  // no buttons; answers yes by itself after 2 s
+constexpr int32_t kQuickLoad = 4;
+}  // namespace confirm_kind
+
+// The answer of the confirmation screen (1 yes, 0 no) and the caller's value, once the screen
+// has closed. The value is pointer-sized, so that a caller can hand itself in.
+using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
+
+class CScreenManager {
+ public:
+  static constexpr int kStackSize = 8;
+  static constexpr int kThumbnailWidth = 96;
+  static constexpr int kThumbnailHeight = 72;
+  static constexpr int kThumbnailSlots = 60;
+  // The joystick's key repeat: a held state is posted again after 500 ms, then every 30 ms.
+  static constexpr uint32_t kJoystickFirstRepeat = 500;
+  static constexpr uint32_t kJoystickRepeat = 30;
+
+  CScreenManager();
+  virtual ~CScreenManager();
+  CScreenManager(const CScreenManager&) = delete;
+  CScreenManager& operator=(const CScreenManager&) = delete;
+
+  // Creates the screens and the thumbnail strip (filled from the save file) and probes the
+  // joystick; false when something could not be made (what was made is kept).
+  bool Init();
+
+  // --- opening: the game frame is captured when the first screen of a stack opens; false (and
+  // nothing opened) when that capture fails, the screen's start fails or the stack is full ---
+  bool OpenOptionScreen();
+  bool OpenSaveScreen();
+  bool OpenLoadScreen();
+  bool OpenConfirmScreen(const char* text, ConfirmCallback callback, uintptr_t userValue);
+  bool OpenSystemMenu();
+  bool OpenBacklogScreen();
+  bool OpenTitleScreen(int32_t variable);
+
+  // One frame at game-clock time `ms`: the joystick, then the top screen; true while a screen
+  // remains open afterwards.
+  bool Update(uint32_t ms);
+  // The game-clock time of the next frame the screens need (a screen opening, animating,
+  // closing or waiting for a deadline, a held joystick's repeat, a screen sound playing on);
+  // false when nothing is due before the next input.
+  bool NextUpdateAt(uint32_t ms, uint32_t* when);
+
+  // --- input for the top screen (nothing when its slot is empty) --------------------------
+  void OnLButtonDown(unsigned flags, const plat::Point* point);
+  void OnLButtonUp(unsigned flags, const plat::Point* point);
+  void OnRButtonDown(unsigned flags, const plat::Point* point);
+  void OnRButtonUp(unsigned flags, const plat::Point* point);
+  void OnMButtonDown(unsigned flags, const plat::Point* point);
+  void OnMButtonUp(unsigned flags, const plat::Point* point);
+  void OnMouseMove(unsigned flags, const plat::Point* point);
+  void OnMouseWheel(unsigned flags, int delta, const plat::Point* point);
+  void OnKeyDown(int vk, int repeat, unsigned flags);
+  void OnKeyUp(int vk, int repeat, unsigned flags);
+
+  // --- queries and small services ---------------------------------------------------------
+  bool IsAnyScreenOpen() const;
+  bool IsScreenOpen(int id) const;
+  bool IsScreenIdle(int id) const;
+  // True when every existing screen has its idle flag set.
+  bool AreAllScreensIdle() const;
+  bool WasGameLoaded() const;
+  bool IsReturningToTitle() const;
+  CScreenBase* GetTopScreen() const;
+  CScreenBase* GetScreen(int id) const;
+  void SetScreenMode(int id, int32_t value);
+  void SetScreenPictureName(int id, int slot, const char* name);
+  void ResetScreen(int id);
+  bool ApplySettingsToGame();
+  // Replaces the frame by a capture of the screen; false (and no frame) when it fails.
+  bool CaptureGameFrame();
+  // Copies the frame's part of the update rectangle to the window.
+  void Paint(plat::IWindow* window, const plat::Rect* update);
+  // The screen sounds' player, for the main window's own click sounds (needs the options screen).
+  bool PlaySystemSound(const char* name, bool honourSkip, int volume);
+  bool ProbeJoystick();
+
+  // --- fields -----------------------------------------------------------------------------------
+  std::array<std::unique_ptr<CScreenBase>, system_screen::kSlotCount> screens;
+  std::array<int32_t, kStackSize> stack;
+  int32_t top = -1;
+  std::array<uint8_t, 6> soundLatches{};  // screen channels 35-40 seen playing with no screen open
+  std::unique_ptr<CSurface> frame;        // the captured game frame: the screens' backdrop
+  std::unique_ptr<CSurface> thumbnails;   // 96 x 4320: slot n in rows 72n to 72n + 71
+  plat::Point cursor{0, 0};
+  uint8_t joystickPresent = 0;
+  uint16_t joystickLatch = 0;  // keys posted for the joystick since it was last released
+  uint32_t nextJoystickPost = 0;
+
+ private:
+  // The common steps of the openers; `start` begins a screen that is not open yet.
+  template <typename Start>
+  bool OpenScreen(int id, Start start);
+  // Reads the joystick and posts its keys; frame time `ms`.
+  void PollJoystick(uint32_t ms);
+  // Sound channels 35-40 let go once they have stopped with no screen open.
+  void ReleaseStoppedSounds();
+  CLoadScreen* LoadScreen() const;
+};
