@@ -330,12 +330,14 @@ bool CMainWnd::StopVoice() {
   engine->SetVoiceState(0);
   return true;
 }
+
 void CMainWnd::UpdateCursorShape() {
   if (!cursorManager) return;
-  // While a message window waits for a click the wait shape (id 0) lies over the default.
+  // While a message window waits for a click the cursor shows shape 0 over the default.
   if (stage && stage->IsAnyMessageWindowWaiting()) cursorManager->SetOverrideCursor(0);
   else cursorManager->EndOverride();
 }
+
 uint32_t CMainWnd::GetSlotRecordSize(bool all60) const {
   if (!engine) return 0;
   return engine->SlotRecordSize() * (all60 ? 60u : 1u);

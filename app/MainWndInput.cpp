@@ -66,6 +66,7 @@ void StopPlayingVoice(CMainWnd& w) {
   CSoundManager* m = w.soundSystem ? w.soundSystem->manager.get() : nullptr;
   if (m && m->IsChannelPlaying(kVoiceChannel)) m->StopChannel(kVoiceChannel, false);
 }
+
 }  // namespace
 
 int CMainWnd::GetMessageWindowState() const { return stage ? stage->GetMessageWindowsVisibility() : 0; }

@@ -69,14 +69,20 @@ void CStage::MakeThumbnail(uint8_t* out, int /*page*/) {
 }
 
 // The displayed page with the message windows over it, on a surface at least as large as the
-// screen; the scroll view's part joins here with the scroll view.
+// screen. While the scroll view runs it is the view's part alone, at its place on the screen.
 std::unique_ptr<CSurface> CStage::CaptureScreen() {
   CSurface* page = displayOn ? GetCurrentPageSurface() : nullptr;
   const int w = page ? page->Width() : 0, h = page ? page->Height() : 0;
   auto capture = std::make_unique<CSurface>();
   if (!capture->Create32(std::max(plat::kScreenWidth, w), std::max(plat::kScreenHeight, h), 0)) return nullptr;
   capture->Fill(0, 0, 0);
-  if (page) {
+  if (viewActive) {
+    if (const CSurface* viewSource = pages[viewPage].get()) {
+      plat::Point origin{viewScreenRect.left + offsetX, viewScreenRect.top + offsetY};
+      plat::Rect r = viewSourceRect;
+      capture->Blt(origin, viewSource, r);
+    }
+  } else if (page) {
     plat::Point origin{0, 0};
     plat::Rect r{0, 0, w, h};
     capture->Blt(origin, page, r);

@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "app/ByteUtils.h"
+#include "app/CompactionTable.h"
 #include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
@@ -41,6 +42,7 @@
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "stage/Stage.h"
 
 namespace {
 constexpr int kScreenBottom = 480;
@@ -54,6 +56,12 @@ CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr
 uint32_t GameClock() { return App() ? App()->GameClock() : 0; }
 
 bool HistoryOn() { return App() && App()->historyOn; }
+
+CCursorManager* Cursors() { return g_mainWnd ? g_mainWnd->cursorManager.get() : nullptr; }
+
+void EndCursorOverride() {
+  if (CCursorManager* c = Cursors()) c->EndOverride();
+}
 
 bool VoicePlaying() {
   if (!g_mainWnd || !g_mainWnd->soundSystem || !g_mainWnd->soundSystem->manager) return false;
@@ -389,9 +397,13 @@ CMessageWindow::Pass CMessageWindow::HandleCode(uint8_t code) {
     case 0x0B:
     case 0x0C:
     case 0x10:
-      // The overlay animation layers a..b start, stop or resume here once the animation set
-      // exists.
-      TakeArgs(a, 2);
+      // The overlay animation layers a..b start, stop (back to their start frames) or resume.
+      if (TakeArgs(a, 2) && g_mainWnd && g_mainWnd->stage) {
+        CAnimationSet& layers = g_mainWnd->stage->animations;
+        if (code == 0x0B) layers.StartLayers(a[0], a[1]);
+        else if (code == 0x0C) layers.StopLayers(0, a[0], a[1]);
+        else layers.ResumeLayers(a[0], a[1]);
+      }
       return Pass::Continue;
     case 0x11:
       if (TakeArgs(a, 4)) {
@@ -665,14 +677,10 @@ void CMessageWindow::BeginClickWait() {
 }
 
 void CMessageWindow::ShowWaitCursor() {
-  // A sound the scenario waits on ends the wait by itself: no wait cursor then.
-  CSoundManager* m = g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
-  if (m && m->AnyWaitedSoundPlaying()) return;
-  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->SetOverrideCursor(0);
-}
-
-void CMessageWindow::EndCursorOverride() {
-  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->EndOverride();
+  // The wait cursor, unless a sound the scenario waits on plays: its own cursor stays.
+  CSoundManager* manager = g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
+  if (manager && manager->AnyWaitedSoundPlaying()) return;
+  if (CCursorManager* c = Cursors()) c->SetOverrideCursor(0);
 }
 
 void CMessageWindow::ResumeOutput() {
@@ -885,8 +893,8 @@ void CMessageWindow::HandleMouseMove(unsigned flags, int x, int y) {
   if (shown && visible) CScreenBase::OnMouseMove(flags, &p);
   if (mode == 2) {
     ChoiceHover(flags, x, y);
-  } else if (!(flags & kLeftButtonFlag) && g_mainWnd && g_mainWnd->cursorManager) {
-    g_mainWnd->cursorManager->ShowCurrentCursor();
+  } else if (!(flags & mouse_flags::kLeft)) {
+    if (CCursorManager* c = Cursors()) c->ShowCurrentCursor();
   }
 }
 

@@ -66,9 +66,8 @@ class CMessageWindow : public CBackLogWindow {
   void CloseChoice();
   void BeginClickWait();
   // The wait cursor (cursor id 0) lies over the default unless a sound the scenario waits on
-  // plays; the second ends it.
+  // plays.
   void ShowWaitCursor();
-  void EndCursorOverride();
   void ResumeOutput();
   void EndOutput();
   void StopOutput();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
@@ -97,8 +98,9 @@ bool CScreenBase::Open(int /*argument*/) { return Load(); }
 bool CScreenBase::Load() {
   Reset();
   savedInputEnabled = g_mainWnd ? g_mainWnd->inputEnabled : 0;
-  // The cursor manager's shape is remembered here once the cursor manager exists.
-  savedCursor = 0;
+  // The default shape, by its id, for the closing to give back.
+  const CCursorManager* cursors = g_mainWnd ? g_mainWnd->cursorManager.get() : nullptr;
+  savedCursor = cursors ? cursors->defaultSlot - CCursorManager::kSystemShapes : 0;
   state = screen_state::kOpening;
   active = 1;
   return true;
@@ -825,6 +827,6 @@ void SetInputEnabled(uint8_t on) {
   if (g_mainWnd) g_mainWnd->inputEnabled = on;
 }
 
-void SetCursorShape(int /*id*/) {
-  // The cursor manager takes the shape as its default once it exists.
+void SetCursorShape(int id) {
+  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->SetDefaultCursor(id);
 }

@@ -191,31 +191,6 @@ class TestProcess : public IProcess {
   int exitCode = 0;
 };
 
-// Joystick 1 as a test sets it.
-class TestJoystick : public IJoystick {
- public:
-  bool Read(JoystickReading& out) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!present) return false;
-    out = state;
-    return true;
-  }
-  void Set(const JoystickReading& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state = r;
-  }
-  void SetButtons(uint32_t buttons) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state.buttons = buttons;
-  }
-  bool present = true;
-  // At rest: centred on axes from -100 to 100.
-  JoystickReading state{0, 0, 0, -100, 100, -100, 100};
-
- private:
-  std::mutex mutex_;
-};
-
 // Cursors kept as records: what was made from which shape or pictures, which one is shown
 // since when, and which were released.
 class TestCursors : public ICursors {
@@ -245,6 +220,31 @@ class TestCursors : public ICursors {
 
  private:
   IClock* clock_;
+};
+
+// Joystick 1 as a test sets it.
+class TestJoystick : public IJoystick {
+ public:
+  bool Read(JoystickReading& out) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!present) return false;
+    out = state;
+    return true;
+  }
+  void Set(const JoystickReading& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state = r;
+  }
+  void SetButtons(uint32_t buttons) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state.buttons = buttons;
+  }
+  bool present = true;
+  // At rest: centred on axes from -100 to 100.
+  JoystickReading state{0, 0, 0, -100, 100, -100, 100};
+
+ private:
+  std::mutex mutex_;
 };
 
 // All test services together; Install makes them the platform's.

@@ -8,6 +8,8 @@
 #include "app/CursorManager.h"
 #include "app/MainWnd.h"
 #include "platform/test/TestPlatform.h"
+#include "screen/ScreenBase.h"
+#include "screen/StoryFixture.h"
 #include "support/AppHarness.h"
 #include "tools/lib/CursorWriter.h"
 
@@ -292,6 +294,60 @@ TEST(CursorManagerWindowTest, CursorFilesComeFromTheDataArchive) {
   EXPECT_EQ(h.platform.messageBox.calls[0].text, "Fail to open NONE.CUR") << "the archive reports a missing file";
   h.Exit();
   EXPECT_EQ(h.platform.cursors.Live(), 0u) << "the window's cursors are released with it";
+}
+
+TEST(CursorManagerWindowTest, AMessageWindowsClickWaitShowsShapeZeroUntilItEnds) {
+  screentest::Story s(std::string(screentest::kOpenWindow) + "PrintText 0, \"A\" wait \"B\" wait \"C\"\nHalt\n");
+  ASSERT_TRUE(s.Start());
+  CCursorManager& m = *g_mainWnd->cursorManager;
+  const std::vector<uint8_t> file = Still(8);
+  ASSERT_TRUE(m.LoadCursorBytes(0, file.data(), file.size()));
+  s.RunFor(400);
+  ASSERT_TRUE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
+  EXPECT_EQ(m.overrideSlot, 14) << "the wait itself sets the wait cursor";
+  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[14]);
+
+  // A move with the left button up sets the shape on screen again.
+  const int sets = s.h.platform.cursors.setCount;
+  plat::Event move;
+  move.type = plat::EventType::MouseMove;
+  move.pos = plat::Point{300, 200};
+  s.h.platform.events.PushAt(s.Now() + 5, move);
+  s.RunFor(50);
+  EXPECT_GT(s.h.platform.cursors.setCount, sets);
+  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[14]);
+
+  // A click ends the wait and the override with it; so does a key.
+  s.Click(s.Now() + 5);
+  s.RunFor(60);
+  EXPECT_EQ(m.overrideSlot, -1);
+  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[12]) << "the arrow again";
+  s.RunFor(400);
+  ASSERT_TRUE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
+  EXPECT_EQ(m.overrideSlot, 14);
+  s.Key(s.Now() + 5, plat::vk::Return);
+  s.RunFor(300);
+  ASSERT_FALSE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
+  EXPECT_EQ(m.overrideSlot, -1);
+  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[12]);
+}
+
+TEST(CursorManagerWindowTest, AScreenGivesBackTheDefaultShapeItFound) {
+  AppHarness h;
+  ASSERT_TRUE(h.Start());
+  CCursorManager& m = *g_mainWnd->cursorManager;
+  const std::vector<uint8_t> file = Still(8);
+  ASSERT_TRUE(m.LoadCursorBytes(3, file.data(), file.size()));
+  CScreenBase screen;
+  ASSERT_TRUE(screen.Load());
+  EXPECT_EQ(screen.savedCursor, -2) << "the arrow, by its id";
+  SetCursorShape(3);  // what an opening screen shows
+  EXPECT_EQ(m.defaultSlot, 17);
+  EXPECT_EQ(h.platform.cursors.shown, m.cursors[17]);
+  SetCursorShape(screen.savedCursor);  // what its closing gives back
+  EXPECT_EQ(m.defaultSlot, 12);
+  EXPECT_EQ(h.platform.cursors.shown, m.cursors[12]);
+  h.Exit();
 }
 
 }  // namespace

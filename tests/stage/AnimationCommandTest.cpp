@@ -6,6 +6,7 @@
 #include "StageFixture.h"
 #include "app/MainWnd.h"
 #include "scenario/ScenarioEngine.h"
+#include "screen/StoryFixture.h"
 #include "support/AppHarness.h"
 #include "tools/lib/AnimationWriter.h"
 #include "tools/lib/PictureEncoders.h"
@@ -179,6 +180,7 @@ TEST(AnimationCommandTest, ThePlayersMouseDragsAndClicksTheView) {
   ASSERT_EQ(stage->viewActive, 1);
   EXPECT_EQ(stage->viewSourceRect.left, 320);
   auto event = [&](plat::EventType type, int button, plat::Point pos) {
+    h.platform.window.cursor = pos;  // the window reads the pointer where it is
     plat::Event e;
     e.type = type;
     e.button = button;
@@ -205,6 +207,33 @@ TEST(AnimationCommandTest, ThePlayersMouseDragsAndClicksTheView) {
   EXPECT_EQ(stage->viewActive, 0);
   EXPECT_EQ(Var(1), 1) << "the view's end lets the story go on";
   EXPECT_EQ(h.platform.window.PixelAt(5, 5), 0x0000FFu);
+}
+
+TEST(AnimationCommandTest, TheStorysTextStartsStopsAndResumesLayers) {
+  screentest::Story s(std::string(screentest::kOpenWindow) +
+                      "LoadAnimation 5, \"WAVE\"\n"
+                      "StartAnimTemplate 0, 0, 1, 20\n"
+                      "StartAnimTemplate 1, 1, 0, 21\n"
+                      "CloseAnimation\n"
+                      "SetAnimLoop 0, 1\n"
+                      "SetAnimLoop 1, 1\n"
+                      "PrintText 0, \"A\" animstart 0 1 \"B\" wait \"C\" animstop 0 0 \"D\" wait \"E\" animresume 0 0\n"
+                      "Halt\n");
+  PutAnimation(s.h, "WAVE");
+  ASSERT_TRUE(s.Start());
+  s.RunFor(400);
+  const CAnimationSet& set = g_mainWnd->stage->animations;
+  ASSERT_EQ(s.Window()->outputState, output_state::kClickWait);
+  EXPECT_EQ(set.layers[0].playing, 1) << "started by the text";
+  EXPECT_EQ(set.layers[1].playing, 1);
+  s.Key(s.Now() + 5, plat::vk::Return);
+  s.RunFor(300);
+  EXPECT_EQ(set.layers[0].playing, 0) << "stopped by the text";
+  EXPECT_EQ(set.layers[0].frame, 1) << "back at its start frame";
+  EXPECT_EQ(set.layers[1].playing, 1) << "outside the range";
+  s.Key(s.Now() + 5, plat::vk::Return);
+  s.RunFor(300);
+  EXPECT_EQ(set.layers[0].playing, 1) << "resumed";
 }
 
 TEST(AnimationCommandTest, TheLoopSleepsBetweenTheirSteps) {

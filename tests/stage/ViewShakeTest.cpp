@@ -196,6 +196,35 @@ TEST_F(ViewShakeTest, FreedPagesDuringAView) {
   EXPECT_EQ(platform.window.PixelAt(10, 10), 0u);
 }
 
+TEST_F(ViewShakeTest, ACaptureDuringAViewHoldsTheViewsPartAlone) {
+  struct Case {
+    const char* what;
+    int pageWidth, pageHeight, offsetX, offsetY;
+  } cases[] = {
+      {"a page of the screen's size", 640, 480, 0, 0},
+      {"a larger page shown at an offset", 800, 600, 100, 50},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(stage->CreatePage(0, c.pageWidth, c.pageHeight));
+    PaintPattern(*stage->GetPage(0), false);
+    stage->ShowPage(0, c.offsetX, c.offsetY);
+    // A 320 x 240 view at (100, 50) of the screen, showing page 2 from (300, 20).
+    ASSERT_TRUE(stage->StartView(5, 2, {0, 0, 1280, 480}, {100, 50, 420, 290}, {300, 20}, {300, 20}, 500)) << c.what;
+    std::unique_ptr<CSurface> shot = stage->CaptureScreen();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->Width(), c.pageWidth) << c.what;
+    const int x0 = 100 + c.offsetX, y0 = 50 + c.offsetY;
+    EXPECT_EQ(PixelOf(*shot, x0, y0), NewColour(300, 20)) << c.what;
+    EXPECT_EQ(PixelOf(*shot, x0 + 319, y0 + 239), NewColour(619, 259)) << c.what;
+    EXPECT_EQ(PixelOf(*shot, x0 - 1, y0), 0u) << c.what << ": the rest stays black";
+    EXPECT_EQ(PixelOf(*shot, x0 + 320, y0 + 239), 0u) << c.what;
+    stage->StopEffects(2);
+    shot = stage->CaptureScreen();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelOf(*shot, x0 - 1, y0), OldColour(x0 - 1, y0)) << c.what << ": the page once the view is gone";
+  }
+}
+
 TEST_F(ViewShakeTest, ShakeStepsFrameByFrame) {
   // 2 cycles of (4, 2) in 100 ms: 25 ms a picture, left-up, right-down, left-up, then plain.
   ASSERT_TRUE(stage->StartShake(2, 4, 2, 100));
