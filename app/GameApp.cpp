@@ -7,6 +7,7 @@
 
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "audio/MidiPlayer.h"
 #include "audio/MixerControl.h"
 #include "app/ProgramIcon.h"
 #include "platform/Font.h"
@@ -196,10 +197,11 @@ bool CGameApp::ReadSetupFile() {
   musicOn = effectOn = voiceOn = 1;
   voiceLevel = effectLevel = musicLevel = 128;
   {
-    // The MIDI output probe joins here once MIDI output exists; until then it never opens, and
-    // MIDI music starts at the level of the system mixer's wave line.
+    // Probes for MIDI output and the system mixer: without MIDI output, MIDI music starts at
+    // the level of the mixer's wave line.
+    CMidiPlayer midiProbe;
     CMixerControl mixerProbe;
-    if (musicKind == 1) musicLevel = static_cast<uint8_t>(mixerProbe.GetLevel(0));
+    if (!midiProbe.outputAvailable && musicKind == 1) musicLevel = static_cast<uint8_t>(mixerProbe.GetLevel(0));
   }
   textSpeed = 64;
 

@@ -20,6 +20,7 @@ archive_entries     131072          2000
 archive_set         65536           3000
 cursor_file         65536           20000
 icon_file           16384           20000
+midi_file           65536           10000
 music_member        262144          3000
 music_stream        262144          300
 picture_in_archive  65536           4000

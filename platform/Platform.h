@@ -14,6 +14,8 @@ class ISoundDevice;   // platform/SoundDevice.h
 class IMixerDevice;   // platform/MixerDevice.h
 class ICdDrive;       // platform/CdDrive.h
 class IFontService;   // platform/Font.h
+class ITimerService;  // platform/Timer.h
+class IMidiOutput;    // platform/MidiOut.h
 class IMovieService;  // platform/Movie.h
 class IJoystick;      // platform/Joystick.h
 
@@ -28,6 +30,9 @@ struct Services {
   ICdDrive* cdDrive = nullptr;    // the CD drive; null without one
   ICursors* cursors = nullptr;
   IFontService* fonts = nullptr;
+  // Timer events and MIDI output (null without a General MIDI sound font).
+  ITimerService* timers = nullptr;
+  IMidiOutput* midiOut = nullptr;
   IMovieService* movies = nullptr;  // null: no movie can be played
   IJoystick* joystick = nullptr;    // null: no joystick service
   // Folder for the single-instance lock files ("" = the user's runtime folder).

@@ -78,7 +78,10 @@ class CSoundMixer : public ISoundDevice, public IMixerDevice {
   bool OpenMixer() override;
   void CloseMixer() override;
   bool WaveOutputHasVolume() override { return true; }
-  bool MidiOutputHasVolume() override { return true; }
+  // The synthesizer line has a volume only while a MIDI output plays through it; the MIDI
+  // output marks itself here (without a sound font there is none).
+  bool MidiOutputHasVolume() override { return midiOutput_; }
+  void SetMidiOutputPresent(bool present) { midiOutput_ = present; }
   bool FindControl(uint32_t componentType, uint32_t controlType, MixerControlInfo* out) override;
   bool GetControlValue(uint32_t controlId, uint32_t* value) override;
   bool SetControlValue(uint32_t controlId, uint32_t value) override;
@@ -122,6 +125,7 @@ class CSoundMixer : public ISoundDevice, public IMixerDevice {
   bool open_ = false;
   MixerLine lines_[kLineCount];
   int mixerOpenings_ = 0;
+  bool midiOutput_ = false;
 };
 
 }  // namespace plat

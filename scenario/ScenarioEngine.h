@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resource/ArchiveSet.h"
+#include "save/OptionPageDef.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/VariableStore.h"
@@ -289,6 +290,28 @@ class CScenarioEngine {
   // fade-out): the frame update runs, then whether the fade goes on.
   bool MusicFadeWaitStep(uint8_t mode, uint32_t nowMs);
 
+  // --- script-defined option pages ------------------------------------------------------
+  static constexpr int kOptionPages = 5;
+  using OptionPages = std::array<std::unique_ptr<COptionPageDef>, kOptionPages>;
+  // The five pages, null where a page is not defined.
+  OptionPages& GetOptionPages() { return optionPages; }
+  // A group or item of a page; null where the page, group or item does not exist or a number
+  // is out of range.
+  COptionGroupDef* FindOptionGroup(int page, int group) const;
+  COptionItemDef* FindOptionItem(int page, int group, int item) const;
+  // The save file's option value of an item (-1 = not set); null without a save file or for
+  // numbers out of range.
+  int32_t* OptionValue(int page, int group, int item) const;
+  // Puts a new item into slot `item` of an existing group, as the option-page commands add
+  // one: the item there is freed; a slider sets its slider variable to its initial value; the
+  // group's and the page's heights are recomputed (the group may be dropped then, the item with
+  // it); the item's option value and its variables are reconciled (a set value is written into
+  // the variables, an unset one taken from them); radio buttons share the variable of their
+  // group's first one. True when the item is in the page afterwards.
+  bool AddOptionItem(int page, int group, int item, std::unique_ptr<COptionItemDef> def);
+  // After a saved game is loaded: each item's set option value back into its variables.
+  void ApplyOptionValues();
+
  private:
   // --- commands -------------------------------------------------------------------------
   int CmdEnd();
@@ -566,4 +589,6 @@ class CScenarioEngine {
   uint16_t advanceLatch = 0;
   uint16_t keyLatch = 0;
   uint16_t joystickLatch = 0;
+  // The script-defined option pages.
+  OptionPages optionPages;
 };

@@ -27,7 +27,9 @@
 #include "platform/Joystick.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/TimerThread.h"
 #include "platform/ffmpeg/FfmpegMovies.h"
+#include "platform/fluidsynth/FluidSynthOutput.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCursors.h"
@@ -624,6 +626,8 @@ SdlMessageBox* g_box = nullptr;
 CPosixProcess* g_process = nullptr;
 CVirtualCdDrive* g_cdDrive = nullptr;
 IFontService* g_fonts = nullptr;
+CTimerThread* g_timers = nullptr;
+IMidiOutput* g_midiOut = nullptr;
 IMovieService* g_movies = nullptr;
 SdlJoystick* g_joystick = nullptr;
 
@@ -661,6 +665,11 @@ bool InstallSdlPlatform() {
   if (mixer) g_cdDrive = new CVirtualCdDrive(mixer, g_events);
   s.cdDrive = g_cdDrive;
   s.cursors = OpenSdlCursors();
+  // MIDI plays through the mixer's synthesizer line; without a sound font there is none.
+  g_timers = new CTimerThread(g_clock);
+  s.timers = g_timers;
+  if (mixer) g_midiOut = fluid::CreateFluidSynthOutput(mixer).release();
+  s.midiOut = g_midiOut;
   g_fonts = freetype::CreateFreeTypeFontService().release();
   s.fonts = g_fonts;  // null when FreeType cannot start: text then draws nothing
   g_movies = new ffmpeg::CFfmpegMovieService(false);
@@ -678,6 +687,10 @@ bool InstallSdlPlatform() {
 void ShutdownSdlPlatform() {
   if (g_window) g_window->Destroy();
   Install(Services{});
+  delete g_timers;
+  g_timers = nullptr;
+  delete g_midiOut;
+  g_midiOut = nullptr;
   delete g_cdDrive;
   g_cdDrive = nullptr;
   CloseSdlAudio();

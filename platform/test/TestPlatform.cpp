@@ -316,6 +316,8 @@ void TestPlatform::Install() {
   s.cdDrive = soundInstalled && cdInstalled ? &cd : nullptr;
   s.cursors = &cursors;
   s.fonts = &fonts;
+  s.timers = &timers;
+  s.midiOut = midiInstalled ? &midi : nullptr;
   s.movies = moviesInstalled ? &movies : nullptr;
   s.joystick = &joystick;
   s.lockFolder = lockFolder;

@@ -15,7 +15,9 @@
 #include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/test/TestCdDrive.h"
 #include "platform/test/TestFont.h"
+#include "platform/test/TestMidiOutput.h"
 #include "platform/test/TestSoundDevice.h"
+#include "platform/test/TestTimerService.h"
 
 namespace plat::test {
 
@@ -264,6 +266,11 @@ struct TestPlatform {
   // The CD drive over the track files of its disc folder, playing through `sound`.
   TestCdDrive cd{&sound, &events};
   bool cdInstalled = true;     // false: no CD drive at all
+  // Timer events on the virtual clock, and the recording MIDI output; like a machine without
+  // a sound font, there is no MIDI output unless a test installs it.
+  TestTimerService timers{&clock};
+  TestMidiOutput midi{&clock};
+  bool midiInstalled = false;
   // Movies on the virtual clock: pictures and sound wait for the decoder (platform/ffmpeg).
   ffmpeg::CFfmpegMovieService movies{true};
   bool moviesInstalled = true;

@@ -81,22 +81,32 @@ TEST(SetupFileTest, UserSetupNumbers) {
 }
 
 TEST(SetupFileTest, MidiMusicStartsAtTheWaveLinesLevelWithoutMidiOutput) {
-  // No MIDI output opens yet: MIDI music (BGMTYPE 1, or none of the three bits) takes the
-  // level of the mixer's wave line as its default; the other kinds keep 128.
+  // Without MIDI output, MIDI music (BGMTYPE 1, or none of the three bits) takes the level of
+  // the mixer's wave line as its default; with it, and for the other kinds, 128 stays.
   const struct {
     const char* bgmType;
     uint32_t waveValue;
+    bool midiOutput;
     int musicLevel;
-  } cases[] = {{"1", 65535, 255}, {"0", 32896, 128}, {"1", 6553, 25}, {"2", 6553, 128}, {"4", 0, 128}};
+  } cases[] = {{"1", 65535, false, 255}, {"0", 32896, false, 128}, {"1", 6553, false, 25}, {"2", 6553, false, 128},
+               {"4", 0, false, 128},     {"1", 6553, true, 128},   {"0", 65535, true, 128}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "BGMTYPE=" << c.bgmType << " wave " << c.waveValue);
+    SCOPED_TRACE(testing::Message() << "BGMTYPE=" << c.bgmType << " wave " << c.waveValue << " MIDI output "
+                                    << c.midiOutput);
     AppHarness h;
+    h.platform.midiInstalled = c.midiOutput;
+    h.platform.Install();
     ASSERT_TRUE(h.platform.sound.OpenMixer());
     ASSERT_TRUE(h.platform.sound.SetControlValue(1, c.waveValue));  // the wave line's control
     h.WriteSetup(SetupText(std::string("BGMTYPE=") + c.bgmType + "\r\n", ""));
     h.app->programFolder = h.folder.Path();
     h.app->ReadSetupFile();
     EXPECT_EQ(h.app->musicLevel, c.musicLevel);
+    // The probe opened the MIDI mapper and closed it again.
+    const std::vector<std::string> midi = h.platform.midi.Texts();
+    EXPECT_EQ(midi.empty() ? "" : midi.front(), c.midiOutput ? "open -1" : "");
+    EXPECT_EQ(midi.empty() ? "" : midi.back(), c.midiOutput ? "close" : "");
+    EXPECT_FALSE(h.platform.midi.IsOpen());
     h.platform.sound.CloseMixer();
   }
 }

@@ -10,6 +10,7 @@
 #include "tools/lib/ResourceSeeds.h"
 #include "tools/lib/save/SaveFileBuilder.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
+#include "tools/lib/sound/MidiFileWriter.h"
 #include "tools/lib/sound/SoundFixtures.h"
 
 namespace {
@@ -186,10 +187,49 @@ Seeds SaveFileSeeds() {
           {"short_header", std::vector<uint8_t>(full.bytes.begin(), full.bytes.begin() + 4000)}};
 }
 
+// MIDI files: two tracks with running status, tempo changes, controllers, system exclusive and
+// meta events; a format-0 song; one with a tempo of 0.
+Seeds MidiFileSeeds() {
+  using tool::midi::MidiFileWriter;
+  Seeds seeds;
+  seeds.emplace_back("two_tracks", MidiFileWriter(96)
+                                       .Track()
+                                       .Meta(0, 0x03, {'S', 'e', 'e', 'd'})
+                                       .Tempo(0, 400000)
+                                       .Event(0, {0xC0, 0x10})
+                                       .Event(0, {0x90, 0x3C, 0x64})
+                                       .Event(24, {0x40, 0x64})
+                                       .Event(24, {0x3C, 0x00})
+                                       .Tempo(48, 250000)
+                                       .Event(0, {0x80, 0x40, 0x00})
+                                       .EndOfTrack()
+                                       .Track()
+                                       .SysEx(0, {0x7E, 0x7F, 0x09, 0x01, 0xF7})
+                                       .Event(0, {0xB1, 0x07, 0x50})
+                                       .Event(10, {0xB1, 0x0A, 0x20})
+                                       .Event(10, {0xE1, 0x00, 0x48})
+                                       .Event(30, {0x91, 0x30, 0x50})
+                                       .Event(30, {0x81, 0x30, 0x00})
+                                       .EndOfTrack()
+                                       .Bytes());
+  seeds.emplace_back("format0", MidiFileWriter(480, 0)
+                                    .Track()
+                                    .Event(0, {0x99, 0x24, 0x7F})
+                                    .Event(120, {0x89, 0x24, 0x00})
+                                    .Event(0, {0xD9, 0x40})
+                                    .Event(0, {0xA9, 0x24, 0x10})
+                                    .EndOfTrack(240)
+                                    .Bytes());
+  seeds.emplace_back("tempo_zero",
+                     MidiFileWriter(24).Track().Tempo(0, 0).Event(5, {0x90, 0x3C, 0x64}).EndOfTrack(5).Bytes());
+  return seeds;
+}
+
 const struct {
   const char* target;
   Seeds (*make)();
 } kTargets[] = {
+    {"midi_file", MidiFileSeeds},
     {"icon_file", IconSeeds},
     {"save_file", SaveFileSeeds},
     {"rule_mask", RuleMaskSeeds},
