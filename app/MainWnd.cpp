@@ -37,8 +37,9 @@ plat::IWindow* Window() { return plat::Sys().window; }
 
 CMainWnd::CMainWnd() = default;
 
-// The engine objects go in the order of their member declarations.
-CMainWnd::~CMainWnd() = default;
+// The engine objects go in the order of their member declarations, except the system screens:
+// they stop their sounds as they go, so they go before the sound system.
+CMainWnd::~CMainWnd() { screenManager.reset(); }
 
 int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
