@@ -37,9 +37,28 @@ plat::IWindow* Window() { return plat::Sys().window; }
 
 CMainWnd::CMainWnd() = default;
 
-// The engine objects go in the order of their member declarations, except the system screens:
-// they stop their sounds as they go, so they go before the sound system.
-CMainWnd::~CMainWnd() { screenManager.reset(); }
+// The engine objects go in the order of their member declarations.
+// The engine objects go in the window's fixed order, each reset here rather than left to the
+// members' destructors: an object that goes later (the screen manager's screens stop their
+// sounds as they go) then finds one that went before it null, never freed. The colour-fade
+// worker is joined first, since it draws through the stage.
+CMainWnd::~CMainWnd() {
+  colourFadeWorker.Join();
+  engine.reset();
+  stage.reset();
+  pictureArchive.reset();
+  soundSystem.reset();
+  midiArchive.reset();
+  oggMusicArchive.reset();
+  effectArchive.reset();
+  voiceArchive.reset();
+  dataArchive.reset();
+  cursorManager.reset();
+  cdPlayer.reset();
+  mixer.reset();
+  screenManager.reset();
+  saveFile.reset();
+}
 
 int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
