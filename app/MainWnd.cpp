@@ -215,6 +215,7 @@ void CMainWnd::HandleEvent(const plat::Event& e) {
       break;
     case EventType::CdNotify: OnMciNotify(e.wparam, e.lparam); break;
     case EventType::MovieNotify: break;  // the movie player's notice, once it plays movies
+    case EventType::Text: break;         // typed characters only matter to dialogs
   }
 }
 
@@ -581,7 +582,7 @@ void CMainWnd::OnCommand(int id) {
       }
       break;
     default:
-      OnInputCommand(id);
+      if (!OnDialogCommand(id)) OnInputCommand(id);
       break;
   }
 }

@@ -26,6 +26,8 @@ class CSoundSystem;
 class CStage;
 class CSystemSaveFile;
 class CSurface;
+namespace plat { class IDialog; }
+struct ScreenShotRequest;
 class CScreenManager;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
 
@@ -111,6 +113,12 @@ class CMainWnd {
   int GetMessageWindowState() const;
   // A click that is no region choice: stops the voice or the effect the scenario waits on.
   void InterruptOnClick();
+  // Mode 2 hides every message window as the player's "Clear the Window" does, any other mode
+  // restores them; then the window is raised.
+  void ShowMessageWindowsAndActivate(int mode);
+  // From the options screen: the game's effects, texts and choices end and the "TITLE"
+  // scenario starts.
+  void ReturnToTitle();
 
   // --- services ------------------------------------------------------------------------
   // Paints the rectangle now; an empty rectangle does nothing.
@@ -131,6 +139,21 @@ class CMainWnd {
   static bool ReturnFalse() { return false; }
   static bool ReturnTrue() { return true; }
   static int ReturnOne() { return 1; }
+  // --- dialogs (MainWndDialogs.cpp) -----------------------------------------------------
+  // Runs a dialog modally over the displayed picture with game input suspended, repaints the
+  // window afterwards and ends a Ctrl or Shift skip whose key was let go meanwhile.
+  int RunDialog(plat::IDialog& dialog);
+  // The save/load sheet of commands 32773 (load) and 32774 (save): bit 0 of flags asks for
+  // the load half, bit 1 for the save half; mode 2 opens on the save half.
+  void OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage);
+  // The settings sheet of command 32775.
+  void OpenSettingsSheet();
+  // The screenshot dialog for a request of the screenshot command (message 0x592): the page
+  // (taken modulo 128) pictured into the scenario folder's "BMP" folder.
+  void OpenScreenShotDialog(const ScreenShotRequest& request);
+  // Handles the dialog commands; false for another command.
+  bool OnDialogCommand(int id);
+
   // --- the system screens (MainWndScreens.cpp): each forwards to the screen manager and
   // does nothing, or answers false, 0 or none, without it. Ids are system_screen's.
   bool OpenOptionScreen();

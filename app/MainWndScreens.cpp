@@ -2,6 +2,7 @@
 // the joystick, and the message windows' buttons after a screen.
 #include "app/JoystickState.h"
 #include "app/MainWnd.h"
+#include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 #include "sysscreen/ScreenManager.h"
 
@@ -36,7 +37,11 @@ CSurface* CMainWnd::GetThumbnailStrip() const { return screenManager ? screenMan
 
 uint32_t CMainWnd::ReadJoystick() const { return screenManager ? ::ReadJoystick() : 0; }
 
-bool CMainWnd::ApplyScreenSettings() { return screenManager && screenManager->ApplySettingsToGame(); }
+bool CMainWnd::ApplyScreenSettings() {
+  // After a start or a load: the script-defined options' values, then the screens' own.
+  if (engine) engine->ApplyOptionValues();
+  return screenManager && screenManager->ApplySettingsToGame();
+}
 
 void CMainWnd::SetScreenMode(int id, int32_t value) {
   if (screenManager) screenManager->SetScreenMode(id, value);

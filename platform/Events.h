@@ -29,6 +29,7 @@ enum class EventType {
   Task,          // a posted function to run on the user-interface thread
   CdNotify,      // a CD play that asked for a notice ended: wparam how (cd_notify), lparam the device
   MovieNotify,   // the playing movie has queued an event (platform/Movie.h)
+  Text,          // a typed character for text fields (key: its code page 1252 byte)
 };
 
 struct Event {

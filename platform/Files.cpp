@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +30,31 @@ std::optional<uint64_t> FileSize(const std::string& path) {
   const uintmax_t size = fs::file_size(path, ec);
   if (ec) return std::nullopt;
   return static_cast<uint64_t>(size);
+}
+
+std::optional<int64_t> LastWriteTime(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const fs::file_time_type t = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+}
+
+bool CreateFolder(const std::string& path) {
+  std::error_code ec;
+  if (fs::create_directory(path, ec)) return true;
+  return fs::is_directory(path, ec);
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+bool RemoveFile(const std::string& path) {
+  std::error_code ec;
+  return fs::remove(path, ec);
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& path) {

@@ -22,6 +22,16 @@ struct FolderEntry {
   std::string name;     // the name in the folder, without the folder
   bool isFile = false;  // a file (after links), not a folder or anything else
 };
+// The last time the file was written, in nanoseconds of the file system's clock (only for
+// comparing files); none when the path names no file.
+std::optional<int64_t> LastWriteTime(const std::string& path);
+// Creates one folder; true when it was made or exists already.
+bool CreateFolder(const std::string& path);
+// Renames a file, replacing a file of the new name; false when it cannot.
+bool RenameFile(const std::string& from, const std::string& to);
+// Removes a file; false when there was none or it cannot be removed.
+bool RemoveFile(const std::string& path);
+
 // The entries of a folder in the order the system lists them; empty when it cannot be read.
 std::vector<FolderEntry> ListFolder(const std::string& path);
 

@@ -18,6 +18,7 @@ class ITimerService;  // platform/Timer.h
 class IMidiOutput;    // platform/MidiOut.h
 class IMovieService;  // platform/Movie.h
 class IJoystick;      // platform/Joystick.h
+class IDialogHost;   // platform/Dialog.h
 
 struct Services {
   IClock* clock = nullptr;
@@ -35,6 +36,7 @@ struct Services {
   IMidiOutput* midiOut = nullptr;
   IMovieService* movies = nullptr;  // null: no movie can be played
   IJoystick* joystick = nullptr;    // null: no joystick service
+  IDialogHost* dialogs = nullptr;   // null: no dialog can be shown
   // Folder for the single-instance lock files ("" = the user's runtime folder).
   std::string lockFolder;
 };

@@ -63,8 +63,10 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {52, "MoveFlags", &E::CmdMoveFlags},
       {53, "SetCondition", &E::CmdSetCondition},
       {54, "IfConditionGoto", &E::CmdIfConditionGoto},
+      {55, "SetOption", &E::CmdSetOption},  // system options
       {56, "SavePersistentFlags", &E::CmdSavePersistentFlags},
       {57, "LoadPersistentFlags", &E::CmdLoadPersistentFlags},
+      {58, "IfSystemGoto", &E::CmdIfSystemGoto},  // system options
       {59, "IfNotFlagGoto", &E::CmdIfNotFlagGoto},
       {60, "IfConditionModeGoto", &E::CmdIfConditionModeGoto},
       {64, "HoldVariables", &E::CmdHoldVariables},
@@ -78,6 +80,7 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {72, "HoldSaveArea", &E::CmdHoldSaveArea},
       {73, "SavePersistentRange", &E::CmdSavePersistentRange},
       {74, "LoadPersistentRange", &E::CmdLoadPersistentRange},
+      {75, "GetSystemValue", &E::CmdGetSystemValue},  // system options
       {76, "SetMessageColumns", &E::CmdSetMessageColumns},
       {80, "CreatePage", &E::CmdCreatePage},
       {81, "ShowPage", &E::CmdShowPage},
@@ -144,6 +147,7 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {173, "SetFramePosition", &E::CmdSetFramePosition},
       {174, "SetHistoryRect", &E::CmdSetHistoryRect},
       {175, "SetTextRect", &E::CmdSetTextRect},
+      {179, "Confirm", &E::CmdConfirm},  // screens
       {180, "SetSoundQuality", &E::CmdSetSoundQuality},
       // End of the sound commands.
       {189, "SetWaitCursors", &E::CmdSetWaitCursors},
@@ -152,6 +156,16 @@ constexpr CScenarioEngine::CommandTable CScenarioEngine::MakeCommandTable() {
       {214, "PrintLines", &E::CmdPrintLines},
       {215, "AddVoicePrefix", &E::CmdAddVoicePrefix},
       {218, "SetDefaultSpeaker", &E::CmdSetDefaultSpeaker},
+      {224, "BeginOptionPage", &E::CmdBeginOptionPage},  // option pages
+      {225, "SetOptionGroup", &E::CmdSetOptionGroup},  // option pages
+      {226, "AddOptionRadio", &E::CmdAddOptionRadio},  // option pages
+      {227, "AddOptionCheck", &E::CmdAddOptionCheck},  // option pages
+      {228, "AddOptionSlider", &E::CmdAddOptionSlider},  // option pages
+      {229, "OpenSaveLoadScreen", &E::CmdOpenSaveLoadScreen},  // screens
+      {230, "OpenOptionsScreen", &E::CmdOpenOptionsScreen},  // screens
+      {231, "DisableOptionItem", &E::CmdDisableOptionItem},  // option pages
+      {232, "EnableOptionItem", &E::CmdEnableOptionItem},  // option pages
+      {233, "OpenTitleScreen", &E::CmdOpenTitleScreen},  // screens
       {241, "SetTimer", &E::CmdSetTimer},
       {242, "WaitTimer", &E::CmdWaitTimer},
       {244, "SetInputEnable", &E::CmdSetInputEnable},

@@ -24,7 +24,9 @@ void StopClickWait() {
 void ClearLineStreams() {
   if (g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->ClearLineStreams();
 }
-void ApplyScreenSettings() {}
+void ApplyScreenSettings() {
+  if (g_mainWnd) g_mainWnd->ApplyScreenSettings();
+}
 void EndCursorOverride() {
   if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->EndOverride();
 }

@@ -73,6 +73,9 @@ struct FirstNumber {
 };
 FirstNumber ParseFirstNumber(const std::string& text);
 
+// The confirmation screen's callback for command 179: the answer to the engine given as `engine`.
+int32_t ConfirmResultCallback(int32_t answer, uintptr_t engine);
+
 class CScenarioEngine {
  public:
   using Handler = int (CScenarioEngine::*)();
@@ -82,7 +85,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 139;
+  static constexpr size_t kCommandCount = 153;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -111,6 +114,11 @@ class CScenarioEngine {
   // The operation of the command in progress is over.
   void EndCommand() { waitState = wait_state::kReady; }
   int32_t GetWaitState() const { return waitState; }
+  // The confirmation screen's answer (1 yes, 0 no) into the variable of command 179, which ends.
+  void StoreDialogResult(int32_t answer);
+  uint32_t dialogResultVariable = 0;
+  // Forgets that the current click wait was answered (a return to the title).
+  void ClearWaitComplete() { waitComplete = 0; }
   // Jumps to label `index`; an index or offset outside the scenario stops the engine.
   bool JumpToLabel(uint32_t index);
   void ResetStacks();
@@ -470,6 +478,24 @@ class CScenarioEngine {
   int CmdSetTimer();
   int CmdWaitTimer();
   int CmdHalt();
+  // System option, test and query commands (scenario/SystemOptionCommands.cpp).
+  int CmdSetOption();
+  int CmdIfSystemGoto();
+  int CmdGetSystemValue();
+  // Screen and confirmation commands (scenario/ScreenCommands.cpp).
+  int CmdConfirm();
+  int CmdOpenSaveLoadScreen();
+  int CmdOpenOptionsScreen();
+  int CmdOpenTitleScreen();
+  int CmdBeginOptionPage();
+  int CmdSetOptionGroup();
+  int CmdAddOptionRadio();
+  int CmdAddOptionCheck();
+  int CmdAddOptionSlider();
+  int CmdDisableOptionItem();
+  int CmdEnableOptionItem();
+  int AddOptionChoice(uint8_t kind);
+  int SetOptionItemEnabled(uint32_t enabled);
 
   // --- helpers --------------------------------------------------------------------------
   // The counts of the persistent areas the save file holds (low 16 bits of each count word).

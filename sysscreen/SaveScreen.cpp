@@ -4,6 +4,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "save/SlotSaveLoad.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
 
@@ -56,10 +57,13 @@ void CSaveScreen::OnItemSelected(int32_t item) {
 void CSaveScreen::SaveIntoSelectedSlot() {
   const int32_t slot = selectedSlot;
   if (slot < 0 || slot >= kSlots) return;
-  if (g_mainWnd && g_mainWnd->engine) {
-    g_mainWnd->engine->SaveSlot(slot);
-    g_mainWnd->LoadSlotThumbnail(slot);
+  const bool saved = g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->SaveSlot(slot);
+  if (!saved) {
+    // The slot shows what the file holds: a failed save is not shown as the newest game.
+    slotUsed[static_cast<size_t>(slot)] = IsSlotUsed(slot) ? 1 : 0;
+    return;
   }
+  g_mainWnd->LoadSlotThumbnail(slot);
   slotUsed[static_cast<size_t>(slot)] = 1;
   const int32_t previous = newestSlot;
   newestSlot = slot;

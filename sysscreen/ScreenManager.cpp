@@ -16,8 +16,10 @@
 #include "stage/Stage.h"
 #include "sysscreen/ConfirmScreen.h"
 #include "sysscreen/LoadScreen.h"
+#include "sysscreen/OptionScreen.h"
 #include "sysscreen/SaveScreen.h"
 #include "sysscreen/SystemMenuScreen.h"
+#include "sysscreen/TitleScreen.h"
 
 namespace {
 constexpr uint32_t kFrameMs = 17;
@@ -63,10 +65,12 @@ CScreenManager::~CScreenManager() {
 bool CScreenManager::Init() {
   // In id order; the options, message-history and title screens take their slots (0, 5, 6)
   // here as they come to exist, and an empty slot counts as a screen that could not be made.
+  screens[system_screen::kOptions] = std::make_unique<COptionScreen>();
   screens[system_screen::kSave] = std::make_unique<CSaveScreen>();
   screens[system_screen::kLoad] = std::make_unique<CLoadScreen>();
   screens[system_screen::kConfirm] = std::make_unique<CConfirmScreen>();
   screens[system_screen::kSystemMenu] = std::make_unique<CSystemMenuScreen>();
+  screens[system_screen::kTitle] = std::make_unique<CTitleScreen>();
   auto strip = std::make_unique<CSurface>();
   if (!strip->Create32(kThumbnailWidth, kThumbnailHeight * kThumbnailSlots, 0)) return false;
   strip->Fill(0, 0, 0);
@@ -150,7 +154,7 @@ bool CScreenManager::Update(uint32_t ms) {
   }
   // The last screen has closed: the game takes over again.
   if (CLoadScreen* load = LoadScreen()) load->gameLoaded = 0;
-  // The options screen's return-to-title flag is cleared here once the options screen exists.
+  if (auto* options = static_cast<COptionScreen*>(GetScreen(system_screen::kOptions))) options->returningToTitle = 0;
   if (g_mainWnd) {
     if (g_mainWnd->engine) g_mainWnd->engine->FlushAdvanceInput();
     if (plat::IEvents* events = plat::Sys().events) {
@@ -295,8 +299,8 @@ bool CScreenManager::WasGameLoaded() const {
 }
 
 bool CScreenManager::IsReturningToTitle() const {
-  // The options screen's flag, once the options screen exists.
-  return false;
+  const auto* options = static_cast<const COptionScreen*>(GetScreen(system_screen::kOptions));
+  return options && options->returningToTitle;
 }
 
 CScreenBase* CScreenManager::GetScreen(int id) const {

@@ -31,6 +31,8 @@
 #include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/fluidsynth/FluidSynthOutput.h"
 #include "platform/freetype/FreeTypeFonts.h"
+#include "platform/imgui/ImGuiDialogHost.h"
+#include "platform/imgui/ImGuiDialogRunner.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/X11Keyboard.h"
@@ -469,6 +471,15 @@ class SdlEvents : public IEvents {
         Push(std::move(e));
         break;
       }
+      case SDL_TEXTINPUT:
+        // Typed characters, for the dialogs' text fields.
+        for (unsigned char ch : imgui::Utf8ToCp1252(se.text.text)) {
+          Event t;
+          t.type = EventType::Text;
+          t.key = ch;
+          Push(std::move(t));
+        }
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int button = 0;
@@ -630,6 +641,7 @@ CTimerThread* g_timers = nullptr;
 IMidiOutput* g_midiOut = nullptr;
 IMovieService* g_movies = nullptr;
 SdlJoystick* g_joystick = nullptr;
+imgui::CImGuiDialogHost* g_dialogs = nullptr;
 
 void PumpFromBusyLoop() {
   if (g_events) g_events->Pump();
@@ -679,6 +691,8 @@ bool InstallSdlPlatform() {
     g_joystick = new SdlJoystick;
     s.joystick = g_joystick;
   }
+  g_dialogs = new imgui::CImGuiDialogHost(g_window, g_events, g_clock, IsHeadlessDriver());
+  s.dialogs = g_dialogs;
   Install(s);
   CInstanceLock::InstallRaiseHandler();
   return true;
@@ -701,6 +715,8 @@ void ShutdownSdlPlatform() {
   g_movies = nullptr;
   delete g_joystick;
   g_joystick = nullptr;
+  delete g_dialogs;
+  g_dialogs = nullptr;
   delete g_process;
   delete g_box;
   delete g_events;

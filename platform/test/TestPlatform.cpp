@@ -320,6 +320,7 @@ void TestPlatform::Install() {
   s.midiOut = midiInstalled ? &midi : nullptr;
   s.movies = moviesInstalled ? &movies : nullptr;
   s.joystick = &joystick;
+  s.dialogs = &dialogs;
   s.lockFolder = lockFolder;
   plat::Install(s);
   CInstanceLock::InstallRaiseHandler();

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/ffmpeg/FfmpegMovies.h"
 #include "platform/test/TestCdDrive.h"
+#include "platform/test/TestDialogHost.h"
 #include "platform/test/TestFont.h"
 #include "platform/test/TestMidiOutput.h"
 #include "platform/test/TestSoundDevice.h"
@@ -262,6 +263,7 @@ struct TestPlatform {
   TestCursors cursors{&clock};
   TestFontService fonts;
   TestJoystick joystick;
+  TestDialogHost dialogs{&clock, &window};
   bool soundInstalled = true;  // false: no sound output, as when none could be opened
   // The CD drive over the track files of its disc folder, playing through `sound`.
   TestCdDrive cd{&sound, &events};

@@ -1,5 +1,6 @@
 // Draws pictures from a small readable source (one operation a line) for the demo game and
-// tests: sizes, fills, gradients, rectangles, discs, checkers, and the cells of a sheet.
+// tests: sizes, fills, gradients, rectangles, discs, checkers, labels in a small built-in pixel
+// font, and the cells of a sheet.
 #pragma once
 #include <istream>
 #include <string>

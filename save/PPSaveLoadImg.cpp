@@ -1,0 +1,101 @@
+// The slots of one save/load page.
+#include "save/PPSaveLoadImg.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/GameApp.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "resource/Surface.h"
+
+namespace {
+
+constexpr int kThumbWidth = 96;
+constexpr int kThumbHeight = 72;
+
+}  // namespace
+
+CPPSaveLoadImg::CPPSaveLoadImg(CScenarioEngine& engine, uint8_t modeIn, int page, const CSurface* thumbnails)
+    : mode(modeIn), pageIndex(page), engine_(engine), thumbnails_(thumbnails) {}
+
+void CPPSaveLoadImg::ReadSlotDirectory() {
+  for (int k = 0; k < kSlots; ++k) {
+    const int slot = pageIndex * kSlots + k;
+    times[k] = {};
+    infos[k] = {};
+    used[k] = engine_.ReadSlotTime(slot, &times[k]);
+    if (used[k] && !engine_.ReadSlotInfo(slot, &infos[k])) infos[k] = {};
+  }
+}
+
+void CPPSaveLoadImg::OnInitDialog() {
+  ReadSlotDirectory();
+  selected = -1;
+  if (mode == kSave) {
+    selected = 0;
+  } else {
+    for (int k = 0; k < kSlots && selected < 0; ++k)
+      if (used[k]) selected = k;
+  }
+}
+
+void CPPSaveLoadImg::OnSetActive() {
+  ReadSlotDirectory();
+  if (mode == kLoad) modified = false;
+}
+
+void CPPSaveLoadImg::SelectSlot(int k) {
+  if (k < 0 || k >= kSlots || k == selected) return;
+  selected = k;
+}
+
+std::string CPPSaveLoadImg::ShowSlotInfo(int k) const {
+  if (k < 0 || k >= kSlots || !used[k]) return " --- No Data --- ";
+  if (!infos[k].title[0]) return " *** No Info *** ";
+  return " " + std::string(infos[k].title, strnlen(infos[k].title, sizeof infos[k].title)) + " ";
+}
+
+void CPPSaveLoadImg::Frame(plat::IDialogControls& ui, int top) {
+  for (int k = 0; k < kSlots; ++k) {
+    char caption[16];
+    std::snprintf(caption, sizeof caption, "Data%02d", pageIndex * kSlots + k + 1);
+    const bool enabled = mode == kSave || used[k];
+    if (ui.RadioButton(caption, {10, top + 8 + 16 * k, 50, 12}, selected == k, enabled) && selected != k) {
+      SelectSlot(k);
+      modified = true;
+    }
+  }
+  // The preview keeps 4:3 inside its frame.
+  const plat::DuRect frame{70, top + 8, 158, 124};
+  ui.GroupBox("", frame);
+  const plat::DuRect preview{frame.x + 2, frame.y + 5, 154, 116};
+  const int slot = pageIndex * kSlots + selected;
+  if (selected >= 0 && used[selected] && thumbnails_ && thumbnails_->Height() >= (slot + 1) * kThumbHeight &&
+      thumbnails_->Width() >= kThumbWidth) {
+    ui.Picture(preview, thumbnails_->ColourRow(slot * kThumbHeight), kThumbWidth, kThumbHeight, thumbnails_->Stride());
+    const plat::SystemTime& t = times[selected];
+    char when[40];
+    std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d ", t.year, t.month, t.day, t.hour, t.minute);
+    ui.Label(when, {preview.x, preview.y + preview.h - 12, preview.w - 2, 10}, plat::TextAlign::Right);
+  } else {
+    ui.Label("No saved data", {preview.x, preview.y + preview.h / 2 - 5, preview.w, 10}, plat::TextAlign::Centre);
+  }
+  ui.Label(ShowSlotInfo(selected), {70, top + 140, 158, 10}, plat::TextAlign::Centre);
+}
+
+bool CPPSaveLoadImg::OnOK() {
+  if (selected < 0) return false;
+  const int slot = pageIndex * kSlots + selected;
+  plat::IMessageBox* box = plat::Sys().messageBox;
+  const std::string caption = App() ? App()->title : std::string();
+  if (mode == kLoad) {
+    if (engine_.LoadSlot(slot)) return true;
+    if (box) box->Show("Loading saved data has failed.", caption, plat::mb::IconStop);
+    return false;
+  }
+  const bool saved = engine_.SaveSlot(slot);
+  if (!saved && box) box->Show("Saving has failed.", caption, plat::mb::IconStop);
+  ReadSlotDirectory();
+  return saved;
+}

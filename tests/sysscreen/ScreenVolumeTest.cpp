@@ -1,0 +1,159 @@
+// The options screen's sound controls against the channel levels, the class mutes and the
+// mixer's CD group, and the two test sounds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/GameApp.h"
+#include "audio/MixerControl.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
+#include "screen/ScreenFixture.h"
+#include "sysscreen/ScreenVolume.h"
+#include "tools/lib/sound/SoundFixtures.h"
+
+namespace {
+using screentest::ScreenFixture;
+
+class ScreenVolumeTest : public ScreenFixture {
+ protected:
+  // A voice file whose length (in frames) tells which one was loaded.
+  void Voice(const std::string& name, size_t frames) {
+    const auto wave = tool::sound::WritePcmWave(tool::sound::MakeTone(22050, 1, frames, 440, 0.3), 16);
+    h.folder.Write("VOICE/" + name, std::string(wave.begin(), wave.end()));
+  }
+  void StartWithSound() {
+    Start();
+    manager = g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
+    ASSERT_NE(manager, nullptr);
+  }
+  uint32_t LastBufferBytes() const { return h.platform.sound.created.back().bytes; }
+  CSoundManager* manager = nullptr;
+};
+
+TEST_F(ScreenVolumeTest, VolumesReachTheirClassChannelsAndTheMixer) {
+  StartWithSound();
+  ASSERT_NE(g_mainWnd->mixer, nullptr);
+  const struct {
+    const char* what;
+    bool (*set)(int);
+    bool (*mine)(int channel);
+  } cases[] = {
+      {"effects", SetEffectVolume, [](int ch) { return ch <= 31 || ch == 39; }},
+      {"music", SetMusicVolume, [](int ch) { return ch == 33; }},
+      {"voices", SetVoiceVolume, [](int ch) { return ch == 32 || ch == 40; }},
+  };
+  for (const auto& c : cases) {
+    for (int level : {0, 90, 255}) {
+      for (auto& l : manager->levels) l = 7;
+      EXPECT_TRUE(c.set(level)) << c.what;
+      for (int channel = 0; channel < SoundChannel::kCount; ++channel) {
+        const bool mine = c.mine(channel);
+        EXPECT_EQ(manager->levels[channel], mine ? level : 7) << c.what << " level " << level << " channel " << channel;
+      }
+    }
+  }
+  SetMusicVolume(200);
+  EXPECT_EQ(g_mainWnd->mixer->GetLevel(2), 200) << "the CD group follows the music slider";
+  SetEffectVolume(10);
+  EXPECT_EQ(g_mainWnd->mixer->GetLevel(2), 200) << "other classes leave the mixer alone";
+}
+
+TEST_F(ScreenVolumeTest, MutesSwitchTheirClassAndTheMusicAlsoTheCdLine) {
+  StartWithSound();
+  for (bool muted : {true, false}) {
+    EXPECT_TRUE(SetEffectsMuted(muted));
+    EXPECT_TRUE(SetMusicMuted(muted));
+    EXPECT_TRUE(SetVoicesMuted(muted));
+    EXPECT_EQ(manager->effectsMuted, muted);
+    EXPECT_EQ(manager->musicMuted, muted);
+    EXPECT_EQ(manager->voiceMuted, muted);
+    EXPECT_EQ(g_mainWnd->mixer->cdMute, muted);
+  }
+}
+
+TEST_F(ScreenVolumeTest, WithoutSoundTheControlsSucceedAndTheTestsFail) {
+  h.platform.soundInstalled = false;
+  h.platform.Install();
+  Sound("SETEST");
+  Voice("VTEST", 300);
+  Start();
+  ASSERT_TRUE(!g_mainWnd->soundSystem || !g_mainWnd->soundSystem->manager);
+  EXPECT_TRUE(SetEffectVolume(10));
+  EXPECT_TRUE(SetMusicVolume(10));
+  EXPECT_TRUE(SetVoiceVolume(10));
+  EXPECT_TRUE(SetEffectsMuted(true));
+  EXPECT_TRUE(SetMusicMuted(true));
+  EXPECT_TRUE(SetVoicesMuted(true));
+  EXPECT_FALSE(PlayEffectTest("SETEST", false, -1));
+  EXPECT_FALSE(PlayVoiceTest("VTEST", false, -1));
+}
+
+TEST_F(ScreenVolumeTest, TheEffectTestPlaysOnItsChannelAndFollowsTheSlider) {
+  Sound("SETEST");
+  Sound("BROKEN");
+  h.folder.Write("SE/BROKEN", "RIFF not really a wave");
+  StartWithSound();
+  ASSERT_TRUE(PlayEffectTest("SETEST", false, 120));
+  EXPECT_TRUE(manager->IsChannelPlaying(39));
+  EXPECT_EQ(manager->levels[39], 120);
+  SetEffectVolume(33);
+  EXPECT_EQ(manager->levels[39], 33) << "moving the effect slider reaches a test still playing";
+  manager->StopChannel(39, false);
+  ASSERT_TRUE(PlayEffectTest("SETEST", false, -1));
+  EXPECT_EQ(manager->levels[39], App()->effectLevel);
+
+  EXPECT_FALSE(PlayEffectTest("NOSUCH", false, -1));
+  EXPECT_FALSE(PlayEffectTest(nullptr, false, -1));
+  const size_t boxes = Boxes().size();
+  EXPECT_FALSE(PlayEffectTest("BROKEN", false, -1));
+  ASSERT_EQ(Boxes().size(), boxes + 1);
+  EXPECT_EQ(Boxes().back(), "Loading test se file has failed.");
+  // The archive was closed once: the next test opens and plays normally.
+  EXPECT_TRUE(PlayEffectTest("SETEST", false, -1));
+}
+
+TEST_F(ScreenVolumeTest, TheVoiceTestPicksANumberedVariantByTheClock) {
+  // Three of the seven numbered voices, each of its own length; the plain name is longer still.
+  const struct {
+    const char* name;
+    size_t frames;
+  } voices[] = {{"VTEST2", 200}, {"VTEST5", 500}, {"VTEST7", 700}, {"VTEST", 900}};
+  for (const auto& v : voices) Voice(v.name, v.frames);
+  StartWithSound();
+  // start = (clock + 1) mod 7 + 1; tried in turn: (i + start) mod 7 + 1.
+  auto expected = [](uint32_t clock) {
+    const uint32_t start = (clock + 1) % 7 + 1;
+    for (uint32_t i = 0; i < 7; ++i) {
+      const uint32_t n = (i + start) % 7 + 1;
+      if (n == 2) return 200u;
+      if (n == 5) return 500u;
+      if (n == 7) return 700u;
+    }
+    return 900u;
+  };
+  for (uint32_t clock = 1000; clock < 1007; ++clock) {
+    h.platform.clock.Set(clock);
+    ASSERT_TRUE(PlayVoiceTest("VTEST", false, 66)) << clock;
+    EXPECT_EQ(LastBufferBytes(), expected(clock) * 2) << "clock " << clock;
+    EXPECT_NE(LastBufferBytes(), 900u * 2) << "the plain name is never played while a variant exists";
+    EXPECT_EQ(manager->levels[40], 66);
+  }
+}
+
+TEST_F(ScreenVolumeTest, TheVoiceTestFallsBackToThePlainNameAndFailsWithoutIt) {
+  Voice("VTEST", 900);
+  Voice("BROKEN", 10);
+  h.folder.Write("VOICE/BROKEN", "RIFF not really a wave");
+  StartWithSound();
+  ASSERT_TRUE(PlayVoiceTest("VTEST", false, -1));
+  EXPECT_EQ(LastBufferBytes(), 900u * 2);
+  EXPECT_EQ(manager->levels[40], App()->voiceLevel);
+  EXPECT_FALSE(PlayVoiceTest("NOSUCH", false, -1));
+  const size_t boxes = Boxes().size();
+  EXPECT_FALSE(PlayVoiceTest("BROKEN", false, -1));
+  ASSERT_EQ(Boxes().size(), boxes + 1);
+  EXPECT_EQ(Boxes().back(), "Loading test se file has failed.");
+  EXPECT_TRUE(PlayVoiceTest("VTEST", false, -1)) << "the failed load left the archive usable";
+}
+}  // namespace
