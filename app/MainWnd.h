@@ -1,12 +1,16 @@
 // The single 640x480 game window: owner of every engine object, receiver of all input,
 // window and full-screen switching, and the services the other subsystems call.
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/ChoiceRegion.h"
 #include "app/KeyState.h"
+#include "app/RegionNeighbours.h"
+#include "popup/PopupSettings.h"
 #include "platform/Events.h"
 #include "platform/Thread.h"
 #include "platform/Types.h"
@@ -230,6 +234,57 @@ class CMainWnd {
   uint32_t GetSlotRecordSize(bool all60) const;
   CCdAudio* GetCdPlayer() const { return cdPlayer.get(); }
 
+  // --- region choices and the hit map (MainWndRegions.cpp) --------------------------------
+  static constexpr int kRegionCount = 64;
+  static constexpr int kHitMapWidth = 640, kHitMapHeight = 480;
+  // The first enabled region among 0..regionCount-1 whose rectangle holds the client point or
+  // whose number the hit map holds there; -1 for none.
+  int HitTestRegion(int x, int y) const;
+  // The region's flag is set or its variable is not 0; false outside 0-63.
+  bool IsRegionEnabled(int region) const;
+  // The same, and false outside 0..regionCount-1 (the non-blocking poll's form).
+  bool IsRegionInChoice(int region) const;
+  // A choice that keeps the scenario command waiting until CommitChoice.
+  void BeginChoice(uint32_t resultVar, uint32_t howVar, int count, bool rightCancels);
+  // One poll of a choice that does not wait: the region and how it was taken go into the two
+  // variables (result -2 with the pointer outside, -1 for none; how 2 taken, -1 cancelled, 0
+  // nothing yet).
+  void UpdateChoice(uint32_t resultVar, uint32_t howVar, int count, bool cancelAllowed, bool edgeMode);
+  // how: 1 the left button, -1 the right button's cancel.
+  void CommitChoice(int x, int y, int how);
+  void ResetChoice(int value);
+  // The region's rectangle filled by exclusive or on the displayed page: twice restores it.
+  void DrawChoiceHighlight(int region);
+  // The explicit neighbour of `current` for an arrow key; false when it has no valid record.
+  bool FindNeighbour(int current, int vk, int* next) const;
+  int FindRegionInDirection(int current, int vk) const;
+  // An arrow key's move of the current region (nothing is drawn).
+  void MoveRegionSelection(int vk);
+  // The pointer's move while a region choice runs: the highlight follows it.
+  void FollowChoicePointer(plat::Point p);
+  // The 8-bit mask picture's pixel values at (x, y) of the map (parts outside it are left out).
+  bool LoadHitMap(const char* name, int x, int y);
+  // Map bytes of the rectangle from the page's pixels: value where a pixel is not zero, 0 where
+  // it is (left alone with opaqueOnly).
+  void PaintHitMap(int page, int x, int y, int width, int height, int startColumn, int startRow, int value,
+                   int opaqueOnly);
+  void FreeHitMap();
+  // The map byte, or -1 without a map or outside 640x480.
+  int GetHitMapValue(int x, int y) const;
+
+  std::array<ChoiceRegion, kRegionCount> choiceRegions{};
+  std::array<RegionNeighbours, kRegionCount> regionNeighbours{};
+  uint8_t regionCount = 0;
+  uint32_t resultVariable = 0;
+  uint32_t howVariable = 0;
+  int8_t choiceCurrent = -1;
+  int8_t choiceDefault = 0;
+  uint8_t keyboardSelection = 0;
+  int32_t lastMouseX = -1, lastMouseY = -1;
+
+  // --- the popup windows' settings: what commands 16-20 and 34-36 set for them ----------------
+  PopupSettings popupSettings;
+
   // --- fields ----------------------------------------------------------------------------
   uint8_t created = 0;
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
@@ -273,6 +328,7 @@ class CMainWnd {
   // object added later takes its place in this list and in the destructor's. Each is null
   // until OnCreate builds it.
   std::unique_ptr<CSystemSaveFile> saveFile;
+  std::unique_ptr<uint8_t[]> hitMap;  // 640 x 480 region numbers, allocated on first use
   std::unique_ptr<CScreenManager> screenManager;
   std::unique_ptr<CMixerControl> mixer;  // gives the user's levels back when it goes
   std::unique_ptr<CCdAudio> cdPlayer;    // stops the CD when it goes

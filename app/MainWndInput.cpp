@@ -11,6 +11,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "stage/ScrollViewMode.h"
 #include "save/QuickSaveLoad.h"
 #include "save/SystemSaveFile.h"
 #include "stage/Stage.h"
@@ -44,12 +45,8 @@ void PostCommand(int id) {
   events->Post(std::move(e));
 }
 
-// A playing voice stops, its buffers kept.
-void StopPlayingVoice(CMainWnd& w) {
-  CSoundManager* m = w.soundSystem ? w.soundSystem->manager.get() : nullptr;
-  if (m && m->IsChannelPlaying(kVoiceChannel)) m->StopChannel(kVoiceChannel, false);
-}
-// The buttons and keys held, as a mouse message's flags carry them (from the key state).
+// The buttons and keys held now, as the mouse messages' flags: the scroll view drags with the
+// left button alone.
 uint32_t HeldMouseFlags() {
   if (!g_keyState) return 0;
   const struct {
@@ -62,6 +59,12 @@ uint32_t HeldMouseFlags() {
   for (const auto& f : flags)
     if (g_keyState->downSet.Test(f.key)) held |= f.flag;
   return held;
+}
+
+// A playing voice stops, its buffers kept.
+void StopPlayingVoice(CMainWnd& w) {
+  CSoundManager* m = w.soundSystem ? w.soundSystem->manager.get() : nullptr;
+  if (m && m->IsChannelPlaying(kVoiceChannel)) m->StopChannel(kVoiceChannel, false);
 }
 
 }  // namespace
@@ -188,9 +191,17 @@ void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
       OnClearWindow();
     } else {
       if (stage) stage->OnMessageWindowsButtonUp(flags, pos.x, pos.y);
-      // A waiting region choice is committed here once the regions exist.
-      const bool waitsForChoice = engine && engine->GetWaitState() == 24;
-      if ((keyboardClick || kClient.Contains(pos)) && !waitsForChoice) InterruptOnClick();
+      // A waiting region choice is committed; any other click stops what it may stop (unless
+      // the message window's choice waits).
+      if (choiceCurrent != -1 || keyboardClick || kClient.Contains(pos)) {
+        if (choiceActive) CommitChoice(pos.x, pos.y, 1);
+        else if (!(engine && engine->GetWaitState() == 24)) InterruptOnClick();
+      }
+    }
+    // The pointer takes over the region selection from the keys.
+    if (!keyboardClick) {
+      keyboardSelection = 0;
+      choiceCurrent = static_cast<int8_t>(HitTestRegion(pos.x, pos.y));
     }
   }
   leftLatch = 0;
@@ -221,7 +232,8 @@ void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
 void CMainWnd::OnRButtonUp(unsigned flags, plat::Point pos) {
   if (g_keyState) g_keyState->KeyUp(plat::vk::RButton);
   if (IsSystemScreenActive() && appActive) screenManager->OnRButtonUp(flags, &pos);
-  // A region choice waiting for the right button is committed here once the regions exist.
+  // A region choice that the right button may cancel ends here.
+  if (!IsSystemScreenActive() && choiceActive == 2) CommitChoice(pos.x, pos.y, -1);
   rightLatch = 0;
 }
 
@@ -244,8 +256,8 @@ void CMainWnd::OnMouseMove(plat::Point) {
     if (appActive) screenManager->OnMouseMove(0, &p);
     return;
   }
-  if (stage && appActive) stage->OnMessageWindowsMouseMove(0, p.x, p.y);
-  // The highlighted choice region follows the pointer here once the regions exist.
+  if (stage && appActive) stage->OnMessageWindowsMouseMove(HeldMouseFlags(), p.x, p.y);
+  FollowChoicePointer(p);
   if (stage && stage->viewActive) stage->OnViewMouseMove(HeldMouseFlags(), p);
 }
 
@@ -300,7 +312,9 @@ void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
     case plat::vk::Up:
     case plat::vk::Right:
     case plat::vk::Down:
-      // The choices in the message window and the regions take the arrows once they exist.
+      // The message window's choice, then the region choice.
+      if (stage) stage->OnChoiceKey(key);
+      MoveRegionSelection(key);
       break;
     case plat::vk::Return:
       returnHeld = 1;
@@ -308,6 +322,7 @@ void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
         keyboardClick = 1;
         OnLButtonDown(flags, plat::Point{320, 240});
         keyboardClick = 0;
+        if (stage) stage->OnChoiceKey(key);
       }
       break;
     default: break;

@@ -17,6 +17,10 @@ const SaveSystemBlock& Block() {
 uint8_t SkipReadOnlyOption() { return Block().skipReadOnly; }
 uint8_t AutoForwardWaitOption() { return Block().autoForwardWait; }
 uint8_t EffectSpeedOption() { return Block().effectSpeed; }
+uint8_t SpeakerVoiceOption(int speaker) {
+  const auto& voices = Block().speakerVoice;
+  return speaker >= 0 && speaker < static_cast<int>(voices.size()) ? voices[static_cast<size_t>(speaker)] : 0;
+}
 
 bool IsBacklogAllowed() { return g_mainWnd && g_mainWnd->backlogAllowed != 0; }
 void SetBacklogAllowed(uint8_t allowed) {

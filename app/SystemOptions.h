@@ -9,6 +9,8 @@ uint8_t SkipReadOnlyOption();
 uint8_t AutoForwardWaitOption();
 // The effect speed 0-100: timed effects last duration x (100 - value) / 100.
 uint8_t EffectSpeedOption();
+// The player's voice switch of speaker 0-254 (bit 1: the speaker's voice plays); 0 outside.
+uint8_t SpeakerVoiceOption(int speaker);
 
 // The main window's flag that lets the player open the message history (1 allowed).
 bool IsBacklogAllowed();

@@ -21,6 +21,9 @@ int g_rememberedLevels[3] = {-1, -1, -1};
 void StopClickWait() {
   if (g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->StopClickWait();
 }
+void ClearLineStreams() {
+  if (g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->ClearLineStreams();
+}
 void ApplyScreenSettings() {
   if (g_mainWnd) g_mainWnd->ApplyScreenSettings();
 }

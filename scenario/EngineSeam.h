@@ -7,6 +7,8 @@ namespace engine_seam {
 
 // CStage::StopClickWait: any message window's pending click wait is dropped.
 void StopClickWait();
+// CStage::ClearLineStreams: the message windows drop the line streams a scenario gave them.
+void ClearLineStreams();
 // CMainWnd::ApplyScreenSettings: the screen manager applies its settings to the game.
 void ApplyScreenSettings();
 // CCursorManager::EndOverride.

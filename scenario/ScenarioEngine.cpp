@@ -165,6 +165,8 @@ int CScenarioEngine::LoadScenario(const char* name) {
   scenarioName.fill(0);
   std::memcpy(scenarioName.data(), entry.data(), std::min(entry.size(), scenarioName.size()));
   engine_seam::StopClickWait();
+  // The lines set from the scenario that is gone are dropped with it.
+  engine_seam::ClearLineStreams();
   return 1;
 }
 

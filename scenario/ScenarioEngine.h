@@ -86,7 +86,7 @@ class CScenarioEngine {
     Handler handler;
   };
   // Every command that has a handler, in opcode order.
-  static constexpr size_t kCommandCount = 138;
+  static constexpr size_t kCommandCount = 170;
   using CommandTable = std::array<CommandInfo, kCommandCount>;
   static const CommandTable& Commands();
 
@@ -482,6 +482,41 @@ class CScenarioEngine {
   bool WindowsHiddenByPlayer();
   bool PassReleaseGate();
   bool EndSkippedWait();
+  // Choices in the message windows and the popup windows' settings.
+  int CmdSetPopupWindow();
+  int CmdLoadPopupFrame();
+  int CmdSetSelectIconPicture();
+  int CmdSetChoiceColors();
+  int CmdSetSelectItemIcon();
+  int CmdAddChoice();
+  int CmdOpenChoice();
+  int CmdCloseChoice();
+  int CmdSetChoiceMode();
+  int CmdClearChoices();
+  int CmdShuffleChoices();
+  int CmdAddChoiceButton();
+  int CmdSetWaitIcon();
+  int CmdSetWaitIconPos();
+  int CmdAllocPopupText();
+  // Cursors, region choices and the hit map.
+  int CmdLoadCursor();
+  int CmdSetCursor();
+  int CmdClipCursor();
+  int CmdSetCursorPos();
+  int CmdSetChoiceRegion();
+  int CmdWaitChoiceRegion();
+  int CmdClearRegionInput();
+  int CmdNop135();
+  int CmdSetRegionNeighbours();
+  int CmdResetChoice();
+  int CmdLoadHitMap();
+  int CmdFreeHitMap();
+  int CmdPaintHitMap();
+  int CmdGetCursor();
+  // Line streams and voices per speaker.
+  int CmdPrintLines();
+  int CmdAddVoicePrefix();
+  int CmdSetDefaultSpeaker();
   int CmdSetTimer();
   int CmdWaitTimer();
   // Save, archive, movie, input and screenshot commands.
@@ -631,6 +666,10 @@ class CScenarioEngine {
   int32_t choiceWindow = -1;
   int32_t waitCursors[4] = {0, 0, 0, -1};
   uint8_t waitComplete = 0;
+  // The save file's persistent areas and read-flag block.
+  uint32_t persistentFlagCount = 0;
+  uint32_t persistentVariableCount = 0;
+  uint8_t readFlagsHeld = 0;
   uint32_t clickWaitValue = 0;
   uint32_t clickWaitActive = 0;  // from the start of a wait until the left button was seen up
   uint32_t autoForwardStart = 0;
@@ -638,10 +677,6 @@ class CScenarioEngine {
   uint16_t advanceLatch = 0;
   uint16_t keyLatch = 0;
   uint16_t joystickLatch = 0;
-  // The save file's persistent areas and read-flag block.
-  uint32_t persistentFlagCount = 0;
-  uint32_t persistentVariableCount = 0;
-  uint8_t readFlagsHeld = 0;
   // The message id asked by the last command 163, and 1 until a command 164 marks it.
   uint32_t pendingMark = 0;
   uint8_t markPending = 0;

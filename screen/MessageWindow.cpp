@@ -37,6 +37,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "platform/Font.h"
+#include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
@@ -85,9 +86,8 @@ CMessageWindow::~CMessageWindow() = default;
 // --- history -----------------------------------------------------------------------------
 
 void CMessageWindow::LogText(const char* text) {
-  // Which speaker the voice belongs to comes from the voice prefixes; without them it is the
-  // default speaker.
-  const uint8_t voiceSpeaker = 0;
+  // The speaker the voice belongs to, by the voice prefixes.
+  const uint8_t voiceSpeaker = VoiceSpeakerOf(voiceName.data());
   if (logContinuation) {
     logContinuation = 0;
     // A continued line starts at its indent: spaces stand for it in the history.
@@ -423,9 +423,8 @@ CMessageWindow::Pass CMessageWindow::HandleCode(uint8_t code) {
       if (CScenarioEngine* e = Engine()) {
         e->StopVoice(0);
         e->PlayVoice(voiceName.data());
-        // Whether this speaker's voice plays is the player's switch per speaker; without the
-        // speakers' prefixes every voice counts as one the player hears.
-        e->ReplayVoice(1);
+        // The speaker's voice plays when the player's switch for that speaker is on.
+        if (ShouldPlayVoice(voiceName.data())) e->ReplayVoice(1);
       }
       return Pass::Continue;
     }
@@ -442,47 +441,7 @@ size_t CMessageWindow::StreamEnd() const {
 }
 
 size_t CMessageWindow::DecodeAt(size_t pos, RunChar* out) const {
-  const size_t end = StreamEnd();
-  out->length = 0;
-  bool prefix = false, escape = false;
-  size_t p = pos;
-  while (p < end && stream[p] != 0) {
-    const uint8_t b = stream[p];
-    if (b == 0x7F) {
-      prefix = true;
-      escape = false;
-      ++p;
-      continue;
-    }
-    if (b == 0x5C && !escape) {
-      ++p;
-      // Dropped before the run's end; otherwise the next byte is escaped.
-      if (p < end && stream[p] != 0) {
-        escape = true;
-        prefix = false;
-      }
-      continue;
-    }
-    ++p;
-    if (prefix) {
-      out->bytes[0] = static_cast<char>(b);
-      out->length = 1;
-    } else if (b >= 0x81) {
-      out->bytes[0] = static_cast<char>(b);
-      out->length = 1;
-      if (p < end && stream[p] != 0) {
-        out->bytes[1] = static_cast<char>(stream[p++]);
-        out->length = 2;
-      }
-    } else {
-      const CompactedChar& c = CompactionChar(b);
-      std::memcpy(out->bytes, c.bytes, c.length);
-      out->length = c.length;
-    }
-    break;
-  }
-  out->bytes[out->length] = 0;
-  return p - pos;
+  return DecodeRunChar(stream.data(), pos, StreamEnd(), out);
 }
 
 void CMessageWindow::Skip(size_t n) {
@@ -624,16 +583,21 @@ CMessageWindow::Pass CMessageWindow::PrintTextBuffer() {
   }
 }
 
-void CMessageWindow::OutputText() {
+bool CMessageWindow::CountDownDelay() {
   if (delay > 0) {
     const uint32_t now = GameClock();
     // Elapsed time, so that a clock wrap neither ends nor stops the wait.
     const int32_t passed = static_cast<int32_t>(now - lastClock);
     if (passed > 0) delay = passed >= delay ? 0 : delay - passed;
     lastClock = now;
-    return;
+    return true;
   }
   delay = IsSkipping() ? 0 : static_cast<int32_t>(charDelay);
+  return false;
+}
+
+void CMessageWindow::OutputText() {
+  if (CountDownDelay()) return;
   for (;;) {
     if (runState == 2) {
       if (PrintTextBuffer() == Pass::Stop) return;
@@ -676,7 +640,7 @@ void CMessageWindow::CloseText() {
   openModes &= static_cast<uint8_t>(~1);
   if (openModes & 2) {
     mode = 2;
-    // The choices are drawn again here once the window has them.
+    RedrawChoices();
     return;
   }
   mode = 0;
@@ -709,6 +673,10 @@ void CMessageWindow::CloseChoice() {
 
 void CMessageWindow::BeginClickWait() {
   outputState = output_state::kClickWait;
+  ShowWaitCursor();
+}
+
+void CMessageWindow::ShowWaitCursor() {
   // The wait cursor, unless a sound the scenario waits on plays: its own cursor stays.
   CSoundManager* manager = g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
   if (manager && manager->AnyWaitedSoundPlaying()) return;
@@ -842,9 +810,7 @@ void CMessageWindow::Update() {
   switch (outputState) {
     case output_state::kPrinting: OutputText(); break;
     case output_state::kClickWait: ClickWaitTick(); break;
-    case output_state::kLineStreams:
-      // Line streams advance here once the window prints them.
-      break;
+    case output_state::kLineStreams: LineStreamPass(); break;
     default: break;
   }
   if (shown && !updateRegion.IsEmpty()) {
@@ -867,7 +833,8 @@ bool CMessageWindow::NextUpdateIn(uint32_t* ms) const {
     soonest = due ? std::min(soonest, in) : in;
     due = true;
   };
-  if (outputState == output_state::kPrinting) take(delay > 0 ? static_cast<uint32_t>(delay) : 0);
+  if (outputState == output_state::kPrinting || outputState == output_state::kLineStreams)
+    take(delay > 0 ? static_cast<uint32_t>(delay) : 0);
   if (outputState == output_state::kClickWait && IsSkipping()) take(0);
   const CScenarioEngine* e = Engine();
   const bool skipping = e && (e->ctrlSkip || e->shiftSkip || SkipShown(SkipReadOnlyOption()));
@@ -883,7 +850,10 @@ bool CMessageWindow::NextUpdateIn(uint32_t* ms) const {
 void CMessageWindow::OnButtonDown(unsigned flags, int x, int y) {
   const plat::Point p{x, y};
   if (shown && visible && !slide.sliding) CButtonPanel::OnLButtonDown(flags, &p);
-  if (mode == 2) return;  // the choices take the press once the window has them
+  if (mode == 2) {
+    ChoicePress(x, y);
+    return;
+  }
   if (!shown || !visible) return;
   if (outputState == output_state::kPrinting || outputState == output_state::kLineStreams) {
     typewriter = 0;
@@ -898,7 +868,10 @@ void CMessageWindow::OnButtonDown(unsigned flags, int x, int y) {
 void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
   const plat::Point p{x, y};
   if (shown && visible) CScreenBase::OnLButtonUp(flags, &p);
-  if (mode == 2) return;
+  if (mode == 2) {
+    ChoiceRelease(x, y);
+    return;
+  }
   if (!mouseCaptured) return;
   const bool inside = x >= 0 && x < 640 && y >= 0 && y < 480;
   if (!inside && !(g_mainWnd && g_mainWnd->keyboardClick)) {
@@ -907,7 +880,7 @@ void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
   }
   if (shown && visible) {
     typewriter = 1;
-    if (outputState == output_state::kLineWait) outputState = output_state::kLineStreams;
+    if (outputState == output_state::kLineWait) ResumeLines();
     else if (outputState == output_state::kClickWait) ResumeOutput();
   }
   EndCursorOverride();
@@ -918,10 +891,21 @@ void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
 void CMessageWindow::HandleMouseMove(unsigned flags, int x, int y) {
   const plat::Point p{x, y};
   if (shown && visible) CScreenBase::OnMouseMove(flags, &p);
-  // In choice mode the hover follows the choices here once they exist; otherwise, with the
-  // left button up, the current cursor shows again.
-  if (!(flags & mouse_flags::kLeft))
+  if (mode == 2) {
+    ChoiceHover(flags, x, y);
+  } else if (!(flags & mouse_flags::kLeft)) {
     if (CCursorManager* c = Cursors()) c->ShowCurrentCursor();
+  }
 }
 
-void CMessageWindow::OnKey(int vk) { CScreenBase::OnKeyUp(vk, 1, 0); }
+void CMessageWindow::OnKey(int vk) {
+  CScreenBase::OnKeyUp(vk, 1, 0);
+  // Return takes the highlighted item of a running choice.
+  if (vk == plat::vk::Return && mode == 2 && choiceActivity != 0) {
+    for (int i = 0; i < kChoiceItems; ++i)
+      if (choices[static_cast<size_t>(i)].highlighted) {
+        chosenItem = i;
+        break;
+      }
+  }
+}

@@ -9,9 +9,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screen/BackLogWindow.h"
+#include "screen/ChoiceItem.h"
+#include "screen/RunChar.h"
 
 // What a window does each frame.
 namespace output_state {
@@ -27,6 +30,8 @@ class CMessageWindow : public CBackLogWindow {
   static constexpr int kRunBuffer = 128;
   static constexpr int kTextBuffer = 257;
   static constexpr int kLastLine = 160;
+  // The flag of a held left button in the mouse operations' flags.
+  static constexpr unsigned kLeftButtonFlag = 0x01;
 
   CMessageWindow();
   ~CMessageWindow() override;
@@ -60,6 +65,9 @@ class CMessageWindow : public CBackLogWindow {
   void CloseText();
   void CloseChoice();
   void BeginClickWait();
+  // The wait cursor (cursor id 0) lies over the default unless a sound the scenario waits on
+  // plays.
+  void ShowWaitCursor();
   void ResumeOutput();
   void EndOutput();
   void StopOutput();
@@ -115,8 +123,120 @@ class CMessageWindow : public CBackLogWindow {
   uint8_t mouseCaptured = 0;
   uint8_t logContinuation = 0;
 
+  // --- choices (MessageWindowChoice.cpp) -------------------------------------------------------
+  static constexpr int kChoiceItems = 32;
+  static constexpr int kChoiceLabels = 32;
+  // Choice mode opens with items 0..count-1 (at most 32); flag bits 1 draw the items, 2 centre
+  // them and the labels, 3 a bar behind each item.
+  void OpenChoice(int count, int flags);
+  // Items 32 and above are ignored; the rectangle is the text rectangle's origin plus (x, y).
+  void AddChoice(int item, const char* text, int x, int y, int width, int height);
+  // Items lose their present flag but keep their text and rectangle; labels are emptied.
+  void ClearChoices();
+  // The present items trade places in one cycle (every one moves when there are two or more).
+  void ShuffleChoices();
+  void AddButton(const char* text, int x, int y, int width, int height, uint32_t colour, uint32_t shadowColour);
+  void SetChoiceColors(uint32_t normalText, uint32_t normalShadow, uint32_t normalBar, uint32_t highlightText,
+                       uint32_t highlightShadow, uint32_t highlightBar);
+  // Mode (low two bits): 0 a mouse choice into `variable`, 1 a keyboard-only choice, 2 the
+  // choice stops, 3 the result is written into `variable` (-1 cancelled with the right
+  // button over the window, -2 nothing chosen).
+  void SetChoiceMode(int variable, int mode);
+  void DrawChoice(int item, bool highlighted);
+  void RedrawChoices();
+  // Mouse positions are client coordinates of the game window.
+  void ChoiceHover(unsigned flags, int x, int y);
+  void ChoicePress(int x, int y);
+  void ChoiceRelease(int x, int y);
+  void OnChoiceKey(int vk);
+  // The item an arrow key moves to from `current` (-1 none); -1 when there is none to go to.
+  int NearestChoice(int current, int vk) const;
+
+  std::array<ChoiceItem, kChoiceItems> choices{};
+  std::array<ButtonItem, kChoiceLabels> labels{};
+  uint8_t choiceCount = 0;
+  uint8_t drawItems = 0;
+  uint8_t centred = 0;
+  uint8_t barStyle = 0;
+  int32_t labelCount = 0;
+  // The colours of an item (red | green << 8 | blue << 16): plain and highlighted.
+  struct ChoiceLook {
+    uint32_t text = 0, bar = 0, shadow = 0;
+  };
+  ChoiceLook normalLook, highlightLook;
+  int32_t choiceActivity = 0;  // 0 none, 1 a mouse choice runs, 2 a keyboard-only choice
+  int32_t resultVariable = 0;
+  int32_t chosenItem = -2;   // -2 none
+  int32_t pressedItem = -1;  // -1 none
+  int32_t hoverItem = -1;    // the last item under the pointer, -1 none
+
+  // --- voices per speaker (MessageWindowVoice.cpp) -----------------------------------------------
+  static constexpr int kSpeakers = 255;
+  // Speakers 0-254; a null prefix is ignored.
+  void AddVoicePrefix(int speaker, const char* prefix);
+  void ClearVoicePrefixes(int speaker);
+  // Whether a voice of this name may play by the player's switches per speaker.
+  bool ShouldPlayVoice(const char* name) const;
+  // The speaker of the first prefix that matches the name, else the default speaker.
+  uint8_t VoiceSpeakerOf(const char* name) const;
+
+  std::array<std::vector<std::string>, kSpeakers> voicePrefixes;
+  uint8_t defaultSpeaker = 0;
+
+  // --- line streams (MessageWindowLines.cpp) -------------------------------------------------------
+  static constexpr int kLines = 32;
+  // Line 0-31 gets its stream (copied); other numbers are ignored. A window that is not shown
+  // ends the scenario command at once.
+  void SetLineStream(int line, const uint8_t* data, int length);
+  // Starts the main stream (copied) that drives the lines.
+  void PrintLines(const uint8_t* data, int length);
+  // One pass, once a frame in output state 3.
+  void LineStreamPass();
+  // A click in the line wait: the lines go on, on a new page when one was done.
+  void ResumeLines();
+  // The lines and the main stream are dropped (the scenario they came from is gone).
+  void ClearLineStreams();
+
+  struct LineStream {
+    std::vector<uint8_t> stream;
+    size_t pos = 0;
+    uint8_t state = 0;  // 0 reading codes, 1 in a text run, 2 printing a named string
+    int32_t x = 0, y = 0;
+    int32_t start = 0;  // x where the line restarts after a break
+    std::string named;  // the named string being printed (state 2)
+    size_t namedPos = 0;
+    uint8_t waiting = 0;  // printed its character for this frame
+    uint8_t done = 0;     // ended (code 0x06 or the right edge); waits for the page to turn
+    std::string text;     // drawn since the last logging, for the history
+    bool HasBytes() const { return pos < stream.size(); }
+  };
+  std::array<LineStream, kLines> lines;
+  std::vector<uint8_t> mainStream;
+  size_t mainPos = 0;
+  uint8_t linesStarted = 0;
+  uint8_t linePageBreakPending = 0;
+
  private:
   enum class Pass { Continue, Stop };
+  // Choices: the first item of 0..count-1 whose rectangle holds the window point; count when
+  // none.
+  int ChoiceAt(int x, int y) const;
+  // The area an item's drawing covers (its bar in bar style), window coordinates.
+  plat::Rect ChoiceArea(int item) const;
+  void SetChoiceHighlight(int item, bool on);
+  void TakeCapture();
+  // Line streams.
+  enum class LineStep { Progress, Idle };
+  LineStep ReadLineCodes(LineStream& line);
+  LineStep PrintLine(LineStream& line);
+  // Draws one character of the line; false when the line became done at the right edge.
+  bool DrawLineChar(LineStream& line, const char* bytes, int length, bool single);
+  bool ReadMainCodes();
+  void EndLineVisit();
+  void LogLines();
+  void BeginLineWait();
+  // The delay step of a pass: true while it still runs (the pass then ends).
+  bool CountDownDelay();
   // Text mode opens: the layout from the text rectangle, no speaker yet.
   void BeginTextMode();
   // Bytes of the stream still to read (never past its end).
@@ -130,10 +250,6 @@ class CMessageWindow : public CBackLogWindow {
   Pass RunClosed();
   Pass PrintTextBuffer();
   void EndMessage();
-  struct RunChar {
-    char bytes[3];
-    int length;  // 0: none (the run ends there)
-  };
   // Decodes the next character of a run at stream position `pos` (its 0x7F and 0x5C markers
   // included) without consuming; the bytes it takes, 0 at the run's end.
   size_t DecodeAt(size_t pos, RunChar* out) const;

@@ -79,6 +79,27 @@ class CMessageWindowSet {
   void SetHistoryLineGap(int gap);
   void SetHistoryMargins(int first, int second);
 
+  // --- choices, line streams and voices (MessageWindowSetChoices.cpp) ----------------------------
+  // Arrow keys and Return of a choice, to the current window.
+  void OnChoiceKey(int vk);
+  // Every window drops its line streams (the scenario they were copied from is replaced).
+  void ClearLineStreams();
+  // The window opening a choice becomes the current one.
+  void OpenChoice(int window, int count, int flags);
+  void SetLineStream(int window, int line, const uint8_t* stream, int length);
+  void PrintLines(int window, const uint8_t* stream, int length);
+  void AddChoice(int window, int item, const char* text, int x, int y, int width, int height);
+  void ClearChoices(int window);
+  void ShuffleChoices(int window);
+  void AddButton(int window, const char* text, int x, int y, int width, int height, uint32_t colour,
+                 uint32_t shadowColour);
+  void SetChoiceMode(int window, int variable, int mode);
+  void SetChoiceColors(int window, uint32_t normalText, uint32_t normalShadow, uint32_t normalBar,
+                       uint32_t highlightText, uint32_t highlightShadow, uint32_t highlightBar);
+  // Window 0's voice prefixes and default speaker.
+  void AddVoicePrefix(int speaker, const char* prefix);
+  void SetDefaultSpeaker(int speaker);
+
   uint8_t currentWindow = 0;
 
   struct HistoryLayout {

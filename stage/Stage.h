@@ -222,6 +222,22 @@ class CStage {
   void CloseAllChoices();
   // 1 as soon as a window is shown, else 2 when one is hidden by the player, else 0.
   int GetMessageWindowsVisibility() const;
+  // Choices, line streams and voices per speaker.
+  void OnChoiceKey(int vk);
+  void ClearLineStreams();
+  void OpenChoice(int window, int count, int flags);
+  void SetLineStream(int window, int line, const uint8_t* stream, int length);
+  void PrintLines(int window, const uint8_t* stream, int length);
+  void AddChoice(int window, int item, const char* text, int x, int y, int width, int height);
+  void ClearChoices(int window);
+  void ShuffleChoices(int window);
+  void AddButton(int window, const char* text, int x, int y, int width, int height, uint32_t colour,
+                 uint32_t shadowColour);
+  void SetChoiceMode(int window, int variable, int mode);
+  void SetChoiceColors(int window, uint32_t normalText, uint32_t normalShadow, uint32_t normalBar,
+                       uint32_t highlightText, uint32_t highlightShadow, uint32_t highlightBar);
+  void AddVoicePrefix(int speaker, const char* prefix);
+  void SetDefaultSpeaker(int speaker);
 
   // --- screen capture and thumbnails (StageThumbnail.cpp) --------------------------------
   // A copy of what the player sees: the displayed page with the message windows, on a new

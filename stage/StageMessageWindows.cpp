@@ -32,8 +32,12 @@ void CStage::ResetMessageWindowButtons(const plat::Point* point) {
 void CStage::OnMessageKey(int vk) {
   if (messageWindows) messageWindows->OnKey(vk);
 }
-// The forwarders of the choices, the line streams and the voice prefixes join these with the
-// window operations they reach.
+void CStage::OnChoiceKey(int vk) {
+  if (messageWindows) messageWindows->OnChoiceKey(vk);
+}
+void CStage::ClearLineStreams() {
+  if (messageWindows) messageWindows->ClearLineStreams();
+}
 
 bool CStage::CreateMessageWindow(int window, const char* frame, const char* buttons, const char* buttonMask,
                                  const char* icons, const char* autoPicture, const char* skipPicture) {
@@ -154,4 +158,44 @@ int CStage::GetMessageWindowsVisibility() const {
     if (v == 2) hidden = true;
   }
   return hidden ? 2 : 0;
+}
+
+// --- choices, line streams and voices per speaker ------------------------------------------
+
+void CStage::OpenChoice(int window, int count, int flags) {
+  if (messageWindows) messageWindows->OpenChoice(window, count, flags);
+}
+void CStage::SetLineStream(int window, int line, const uint8_t* stream, int length) {
+  if (messageWindows) messageWindows->SetLineStream(window, line, stream, length);
+}
+void CStage::PrintLines(int window, const uint8_t* stream, int length) {
+  if (messageWindows) messageWindows->PrintLines(window, stream, length);
+}
+void CStage::AddChoice(int window, int item, const char* text, int x, int y, int width, int height) {
+  if (messageWindows) messageWindows->AddChoice(window, item, text, x, y, width, height);
+}
+void CStage::ClearChoices(int window) {
+  if (messageWindows) messageWindows->ClearChoices(window);
+}
+void CStage::ShuffleChoices(int window) {
+  if (messageWindows) messageWindows->ShuffleChoices(window);
+}
+void CStage::AddButton(int window, const char* text, int x, int y, int width, int height, uint32_t colour,
+                       uint32_t shadowColour) {
+  if (messageWindows) messageWindows->AddButton(window, text, x, y, width, height, colour, shadowColour);
+}
+void CStage::SetChoiceMode(int window, int variable, int mode) {
+  if (messageWindows) messageWindows->SetChoiceMode(window, variable, mode);
+}
+void CStage::SetChoiceColors(int window, uint32_t normalText, uint32_t normalShadow, uint32_t normalBar,
+                             uint32_t highlightText, uint32_t highlightShadow, uint32_t highlightBar) {
+  if (messageWindows)
+    messageWindows->SetChoiceColors(window, normalText, normalShadow, normalBar, highlightText, highlightShadow,
+                                    highlightBar);
+}
+void CStage::AddVoicePrefix(int speaker, const char* prefix) {
+  if (messageWindows) messageWindows->AddVoicePrefix(speaker, prefix);
+}
+void CStage::SetDefaultSpeaker(int speaker) {
+  if (messageWindows) messageWindows->SetDefaultSpeaker(speaker);
 }

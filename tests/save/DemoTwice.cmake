@@ -1,5 +1,6 @@
 # Plays the demo twice with the headless runner on one fresh copy of its game folder: the first
-# run finds no progress kept in the save file (no flag 120), the second one finds it.
+# run finds no progress kept in the save file (no flag 120), the second one finds it. A click
+# every 1.5 s reads the story's click waits.
 # cmake -DTOOL=veltharn-tool -DDEMO=demo-folder -DWORK=scratch-folder -P DemoTwice.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

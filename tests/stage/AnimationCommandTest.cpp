@@ -185,6 +185,8 @@ TEST(AnimationCommandTest, ThePlayersMouseDragsAndClicksTheView) {
     e.type = type;
     e.button = button;
     e.pos = pos;
+    // The window reads the pointer where it is when a move arrives.
+    h.platform.window.SetCursorPos(pos);
     h.platform.events.Push(e);
     PumpFor(h, 5);
   };
