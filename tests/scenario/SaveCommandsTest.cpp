@@ -70,7 +70,8 @@ TEST_F(SaveCommandsTest, EverySubCommandOfSaveDataRunsAndTheStoryGoesOn) {
       "SetVariable 1, 1\nEnd");
   EXPECT_EQ(Var(1), 1);
   EXPECT_FALSE(Engine().IsStopped());
-  EXPECT_TRUE(Boxes().empty());
+  // Slot 5 is empty: its load tells the player so, and the story goes on.
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"No saved data"});
 }
 
 TEST_F(SaveCommandsTest, TheDateAndTimeOfASlotOrOfNowGoIntoVariables) {
