@@ -43,7 +43,7 @@ class IFont {
   virtual ~IFont() = default;
 
   virtual const FontSpec& Spec() const = 0;
-  // Cell height (the spec's height) and the part of it above the baseline, in pixels.
+  // Cell height (FontSpec's height) and the part of it above the baseline, in pixels.
   virtual int CellHeight() const = 0;
   virtual int Ascent() const = 0;
   // The advance of one byte alone, in pixels: the width its text extent gives.
@@ -61,7 +61,7 @@ class IFont {
 class IFontService {
  public:
   virtual ~IFontService() = default;
-  // A new font for the spec, or null when no face can be loaded.
+  // A new font for `spec`, or null when no face can be loaded.
   virtual std::unique_ptr<IFont> CreateFont(const FontSpec& spec) = 0;
 };
 
