@@ -62,6 +62,18 @@ bool AppHarness::RunUntilEnd(int maxPasses) {
   return false;
 }
 
+void AppHarness::QueueClick(uint32_t at, int x, int y, uint32_t hold) {
+  plat::Event down;
+  down.type = plat::EventType::ButtonDown;
+  down.button = 1;
+  down.pos = plat::Point{x, y};
+  plat::Event up = down;
+  up.type = plat::EventType::ButtonUp;
+  platform.window.cursor = down.pos;
+  platform.events.PushAt(at, down);
+  platform.events.PushAt(at + hold, up);
+}
+
 void AppHarness::AwayBetween(uint32_t from, uint32_t to) {
   plat::Event off;
   off.type = plat::EventType::ActivateApp;

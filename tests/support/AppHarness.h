@@ -27,6 +27,9 @@ class AppHarness {
   bool RunUntilEnd(int maxPasses = 100000);
   // Runs `passes` message-loop passes.
   void Pump(int passes);
+  // Queues a left-button press at (x, y) at `at` ms of the clock and its release `hold` ms
+  // later, with the pointer there.
+  void QueueClick(uint32_t at, int x, int y, uint32_t hold = 40);
   // Queues the player's leaving the game at `from` ms of the clock and coming back at `to`.
   void AwayBetween(uint32_t from, uint32_t to);
   // Runs passes until `done` holds (true) or the loop ends or `maxPasses` have run (false).
