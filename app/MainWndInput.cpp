@@ -278,9 +278,9 @@ void CMainWnd::HandleKeyForBacklog(int key) {
   else if (key == plat::vk::Home) TryOpenBacklog(1);
 }
 
-void CMainWnd::TryOpenBacklog(int /*argument*/) {
+void CMainWnd::TryOpenBacklog(int argument) {
   if (!backlogAllowed || !stage || !stage->HasHistory() || quitting || !engine || engine->HasScenarioEnded()) return;
-  // The message history screen opens here once the system screens exist.
+  OpenBacklog(argument);
 }
 
 // --- keys ----------------------------------------------------------------------------------

@@ -672,6 +672,17 @@ int CScreenBase::MeasureString(int slot, const char* text, int size, int spacing
   return surface && stage ? stage->MeasureText(surface, text, size, spacing) : 0;
 }
 
+bool CScreenBase::DrawHistoryText(int page, int x, int y, int slot, int baseSize, uint32_t firstColour,
+                                  uint32_t secondColour, int spacing, int gap) {
+  CSurface* surface = SlotSurface(slot);
+  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  if (!surface || !stage) return false;
+  plat::Rect r{0, 0, 0, 0};
+  stage->RenderHistoryPage(page, x, y, surface, &r, baseSize, firstColour, secondColour, spacing, gap);
+  if (IsScreenSlot(slot) && r.right > r.left && r.bottom > r.top) AddDirtyRect(r.left, r.top, r.right, r.bottom);
+  return true;
+}
+
 // --- movers --------------------------------------------------------------------------------
 
 int CScreenBase::FindFreeMover() const {

@@ -198,7 +198,10 @@ class CScreenBase {
   bool DrawString(int slot, int x, int y, const char* text, uint8_t smooth, int size, uint32_t colour);
   // The text's width in the stage font of `size`; 0 for a bad or empty slot.
   int MeasureString(int slot, const char* text, int size, int spacing);
-  // The history page's text drawing (DrawHistoryText) joins here with the history screen.
+  // A page of message window 0's history drawn into the slot at (x, y) with the history's
+  // drawing values; on a screen slot the rectangle drawn joins the dirty rectangle.
+  bool DrawHistoryText(int page, int x, int y, int slot, int baseSize, uint32_t firstColour, uint32_t secondColour,
+                       int spacing, int gap);
 
   // --- hit mask and navigation ---------------------------------------------------------------
   bool LoadHitMask(const std::string& name);

@@ -14,6 +14,7 @@
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
 #include "stage/Stage.h"
+#include "sysscreen/BacklogScreen.h"
 #include "sysscreen/ConfirmScreen.h"
 #include "sysscreen/LoadScreen.h"
 #include "sysscreen/OptionScreen.h"
@@ -63,13 +64,13 @@ CScreenManager::~CScreenManager() {
 }
 
 bool CScreenManager::Init() {
-  // In id order; the options, message-history and title screens take their slots (0, 5, 6)
-  // here as they come to exist, and an empty slot counts as a screen that could not be made.
+  // In id order; an empty slot counts as a screen that could not be made.
   screens[system_screen::kOptions] = std::make_unique<COptionScreen>();
   screens[system_screen::kSave] = std::make_unique<CSaveScreen>();
   screens[system_screen::kLoad] = std::make_unique<CLoadScreen>();
   screens[system_screen::kConfirm] = std::make_unique<CConfirmScreen>();
   screens[system_screen::kSystemMenu] = std::make_unique<CSystemMenuScreen>();
+  screens[system_screen::kBacklog] = std::make_unique<CBacklogScreen>();
   screens[system_screen::kTitle] = std::make_unique<CTitleScreen>();
   auto strip = std::make_unique<CSurface>();
   if (!strip->Create32(kThumbnailWidth, kThumbnailHeight * kThumbnailSlots, 0)) return false;
