@@ -10,6 +10,7 @@
 #include "app/ChoiceRegion.h"
 #include "app/KeyState.h"
 #include "app/RegionNeighbours.h"
+#include "popup/PopupSelectWnd.h"
 #include "popup/PopupSettings.h"
 #include "platform/Events.h"
 #include "platform/Thread.h"
@@ -284,6 +285,8 @@ class CMainWnd {
 
   // --- the popup windows' settings: what commands 16-20 and 34-36 set for them ----------------
   PopupSettings popupSettings;
+  // The popup choice window, kept on its settings record (commands 16-20 reach it).
+  CPopupSelectWnd popupChoice{popupSettings.choice};
 
   // --- fields ----------------------------------------------------------------------------
   uint8_t created = 0;

@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "popup/PopupSelectWnd.h"
 #include "popup/PopupSettings.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
@@ -30,6 +31,12 @@ bool PopupPicture(const std::string& name, int* width, int* height) {
   picture->GetSize(width, height);
   return true;
 }
+
+// The popup window object a command's window number reaches: the choice window for 5 and
+// above; the text windows are configured through their settings records.
+CPopupSelectWnd* PopupChoice(int window) {
+  return g_mainWnd && window >= PopupSettings::kTextWindows ? &g_mainWnd->popupChoice : nullptr;
+}
 }  // namespace
 
 // --- the popup windows -----------------------------------------------------------------------
@@ -46,7 +53,13 @@ int CScenarioEngine::CmdSetPopupWindow() {
     p.SetPosition(x, y);
     if (!(flagBits & 8)) p.MoveTo(x, y);
   }
-  if (flagBits & 4) p.Resize(w, h);
+  if (flagBits & 4) {
+    if (CPopupSelectWnd* choice = PopupChoice(window)) {
+      choice->Resize(w, h);
+    } else {
+      p.Resize(w, h);
+    }
+  }
   p.commandFlag = flagBits & 16 ? 0 : 1;
   return 1;
 }
@@ -58,6 +71,10 @@ int CScenarioEngine::CmdLoadPopupFrame() {
   ReadName(name);
   EndCommand();
   if (operandFault || !g_mainWnd) return 1;
+  if (CPopupSelectWnd* choice = PopupChoice(window)) {
+    if (!choice->LoadFrame(style, name, g_mainWnd->pictureArchive.get())) stopped = 1;
+    return 1;
+  }
   PopupSettings::Window& p = g_mainWnd->popupSettings.ForCommand(window);
   p.frameStyle = 2;
   p.frameName.clear();
@@ -77,6 +94,10 @@ int CScenarioEngine::CmdSetSelectIconPicture() {
   ReadName(name);
   EndCommand();
   if (operandFault || !g_mainWnd) return 1;
+  if (CPopupSelectWnd* choice = PopupChoice(window)) {
+    if (!choice->SetIconPicture(name, cellSize, g_mainWnd->pictureArchive.get())) stopped = 1;
+    return 1;
+  }
   PopupSettings::Window& p = g_mainWnd->popupSettings.ForCommand(window);
   p.iconPicture.clear();
   int w = 0, h = 0;
@@ -95,6 +116,10 @@ int CScenarioEngine::CmdSetSelectItemIcon() {
   const int32_t row = ReadValue(), x = ReadValue(), y = ReadValue();
   EndCommand();
   if (operandFault || !g_mainWnd || item >= PopupSettings::kItems) return 1;
+  if (CPopupSelectWnd* choice = PopupChoice(window)) {
+    choice->SetItemIcon(item, row, x, y);
+    return 1;
+  }
   g_mainWnd->popupSettings.ForCommand(window).itemIcons[item] = PopupSettings::Window::ItemIcon{1, row, x, y};
   return 1;
 }

@@ -321,15 +321,6 @@ class CScenarioEngine {
   uint32_t GetPlayTime();
   void PausePlayTimer(bool pause);
 
-  // --- slot copies and marks (save/SlotSaveLoad.cpp) -------------------------------------
-  // A record written as SaveSlot writes it, with the thumbnail of `page` (-1 the displayed
-  // page).
-  bool SaveSlotOfPage(int32_t slot, int32_t page);
-  void CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count, int32_t mode);
-  void CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count);
-  void MarkUsedSlots(int32_t firstTarget, int32_t firstSlot, int32_t count, int32_t mode);
-  void StoreNewestSlot(int32_t variable);
-
   struct PlayTimer {
     uint8_t running = 0;
     uint8_t paused = 0;
