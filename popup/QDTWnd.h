@@ -31,7 +31,7 @@ class CQDTWnd {
   bool BuildFrame(uint8_t style, const std::string& name, std::unique_ptr<CSurface> picture);
   // A picture frame keeps its size; a tiled one is rebuilt at the size brought to whole tiles;
   // with no frame yet the size is kept for the next tiled frame.
-  bool Resize(int width, int height);
+  virtual bool Resize(int width, int height);
   void SetPosition(int x, int y) { settings.SetPosition(x, y); }
   void MoveTo(int x, int y) { settings.MoveTo(x, y); }
   void SetMovable(bool on) { settings.SetMovable(on); }

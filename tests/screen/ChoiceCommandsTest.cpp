@@ -110,9 +110,12 @@ TEST(PopupCommandsTest, AMissingPictureStopsTheStoryAndTextWindowCommandsRefuseT
   }
 }
 
-TEST(PopupCommandsTest, TheChoiceWindowBuildsItsFrameIconStripAndItems) {
+TEST(PopupCommandsTest, TheWindowsBuildTheirFramesIconStripsItemsAndBuffers) {
   Story s(
       "SetPopupWindow 5, 0, 0, 100, 70, 4\n"
+      "SetWaitIcon 1, \"FRAME\"\n"
+      "AllocPopupText 1, 3\n"
+      "LoadPopupFrame 2, 0, \"FRAME\"\n"
       "LoadPopupFrame 5, 1, \"FRAME\"\n"
       "SetSelectIconPicture 6, 16, \"FRAME\"\n"
       "SetSelectItemIcon 5, 2, 1, 10, 20\n"
@@ -133,6 +136,11 @@ TEST(PopupCommandsTest, TheChoiceWindowBuildsItsFrameIconStripAndItems) {
   EXPECT_EQ(choice.items[2].y, 20);
   EXPECT_EQ(g_mainWnd->popupSettings.choice.itemIcons[2].present, 1);
   EXPECT_EQ(g_mainWnd->popupSettings.text[0].itemIcons[2].present, 0);
+  const CPopupMessageWnd& text = g_mainWnd->popupText[1];
+  EXPECT_EQ(text.WaitIconFrames(), 600 / 16);
+  EXPECT_EQ(text.textLines, 6) << "two buffer lines a text line";
+  EXPECT_EQ(text.TextBuffer().size(), 6u * 256);
+  EXPECT_EQ(g_mainWnd->popupText[2].Width(), 600) << "a picture frame: the picture's size";
 }
 
 }  // namespace
