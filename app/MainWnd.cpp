@@ -442,6 +442,7 @@ void CMainWnd::PauseOrResume(bool resume) {
     if (cdPlayer) cdPlayer->Pause(true);
     if (moviePlayer) moviePlayer->Pause();
     if (engine) engine->PausePlayTimer(true);
+    popupChoice.ResetItemStates();
     // While the game is inactive the mixer lines carry the user's own levels.
     if (mixer) {
       mixer->ApplyStored(0, false);
@@ -604,7 +605,7 @@ void CMainWnd::OnCommand(int id) {
 
 // The key, button and mouse handlers are in MainWndInput.cpp.
 
-void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
+void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t /*lparam*/) {
   switch (message) {
     case WM_CD_FADE_DONE:
       if (cdPlayer) cdPlayer->Stop();

@@ -10,6 +10,9 @@
 #include "app/ChoiceRegion.h"
 #include "app/KeyState.h"
 #include "app/RegionNeighbours.h"
+#include "popup/PopupBackLogWnd.h"
+#include "popup/PopupMessageWnd.h"
+#include "popup/PopupSelectWnd.h"
 #include "popup/PopupSettings.h"
 #include "platform/Events.h"
 #include "platform/Thread.h"
@@ -284,6 +287,14 @@ class CMainWnd {
 
   // --- the popup windows' settings: what commands 16-20 and 34-36 set for them ----------------
   PopupSettings popupSettings;
+  // The popup choice window, kept on its settings record (commands 16-20 reach it).
+  CPopupSelectWnd popupChoice{popupSettings.choice};
+  // The popup history and the five popup text windows that log into it.
+  CPopupBackLogWnd popupHistory;
+  CPopupMessageWnd popupText[PopupSettings::kTextWindows]{
+      CPopupMessageWnd(popupSettings.text[0], &popupHistory), CPopupMessageWnd(popupSettings.text[1], &popupHistory),
+      CPopupMessageWnd(popupSettings.text[2], &popupHistory), CPopupMessageWnd(popupSettings.text[3], &popupHistory),
+      CPopupMessageWnd(popupSettings.text[4], &popupHistory)};
 
   // --- fields ----------------------------------------------------------------------------
   uint8_t created = 0;

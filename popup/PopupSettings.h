@@ -1,7 +1,7 @@
 // What the scenario has set for the popup game windows: five popup text windows (0-4) and the
-// popup choice window. The windows themselves are built on these records; until then the
-// records are all there is of them, and they follow the rules the windows keep for an object
-// without a window of its own (positions, movability, frame sizes).
+// popup choice window. The window objects (CQDTWnd and its derived windows) keep their
+// position, movability, size and frame style here and follow the rules for an object without a
+// window of its own (positions, movability, frame sizes).
 #pragma once
 #include <array>
 #include <cstdint>

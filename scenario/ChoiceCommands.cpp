@@ -5,6 +5,8 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "popup/PopupMessageWnd.h"
+#include "popup/PopupSelectWnd.h"
 #include "popup/PopupSettings.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
@@ -21,14 +23,11 @@ uint32_t Colour(int32_t red, int32_t green, int32_t blue) {
          static_cast<uint32_t>(blue & 0xFF) << 16;
 }
 
-// A popup window's picture, loaded as the window will load it (the archive reports a missing
-// one); its size, or false.
-bool PopupPicture(const std::string& name, int* width, int* height) {
-  if (!g_mainWnd || !g_mainWnd->pictureArchive) return false;
-  std::unique_ptr<CSurface> picture = g_mainWnd->pictureArchive->LoadPicture(name, false);
-  if (!picture) return false;
-  picture->GetSize(width, height);
-  return true;
+// The popup window a command's window number reaches: text window w below 5, else the choice
+// window.
+CPopupSelectWnd& PopupWindow(int window) {
+  if (window < PopupSettings::kTextWindows) return g_mainWnd->popupText[window];
+  return g_mainWnd->popupChoice;
 }
 }  // namespace
 
@@ -40,14 +39,14 @@ int CScenarioEngine::CmdSetPopupWindow() {
   const uint8_t flagBits = ReadByte();
   EndCommand();
   if (operandFault || !g_mainWnd) return 1;
-  PopupSettings::Window& p = g_mainWnd->popupSettings.ForCommand(window);
+  CPopupSelectWnd& p = PopupWindow(window);
   if (flagBits & 1) p.SetMovable(true);
   if (flagBits & 2) {
     p.SetPosition(x, y);
     if (!(flagBits & 8)) p.MoveTo(x, y);
   }
   if (flagBits & 4) p.Resize(w, h);
-  p.commandFlag = flagBits & 16 ? 0 : 1;
+  p.settings.commandFlag = flagBits & 16 ? 0 : 1;
   return 1;
 }
 
@@ -58,15 +57,7 @@ int CScenarioEngine::CmdLoadPopupFrame() {
   ReadName(name);
   EndCommand();
   if (operandFault || !g_mainWnd) return 1;
-  PopupSettings::Window& p = g_mainWnd->popupSettings.ForCommand(window);
-  p.frameStyle = 2;
-  p.frameName.clear();
-  int w = 0, h = 0;
-  if (!PopupPicture(name, &w, &h)) {
-    stopped = 1;
-    return 1;
-  }
-  p.SetFrame(style, name, w, h);
+  if (!PopupWindow(window).LoadFrame(style, name, g_mainWnd->pictureArchive.get())) stopped = 1;
   return 1;
 }
 
@@ -77,15 +68,7 @@ int CScenarioEngine::CmdSetSelectIconPicture() {
   ReadName(name);
   EndCommand();
   if (operandFault || !g_mainWnd) return 1;
-  PopupSettings::Window& p = g_mainWnd->popupSettings.ForCommand(window);
-  p.iconPicture.clear();
-  int w = 0, h = 0;
-  if (!PopupPicture(name, &w, &h)) {
-    stopped = 1;
-    return 1;
-  }
-  p.iconPicture = name;
-  p.iconCellSize = cellSize;
+  if (!PopupWindow(window).SetIconPicture(name, cellSize, g_mainWnd->pictureArchive.get())) stopped = 1;
   return 1;
 }
 
@@ -94,8 +77,8 @@ int CScenarioEngine::CmdSetSelectItemIcon() {
   const uint8_t item = ReadByte();
   const int32_t row = ReadValue(), x = ReadValue(), y = ReadValue();
   EndCommand();
-  if (operandFault || !g_mainWnd || item >= PopupSettings::kItems) return 1;
-  g_mainWnd->popupSettings.ForCommand(window).itemIcons[item] = PopupSettings::Window::ItemIcon{1, row, x, y};
+  if (operandFault || !g_mainWnd) return 1;
+  PopupWindow(window).SetItemIcon(item, row, x, y);
   return 1;
 }
 
@@ -106,14 +89,7 @@ int CScenarioEngine::CmdSetWaitIcon() {
   EndCommand();
   // Only the five popup text windows have a wait icon.
   if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
-  PopupSettings::Window& p = g_mainWnd->popupSettings.text[window];
-  int w = 0, h = 0;
-  if (!PopupPicture(name, &w, &h)) {
-    stopped = 1;
-    return 1;
-  }
-  p.waitIcon = name;
-  p.waitIconFrames = static_cast<uint16_t>(w / 16);
+  if (!g_mainWnd->popupText[window].SetWaitIcon(name, g_mainWnd->pictureArchive.get())) stopped = 1;
   return 1;
 }
 
@@ -123,14 +99,11 @@ int CScenarioEngine::CmdSetWaitIconPos() {
   const uint8_t frameNumber = ReadByte();
   EndCommand();
   if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
-  PopupSettings::Window& p = g_mainWnd->popupSettings.text[window];
+  CPopupMessageWnd& p = g_mainWnd->popupText[window];
   if (frameNumber != 0) {
-    p.waitIconX = x;
-    p.waitIconY = y;
-    p.waitIconFrame = frameNumber;
+    p.SetWaitIconPos(x, y, frameNumber);
   } else {
-    p.waitIcon.clear();
-    p.waitIconFrames = 0;
+    p.ClearWaitIcon();
   }
   return 1;
 }
@@ -141,7 +114,7 @@ int CScenarioEngine::CmdAllocPopupText() {
   EndCommand();
   if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
   // Two buffer lines a text line.
-  g_mainWnd->popupSettings.text[window].textLines = 2 * lineCount;
+  if (!g_mainWnd->popupText[window].AllocTextBuffer(2 * lineCount)) stopped = 1;
   return 1;
 }
 

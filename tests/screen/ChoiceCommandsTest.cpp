@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/MainWnd.h"
+#include "resource/Surface.h"
 #include "screen/StoryFixture.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
@@ -106,6 +108,39 @@ TEST(PopupCommandsTest, AMissingPictureStopsTheStoryAndTextWindowCommandsRefuseT
       EXPECT_TRUE(g_mainWnd->popupSettings.choice.waitIcon.empty());
     }
   }
+}
+
+TEST(PopupCommandsTest, TheWindowsBuildTheirFramesIconStripsItemsAndBuffers) {
+  Story s(
+      "SetPopupWindow 5, 0, 0, 100, 70, 4\n"
+      "SetWaitIcon 1, \"FRAME\"\n"
+      "AllocPopupText 1, 3\n"
+      "LoadPopupFrame 2, 0, \"FRAME\"\n"
+      "LoadPopupFrame 5, 1, \"FRAME\"\n"
+      "SetSelectIconPicture 6, 16, \"FRAME\"\n"
+      "SetSelectItemIcon 5, 2, 1, 10, 20\n"
+      "SetSelectItemIcon 5, 40, 1, 10, 20\n"
+      "SetVariable 1, 1\nHalt\n");
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.RunUntilState(255));
+  EXPECT_EQ(s.Var(1), 1);
+  const CPopupSelectWnd& choice = g_mainWnd->popupChoice;
+  EXPECT_EQ(choice.FrameStyle(), 1);
+  ASSERT_NE(choice.Canvas(), nullptr);
+  EXPECT_EQ(choice.Canvas()->Width(), 96) << "the size given before, brought to whole tiles";
+  EXPECT_EQ(choice.Canvas()->Height(), 60);
+  EXPECT_NE(choice.IconStrip(), nullptr);
+  EXPECT_EQ(choice.iconCellSize, 16);
+  EXPECT_EQ(choice.items[2].present, 1);
+  EXPECT_EQ(choice.items[2].iconRow, 1);
+  EXPECT_EQ(choice.items[2].y, 20);
+  EXPECT_EQ(g_mainWnd->popupSettings.choice.itemIcons[2].present, 1);
+  EXPECT_EQ(g_mainWnd->popupSettings.text[0].itemIcons[2].present, 0);
+  const CPopupMessageWnd& text = g_mainWnd->popupText[1];
+  EXPECT_EQ(text.WaitIconFrames(), 600 / 16);
+  EXPECT_EQ(text.textLines, 6) << "two buffer lines a text line";
+  EXPECT_EQ(text.TextBuffer().size(), 6u * 256);
+  EXPECT_EQ(g_mainWnd->popupText[2].Width(), 600) << "a picture frame: the picture's size";
 }
 
 }  // namespace
