@@ -61,6 +61,8 @@ class CQDTWnd {
   int32_t fontSize = 16;
   uint8_t shadow = 0;
   uint8_t paintedByHistory = 0;
+  // The popup history's drawn page, shown instead of the canvas while paintedByHistory is set.
+  const CSurface* historyPage = nullptr;
 
  protected:
   // Copies the frame surface into the canvas.
