@@ -36,7 +36,8 @@ constexpr int kCmdWindowMode = 32804;
 plat::IWindow* Window() { return plat::Sys().window; }
 }  // namespace
 
-CMainWnd::CMainWnd() = default;
+// The popup history shows its pages inside popup text window 0.
+CMainWnd::CMainWnd() { popupHistory.textWindow = &popupText[0]; }
 
 // The engine objects go in the window's fixed order, each reset here rather than left to the
 // members' destructors: an object that goes later (the screen manager's screens stop their

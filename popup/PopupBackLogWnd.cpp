@@ -5,8 +5,16 @@
 #include <cstdio>
 
 #include "app/ByteUtils.h"
+#include "app/GameApp.h"
+#include "resource/Surface.h"
 
-CPopupBackLogWnd::CPopupBackLogWnd() { ResetLines(); }
+CPopupBackLogWnd::CPopupBackLogWnd(CQDTWnd* textWindow)
+    : textWindow(textWindow),
+      makeFont([](int size) { return MakeCurrentSlotFont(size, 400, false); }) {
+  ResetLines();
+}
+
+CPopupBackLogWnd::~CPopupBackLogWnd() = default;
 
 void CPopupBackLogWnd::ResetLines() {
   column = 0;
