@@ -23,6 +23,7 @@ void CPopupBackLogWnd::ResetLines() {
   dirty = 0;
   pendingPageStart = 0;
   currentPage = pageBase = lastPage = 0;
+  renderedPage = -1;  // the drawn page no longer matches the lines
   pageStarts.clear();
   for (PopupHistoryLine& line : lines) line = PopupHistoryLine{};
 }
