@@ -94,7 +94,13 @@ template <typename Start>
 bool CScreenManager::OpenScreen(int id, Start start) {
   // The stack holds at most kStackSize screens: one more is refused.
   if (top >= kStackSize - 1) return false;
-  if (!IsAnyScreenOpen() && !CaptureGameFrame()) return false;
+  if (!IsAnyScreenOpen()) {
+    if (!CaptureGameFrame()) return false;
+    // Screens that closed in this frame are popped only by the next update: a screen the story
+    // opens before then starts a stack of its own. Left below it, their entries would keep the
+    // ended stack's flags (a game loaded, a return to the title) set while the new one runs.
+    if (top >= 0) EndClosedStack();
+  }
   bool result = true;
   CScreenBase* screen = screens[static_cast<size_t>(id)].get();
   if (screen && !screen->active) {
@@ -154,8 +160,7 @@ bool CScreenManager::Update(uint32_t ms) {
     return true;
   }
   // The last screen has closed: the game takes over again.
-  if (CLoadScreen* load = LoadScreen()) load->gameLoaded = 0;
-  if (auto* options = static_cast<COptionScreen*>(GetScreen(system_screen::kOptions))) options->returningToTitle = 0;
+  ClearStackFlags();
   if (g_mainWnd) {
     if (g_mainWnd->engine) g_mainWnd->engine->FlushAdvanceInput();
     if (plat::IEvents* events = plat::Sys().events) {
@@ -168,6 +173,17 @@ bool CScreenManager::Update(uint32_t ms) {
     g_mainWnd->InvalidateAndUpdate(ScreenRect);
   }
   return false;
+}
+
+void CScreenManager::ClearStackFlags() {
+  if (CLoadScreen* load = LoadScreen()) load->gameLoaded = 0;
+  if (auto* options = static_cast<COptionScreen*>(GetScreen(system_screen::kOptions))) options->returningToTitle = 0;
+}
+
+void CScreenManager::EndClosedStack() {
+  stack.fill(-1);
+  top = -1;
+  ClearStackFlags();
 }
 
 void CScreenManager::PollJoystick(uint32_t ms) {

@@ -133,4 +133,9 @@ class CScreenManager {
   // Sound channels 35-40 let go once they have stopped with no screen open.
   void ReleaseStoppedSounds();
   CLoadScreen* LoadScreen() const;
+  // The flags that live as long as a stack: the load screen's game loaded and the options
+  // screen's returning to title.
+  void ClearStackFlags();
+  // Drops the entries of screens that have all closed but are not popped yet, and their flags.
+  void EndClosedStack();
 };

@@ -3,15 +3,8 @@
 # answer and the place each run took in the choice scene: the clicks answer the second item and
 # take the bridge (region 3), the keys answer the first item and take the west field (region 1).
 # cmake -DTOOL=veltharn-tool -DDEMO=demo-folder -DWORK=scratch-folder -P DemoChoices.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(GLOB entries ${DEMO}/*)
-foreach(entry ${entries})
-  get_filename_component(name ${entry} NAME)
-  if(NOT name STREQUAL "PELIDRAV.SAV")
-    file(COPY ${entry} DESTINATION ${WORK})
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/CopyDemo.cmake)
+copy_demo(${DEMO} ${WORK})
 set(keys "")
 foreach(t RANGE 1000 300000 1500)
   math(EXPR ret "${t} + 700")

@@ -33,16 +33,25 @@ constexpr plat::Point kConfirmYes{250, 268}, kConfirmNo{390, 268};
 class DemoScreensFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A later volume of the scenario archive starts the demo at its message-window story.
+    StartDemo("CallScenario \"SCREENS\"\nEnd\n");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunUntil([this] { return Waiting(); }, 100000)) << "the story never waited for a click";
+  }
+  // Starts the built demo on a copy of its folder; a non-empty `start` becomes the START of a
+  // later volume of the scenario archive, which the demo's own START then gives way to.
+  void StartDemo(const std::string& start) {
     const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
     ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
+    story.reset();  // one program at a time: the last one's end uninstalls the platform
     story = std::make_unique<screentest::Story>("Halt");
     story->h.CopyGame(demo.string());
-    // A later volume of the scenario archive starts the demo at its message-window story.
-    const auto start = tool::scn::Assemble("CallScenario \"SCREENS\"\nEnd\n");
-    ASSERT_TRUE(start.ok);
-    story->h.folder.Write("ISF1/START.ISF", std::string(start.file.begin(), start.file.end()));
+    if (!start.empty()) {
+      const auto assembled = tool::scn::Assemble(start);
+      ASSERT_TRUE(assembled.ok);
+      story->h.folder.Write("ISF1/START.ISF", std::string(assembled.file.begin(), assembled.file.end()));
+    }
     ASSERT_TRUE(story->Start());
-    ASSERT_TRUE(RunUntil([this] { return Waiting(); }, 100000)) << "the story never waited for a click";
   }
   // The story's message window has shown its first page and waits for a click.
   bool Waiting() {
