@@ -292,7 +292,10 @@ void CSystemSetupPage::Frame(plat::IDialogControls& ui, int top) {
     PutVoiceLevel(voiceLevel);
     modified = true;
   }
-  if (ui.Button("Test##voice", at(182, 90, 40, 14), e.voiceTest, false)) OnVoiceTest();
+  if (ui.Button("Test##voice", at(182, 90, 40, 14), e.voiceTest, false)) {
+    OnVoiceTest();
+    modified = true;
+  }
   if (ui.CheckBox("Sound effects", at(15, 112, 55, 10), effects, e.effectCheck)) {
     effectOn = effects ? 1 : 0;
     PutEffectSwitch(effectOn != 0, effectLevel);
@@ -303,7 +306,10 @@ void CSystemSetupPage::Frame(plat::IDialogControls& ui, int top) {
     PutEffectLevel(effectLevel);
     modified = true;
   }
-  if (ui.Button("Test##effects", at(182, 110, 40, 14), e.effectTest, false)) OnEffectTest();
+  if (ui.Button("Test##effects", at(182, 110, 40, 14), e.effectTest, false)) {
+    OnEffectTest();
+    modified = true;
+  }
   if (ui.CheckBox("BGM", at(15, 132, 55, 10), music, e.musicCheck)) {
     musicOn = music ? 1 : 0;
     PutMusicSwitch(musicOn != 0, musicLevel, false);

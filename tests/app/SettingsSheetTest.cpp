@@ -6,6 +6,9 @@
 #include "app/MainWnd.h"
 #include "audio/SoundSystem.h"
 #include "platform/Random.h"
+#include "screen/MessageWindow.h"
+#include "screen/MessageWindowSet.h"
+#include "stage/Stage.h"
 #include "save/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
@@ -303,6 +306,27 @@ TEST(SettingsSoundTest, TheEffectSwitchStopsAndRestartsLoopingEffects) {
     EXPECT_EQ(g.M().IsChannelPlaying(5), s.playingAfter);
     EXPECT_EQ(g.E().GetChannelState(5), s.stateAfter);
     EXPECT_EQ(App()->effectOn, s.effectOnAfter);
+  }
+}
+
+TEST(SettingsSoundTest, OkGivesTheTextSpeedToTheWindowWhileTheTextIsDelayed) {
+  struct {
+    const char* name;
+    int delayOn;
+    uint32_t delayAfter;  // ms a character of window 0
+  } cases[] = {{"text delayed", 1, 0}, {"text not delayed", 0, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsSoundGame g;
+    ASSERT_TRUE(g.Start("CreateMessageWindow 0, 0, \"FRAME\"\nSetTextSpeed 0, " + std::to_string(c.delayOn)));
+    CMessageWindow* window = g_mainWnd->stage->messageWindows->Window(0);
+    ASSERT_NE(window, nullptr);
+    window->charDelay = 16;
+    g.host().Drag("speed", 1.0);
+    g.host().Click("OK");
+    g.Open();
+    EXPECT_EQ(App()->textSpeed, 0);
+    EXPECT_EQ(window->charDelay, c.delayAfter);
   }
 }
 
