@@ -23,6 +23,13 @@ COptionPageDef* CMyPropertyPage4::Page() const {
   return page_ >= 0 && page_ < static_cast<int>(pages.size()) ? pages[page_].get() : nullptr;
 }
 
+void CMyPropertyPage4::ForEachGroup(const std::function<void(int, const COptionGroupDef*)>& visit) const {
+  const COptionPageDef* p = Page();
+  if (!p) return;
+  for (int g = 0; g < kGroups; ++g)
+    if (const COptionGroupDef* group = p->Group(g)) visit(g, group);
+}
+
 std::string CMyPropertyPage4::Caption() const {
   const COptionPageDef* p = Page();
   return p ? p->title : "";
@@ -87,12 +94,8 @@ void CMyPropertyPage4::OnInitDialog() {
   groupBoxes = {};
   modified = false;
   Layout();
-  const COptionPageDef* p = Page();
-  if (!p) return;
   CVariableStore& vars = engine_.Variables();
-  for (int g = 0; g < kGroups; ++g) {
-    const COptionGroupDef* group = p->Group(g);
-    if (!group) continue;
+  ForEachGroup([&](int g, const COptionGroupDef* group) {
     int selected = -1;
     for (int i = 0; i < kItems; ++i) {
       const COptionItemDef* item = group->Item(i);
@@ -126,7 +129,7 @@ void CMyPropertyPage4::OnInitDialog() {
       }
     }
     if (selected >= 0) items[g][selected].selected = true;
-  }
+  });
 }
 
 void CMyPropertyPage4::Frame(plat::IDialogControls& ui, int top) {
@@ -175,12 +178,8 @@ void CMyPropertyPage4::Frame(plat::IDialogControls& ui, int top) {
 }
 
 void CMyPropertyPage4::OnOK() {
-  const COptionPageDef* p = Page();
-  if (!p) return;
   CVariableStore& vars = engine_.Variables();
-  for (int g = 0; g < kGroups; ++g) {
-    const COptionGroupDef* group = p->Group(g);
-    if (!group) continue;
+  ForEachGroup([&](int g, const COptionGroupDef* group) {
     for (int i = 0; i < kItems; ++i) {
       const COptionItemDef* item = group->Item(i);
       if (!item) continue;
@@ -215,6 +214,6 @@ void CMyPropertyPage4::OnOK() {
       }
       if (v) *v = value;
     }
-  }
+  });
   modified = false;
 }

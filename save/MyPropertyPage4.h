@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 class CScenarioEngine;
 class COptionPageDef;
+class COptionGroupDef;
 
 class CMyPropertyPage4 {
  public:
@@ -45,6 +47,8 @@ class CMyPropertyPage4 {
  private:
   COptionPageDef* Page() const;
   void Layout();
+  // Calls `visit` with the slot and the group of each group the page defines.
+  void ForEachGroup(const std::function<void(int, const COptionGroupDef*)>& visit) const;
 
   CScenarioEngine& engine_;
   int page_;

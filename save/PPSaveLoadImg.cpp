@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
+#include "save/SaveFileLayout.h"
 
 namespace {
 
@@ -17,33 +18,7 @@ constexpr int kThumbHeight = 72;
 }  // namespace
 
 CPPSaveLoadImg::CPPSaveLoadImg(CScenarioEngine& engine, uint8_t modeIn, int page, const CSurface* thumbnails)
-    : mode(modeIn), pageIndex(page), engine_(engine), thumbnails_(thumbnails) {}
-
-void CPPSaveLoadImg::ReadSlotDirectory() {
-  for (int k = 0; k < kSlots; ++k) {
-    const int slot = pageIndex * kSlots + k;
-    times[k] = {};
-    infos[k] = {};
-    used[k] = engine_.ReadSlotTime(slot, &times[k]);
-    if (used[k] && !engine_.ReadSlotInfo(slot, &infos[k])) infos[k] = {};
-  }
-}
-
-void CPPSaveLoadImg::OnInitDialog() {
-  ReadSlotDirectory();
-  selected = -1;
-  if (mode == kSave) {
-    selected = 0;
-  } else {
-    for (int k = 0; k < kSlots && selected < 0; ++k)
-      if (used[k]) selected = k;
-  }
-}
-
-void CPPSaveLoadImg::OnSetActive() {
-  ReadSlotDirectory();
-  if (mode == kLoad) modified = false;
-}
+    : CSaveLoadSlotPage(engine, modeIn, page, save_file::kRecordInfo), thumbnails_(thumbnails) {}
 
 void CPPSaveLoadImg::SelectSlot(int k) {
   if (k < 0 || k >= kSlots || k == selected) return;

@@ -37,6 +37,8 @@ inline constexpr uint32_t kThumbnailBytes = 96 * 72 * 3;
 inline constexpr uint32_t kInfoBytes = 320;
 inline constexpr uint32_t kRecordTrailerBytes = 48;
 inline constexpr uint32_t kRecordFixedBytes = kRecordFlags + kRecordTrailerBytes;  // 21160
+// The text-only record has no thumbnail block: its caption follows the time.
+inline constexpr uint32_t kTextRecordInfo = kTimeBytes;
 // The smallest record: one flag byte, no variables.
 inline constexpr uint32_t kRecordMinBytes = kRecordFixedBytes + 1;
 

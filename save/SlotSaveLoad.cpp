@@ -117,37 +117,76 @@ uint32_t CScenarioEngine::GetSlotBlockOffset(int32_t slot, uint8_t kind) const {
 
 bool CScenarioEngine::SaveSlot(int32_t slot) { return SaveSlotOfPage(slot, -1); }
 
-bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
+bool WriteSlotRecord(CScenarioEngine& engine, int32_t slot, const std::vector<uint8_t>& dib) {
   if (slot < 0 || slot >= kSlotCount) return false;
   CSystemSaveFile* file = TheSaveFile();
   const int64_t length = file ? file->Length() : -1;
   const SavePiece piece = file ? file->Piece(slot) : SavePiece{};
   // The file must hold the directory up to this slot's entry, and a record it names must lie
   // within the file.
-  bool saved = false;
-  if (length >= 0 && kDirectoryOffset + uint64_t{kDirEntrySize} * static_cast<uint64_t>(slot) <= uint64_t(length) &&
-      piece.state != SavePieceState::PastEnd) {
-    CMemoryStoreFile record;
-    uint8_t time[kTimeBytes];
-    SystemTimeToBytes(plat::Sys().clock ? plat::Sys().clock->LocalTime() : plat::SystemTime{}, time);
-    record.Write(time, sizeof time);
-    std::vector<uint8_t> dib;
-    if (!MakeThumbnailDib(dib, nullptr, kBitmapInfoBytes + kThumbnailBytes, page)) {
-      // Without a thumbnail the record keeps the one it had.
-      dib.assign(kBitmapInfoBytes + kThumbnailBytes, 0);
-      ReadRecordPart(slot, kRecordBitmapInfo, dib);
-    }
-    record.Write(dib.data(), dib.size());
-    record.Write(saveInfo.title, sizeof saveInfo.title);
-    record.Write(saveInfo.comment, sizeof saveInfo.comment);
-    flags->Write(record);
-    variables->Write(record);
-    const uint8_t trailer[kRecordTrailerBytes] = {};
-    record.Write(trailer, sizeof trailer);
-    PieceWrite how;
-    how.headerFirst = true;
-    saved = file->WritePiece(slot, record.bytes.data(), record.bytes.size(), how);
+  if (length < 0 || kDirectoryOffset + uint64_t{kDirEntrySize} * static_cast<uint64_t>(slot) > uint64_t(length) ||
+      piece.state == SavePieceState::PastEnd)
+    return false;
+  CMemoryStoreFile record;
+  uint8_t time[kTimeBytes];
+  SystemTimeToBytes(plat::Sys().clock ? plat::Sys().clock->LocalTime() : plat::SystemTime{}, time);
+  record.Write(time, sizeof time);
+  if (!dib.empty()) record.Write(dib.data(), dib.size());
+  record.Write(engine.saveInfo.title, sizeof engine.saveInfo.title);
+  record.Write(engine.saveInfo.comment, sizeof engine.saveInfo.comment);
+  engine.Flags().Write(record);
+  engine.Variables().Write(record);
+  const uint8_t trailer[kRecordTrailerBytes] = {};
+  record.Write(trailer, sizeof trailer);
+  PieceWrite how;
+  how.headerFirst = true;
+  return file->WritePiece(slot, record.bytes.data(), record.bytes.size(), how);
+}
+
+bool ReadSlotRecord(CScenarioEngine& engine, int32_t slot, uint32_t infoAt) {
+  if (!IsSlotUsed(slot)) return false;
+  const CSystemSaveFile* file = TheSaveFile();
+  const SavePiece piece = file->Piece(slot);
+  if (!piece.Readable() || piece.Room() < infoAt) return false;
+  // Everything from the caption on, read before any store changes: a read error leaves the
+  // story as it was.
+  std::vector<uint8_t> bytes(kInfoBytes + static_cast<size_t>(engine.Flags().ByteCount()) +
+                             4 * static_cast<size_t>(engine.Variables().Count()));
+  const int64_t got = file->ReadPiece(slot, infoAt, bytes.data(), bytes.size());
+  if (got < 0) return false;
+  bytes.resize(static_cast<size_t>(got));
+  CMemoryStoreFile in(std::move(bytes));
+  SaveInfoBlock info = engine.saveInfo;
+  uint8_t caption[kInfoBytes];
+  const size_t n = in.Read(caption, sizeof caption);
+  std::memcpy(&info, caption, std::min(n, sizeof info));
+  engine.SetSaveInfo(info);
+  engine.Flags().Read(in);
+  engine.Variables().Read(in);
+  return true;
+}
+
+bool ReadSlotCaption(int32_t slot, uint32_t infoAt, SaveInfoBlock* out) {
+  const CSystemSaveFile* file = TheSaveFile();
+  if (!out || !file || !IsSlotUsed(slot)) return false;
+  uint8_t bytes[kInfoBytes] = {};
+  if (file->ReadPiece(slot, infoAt, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes)) return false;
+  std::memcpy(out->title, bytes, SaveInfoBlock::kHalfBytes);
+  std::memcpy(out->comment, bytes + SaveInfoBlock::kHalfBytes, SaveInfoBlock::kHalfBytes);
+  out->title[SaveInfoBlock::kHalfBytes - 1] = 0;
+  out->comment[SaveInfoBlock::kHalfBytes - 1] = 0;
+  return true;
+}
+
+bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
+  if (slot < 0 || slot >= kSlotCount) return false;
+  std::vector<uint8_t> dib;
+  if (!MakeThumbnailDib(dib, nullptr, kBitmapInfoBytes + kThumbnailBytes, page)) {
+    // Without a thumbnail the record keeps the one it had.
+    dib.assign(kBitmapInfoBytes + kThumbnailBytes, 0);
+    ReadRecordPart(slot, kRecordBitmapInfo, dib);
   }
+  const bool saved = WriteSlotRecord(*this, slot, dib);
   if (!saved) PlainStopBox(kSaveFailed);
   return saved;
 }
@@ -158,28 +197,7 @@ bool CScenarioEngine::LoadSlot(int32_t slot) {
     return true;
   }
   waitComplete = 0;
-  const CSystemSaveFile* file = TheSaveFile();
-  const SavePiece piece = file->Piece(slot);
-  bool loaded = false;
-  if (piece.Readable() && piece.Room() >= kRecordInfo) {
-    // Everything from the caption on, read before any store changes: a read error leaves the
-    // story as it was, and a record cut short fills the stores as far as it reaches.
-    std::vector<uint8_t> bytes(kInfoBytes + static_cast<size_t>(flags->ByteCount()) +
-                               4 * static_cast<size_t>(variables->Count()));
-    const int64_t got = file->ReadPiece(slot, kRecordInfo, bytes.data(), bytes.size());
-    if (got >= 0) {
-      bytes.resize(static_cast<size_t>(got));
-      CMemoryStoreFile in(std::move(bytes));
-      SaveInfoBlock info = saveInfo;
-      uint8_t caption[kInfoBytes];
-      const size_t n = in.Read(caption, sizeof caption);
-      std::memcpy(&info, caption, std::min(n, sizeof info));
-      SetSaveInfo(info);
-      flags->Read(in);
-      variables->Read(in);
-      loaded = true;
-    }
-  }
+  const bool loaded = ReadSlotRecord(*this, slot, kRecordInfo);
   // The player's option values win over the loaded variables, loaded or not.
   ApplyOptionValues();
   if (!loaded) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+class CScenarioEngine;
 class CSurface;
+struct SaveInfoBlock;
 
 #include "platform/Clock.h"
 
@@ -33,3 +35,18 @@ bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t si
 // Writes the 20736 bytes of a thumbnail (blue, green, red, top row first) into the 72 rows of
 // a 32-bit surface from `firstRow` on as blue, green, red, 0.
 void PutThumbnailRows(const uint8_t* pixels, CSurface& surface, int firstRow);
+
+// A slot record holds the saved time, the thumbnail block (or none: the text-only record),
+// the save caption, the flags, the variables and 48 closing bytes. `infoAt` is where the
+// caption of the record's layout starts (save_file::kRecordInfo or save_file::kTextRecordInfo).
+//
+// Writes the slot's record with the local time, `dib` as its thumbnail block (empty: none) and
+// the engine's caption and stores. False when the file cannot take it; the slot keeps the
+// record it had.
+bool WriteSlotRecord(CScenarioEngine& engine, int32_t slot, const std::vector<uint8_t>& dib);
+// Reads a used slot's caption, flags and variables into the engine; false when the record
+// cannot be read, and the engine is then as it was. A record cut short fills the stores as
+// far as it reaches.
+bool ReadSlotRecord(CScenarioEngine& engine, int32_t slot, uint32_t infoAt);
+// The caption of a used slot's record; false when it cannot be read whole.
+bool ReadSlotCaption(int32_t slot, uint32_t infoAt, SaveInfoBlock* out);

@@ -2,19 +2,49 @@
 #include "save/SystemSetupPage.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/GameApp.h"
+#include "app/MainWnd.h"
+#include "audio/CdAudio.h"
+#include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
+#include "platform/Random.h"
+#include "resource/ArchiveFile.h"
+#include "resource/ArchiveSet.h"
 #include "scenario/ScenarioEngine.h"
+#include "stage/Stage.h"
 
 namespace {
 
-constexpr int kVoiceChannel = 32;
-constexpr int kMusicChannel = 33;
-constexpr int kEffectTestChannel = 34;
-constexpr int kEffectChannels = 32;  // 0-31
+constexpr int kVoiceChannel = SoundChannel::kVoice;
+constexpr int kMusicChannel = SoundChannel::kMusic;
+constexpr int kEffectTestChannel = SoundChannel::kSettingsTest;
+constexpr int kEffectChannels = SoundChannel::kLastEffect + 1;  // 0-31
 // The sound groups' switches: voice, effects, music.
 constexpr int kVoiceGroup = 0, kEffectGroup = 1, kMusicGroup = 2;
+// The settings switches of the two tests.
+constexpr int kVoiceTestSwitch = 4, kEffectTestSwitch = 5;
+// The mixer's music lines: the synthesizer and the CD group.
+constexpr int kMixerSynth = 1, kMixerCd = 2;
+constexpr const char* kEffectTestName = "SETEST";
+constexpr const char* kVoiceTestName = "VTEST";
+constexpr int kVoiceTestVariants = 7;  // VTEST0 .. VTEST6
+constexpr const char* kEffectLoadFailed = "Loading sound effects files has failed.";
+constexpr const char* kVoiceLoadFailed = "Loading voice files has failed.";
+
+CSoundSystem* SoundSystem() { return g_mainWnd ? g_mainWnd->soundSystem.get() : nullptr; }
+CMixerControl* Mixer() { return g_mainWnd ? g_mainWnd->mixer.get() : nullptr; }
+CCdAudio* CdPlayer() { return g_mainWnd ? g_mainWnd->GetCdPlayer() : nullptr; }
+
+// Loads the archive's open entry into `channel` and closes the entry; false when it was not
+// loaded.
+bool LoadOpenEntry(CArchiveSet* archive, CArchiveFile* entry, int channel) {
+  const bool loaded = SoundSystem()->LoadSound(entry, static_cast<uint32_t>(entry->EntrySize()), channel);
+  if (archive) archive->CloseEntry();
+  return loaded;
+}
 
 }  // namespace
 
@@ -29,9 +59,30 @@ CSystemSetupPage::CSystemSetupPage(CGameApp& app, CSoundManager* sound, CScenari
   musicLevel = app.musicLevel;
   effectLevel = app.effectLevel;
   voiceLevel = app.voiceLevel;
-  // The effect test sound is not loaded: the test is unavailable.
-  switches[5] = 0;
+  LoadEffectTest();
   OnInitDialog();
+}
+
+CSystemSetupPage::~CSystemSetupPage() {
+  if (!sound_) return;
+  if (effectTested) {
+    sound_->StopChannel(kEffectTestChannel, false);
+    sound_->ReleaseChannel(kEffectTestChannel);
+  }
+  if (voiceTested) sound_->StopChannel(kVoiceChannel, false);
+}
+
+void CSystemSetupPage::LoadEffectTest() {
+  CArchiveFile* entry = sound_ && SoundSystem() ? g_mainWnd->OpenSoundEffectEntry(kEffectTestName, true) : nullptr;
+  if (!entry) {
+    switches[kEffectTestSwitch] = 0;
+    return;
+  }
+  if (!LoadOpenEntry(g_mainWnd->effectArchive.get(), entry, kEffectTestChannel)) {
+    g_mainWnd->ShowMessageBox(kEffectLoadFailed, 0);
+    switches[kEffectTestSwitch] = 0;
+    app_.settingsSwitches[kEffectTestSwitch] = 0;
+  }
 }
 
 CSystemSetupPage::Enabled CSystemSetupPage::Enabling() {
@@ -57,10 +108,10 @@ CSystemSetupPage::Enabled CSystemSetupPage::Enabling() {
     default: e.musicSlider = e.musicCheck = false; break;
   }
   e.effectSlider = s && effectOn && group[kEffectGroup];
-  e.effectTest = e.effectSlider && switches[5];
+  e.effectTest = e.effectSlider && switches[kEffectTestSwitch];
   e.effectCheck = s && group[kEffectGroup];
   e.voiceSlider = voiceOn && group[kVoiceGroup] && voiceArchive;
-  e.voiceTest = e.voiceSlider && switches[4];
+  e.voiceTest = e.voiceSlider && switches[kVoiceTestSwitch];
   e.voiceCheck = s && group[kVoiceGroup] && voiceArchive;
   return e;
 }
@@ -89,23 +140,76 @@ void CSystemSetupPage::OnInitDialog() {
   modified = false;
 }
 
-void CSystemSetupPage::OnMusicLevel() {
-  musicLevel = static_cast<uint8_t>(std::min(musicPosition_, 255));
-  if (sound_) sound_->SetChannelLevel(kMusicChannel, musicLevel);
+// --- the sound as the settings ask -------------------------------------------------------------
+
+void CSystemSetupPage::PutMusicLevel(uint8_t level) {
+  if (CMixerControl* mixer = Mixer())
+    for (int line : {kMixerSynth, kMixerCd}) mixer->SetLevel(line, level);
+  if (sound_) sound_->SetChannelLevel(kMusicChannel, level);
 }
 
-void CSystemSetupPage::OnEffectLevel() {
-  effectLevel = static_cast<uint8_t>(std::min(effectPosition_, 255));
+void CSystemSetupPage::PutEffectLevel(uint8_t level) {
   if (!sound_) return;
   for (int ch = 0; ch < kEffectChannels; ++ch)
-    if (!sound_->IsFadingOut(ch)) sound_->SetChannelLevel(ch, effectLevel);
-  sound_->SetChannelLevel(kEffectTestChannel, effectLevel);
+    if (!sound_->IsFadingOut(ch)) sound_->SetChannelLevel(ch, level);
+  sound_->SetChannelLevel(kEffectTestChannel, level);
 }
 
-void CSystemSetupPage::OnVoiceLevel() {
-  voiceLevel = static_cast<uint8_t>(std::min(voicePosition_, 255));
-  if (sound_ && sound_->IsChannelPlaying(kVoiceChannel)) sound_->SetChannelLevel(kVoiceChannel, voiceLevel);
+void CSystemSetupPage::PutVoiceLevel(uint8_t level) {
+  if (sound_ && sound_->IsChannelPlaying(kVoiceChannel)) sound_->SetChannelLevel(kVoiceChannel, level);
 }
+
+void CSystemSetupPage::ResumeMusic(uint8_t level) {
+  if (!engine_ || !engine_->IsMusicPlaying()) return;
+  const bool loop = engine_->GetMusicLoop() != 0;
+  if (engine_->GetMusicSource() == CScenarioEngine::kMusicStream && sound_) {
+    if (sound_->IsChannelPlaying(kMusicChannel)) return;
+    // The stream was stopped (or never started while the music was off): it is opened anew
+    // from the music archive by the name the engine keeps.
+    engine_->CloseMusicEntry();
+    if (!engine_->LoadStreamMusic(1)) return;
+    sound_->SetChannelLevel(kMusicChannel, level);
+    sound_->PlayChannel(kMusicChannel, loop, false);
+  } else if (engine_->GetMusicSource() == CScenarioEngine::kMusicCd) {
+    if (CMixerControl* mixer = Mixer()) mixer->SetLevel(kMixerCd, level);
+    CCdAudio* cd = CdPlayer();
+    if (cd && !cd->IsOpen()) cd->Play();
+  }
+}
+
+void CSystemSetupPage::PutMusicSwitch(bool on, uint8_t level, bool stopCd) {
+  // The music mutes follow the switch, as the music commands set them.
+  if (sound_) sound_->MuteMusic(!on);
+  if (CMixerControl* mixer = Mixer()) mixer->SetCdMute(!on);
+  if (on) {
+    ResumeMusic(level);
+    return;
+  }
+  if (sound_) sound_->StopChannel(kMusicChannel, false);
+  if (stopCd)
+    if (CCdAudio* cd = CdPlayer()) cd->Stop();
+}
+
+void CSystemSetupPage::PutEffectSwitch(bool on, uint8_t level) {
+  if (!sound_) return;
+  sound_->MuteEffects(!on);
+  for (int ch = 0; ch < kEffectChannels; ++ch) {
+    if (on) {
+      if (sound_->IsLooping(ch) && !sound_->IsChannelPlaying(ch) && !sound_->IsFadingOut(ch)) {
+        sound_->SetChannelLevel(ch, level);
+        sound_->ReplayIfLooping(ch);
+        if (engine_) engine_->SetChannelState(ch, 2);
+      }
+    } else {
+      if (sound_->IsLooping(ch)) sound_->StopLooping(ch);
+      else sound_->StopChannel(ch, false);
+      if (engine_) engine_->SetChannelState(ch, 0);
+    }
+  }
+  if (!on) sound_->StopChannel(kEffectTestChannel, false);
+}
+
+// --- the live controls -------------------------------------------------------------------------
 
 void CSystemSetupPage::OnModeText() {
   mode = Mode::Text;
@@ -120,35 +224,33 @@ void CSystemSetupPage::OnModeVoice(bool withText) {
   voiceOn = 1;
 }
 
-void CSystemSetupPage::OnMusicSwitch() {
-  // Switching the music back on while the scenario plays it is left to the next music command.
-  if (!musicOn && sound_) sound_->StopChannel(kMusicChannel, false);
-}
-
-void CSystemSetupPage::OnEffectSwitch() {
-  if (!sound_) return;
-  for (int ch = 0; ch < kEffectChannels; ++ch) {
-    if (effectOn) {
-      if (sound_->IsLooping(ch) && !sound_->IsChannelPlaying(ch) && !sound_->IsFadingOut(ch)) {
-        sound_->SetChannelLevel(ch, effectLevel);
-        sound_->ReplayIfLooping(ch);
-        if (engine_) engine_->SetChannelState(ch, 2);
-      }
-    } else {
-      if (sound_->IsLooping(ch)) sound_->StopLooping(ch);
-      else sound_->StopChannel(ch, false);
-      if (engine_) engine_->SetChannelState(ch, 0);
-    }
-  }
-  if (!effectOn) sound_->StopChannel(kEffectTestChannel, false);
-}
-
 void CSystemSetupPage::OnVoiceSwitch() {
   if (voiceOn) {
     if (mode == Mode::Text) OnModeVoice(app_.messageMode != 1);
   } else {
     OnModeText();
   }
+}
+
+void CSystemSetupPage::OnEffectTest() {
+  effectTested = 1;
+  if (!sound_) return;
+  sound_->SetChannelLevel(kEffectTestChannel, effectLevel);
+  sound_->PlayChannel(kEffectTestChannel, false, false);
+}
+
+void CSystemSetupPage::OnVoiceTest() {
+  voiceTested = 1;
+  if (!sound_ || !SoundSystem()) return;
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%d", kVoiceTestName, plat::Random() % kVoiceTestVariants);
+  CArchiveFile* entry = g_mainWnd->OpenVoiceEntry(name, true);
+  if (!entry || !LoadOpenEntry(g_mainWnd->voiceArchive.get(), entry, kVoiceChannel)) {
+    g_mainWnd->ShowMessageBox(kVoiceLoadFailed, 0);
+    return;
+  }
+  sound_->SetChannelLevel(kVoiceChannel, voiceLevel);
+  sound_->PlayChannel(kVoiceChannel, false, false);
 }
 
 void CSystemSetupPage::Frame(plat::IDialogControls& ui, int top) {
@@ -186,37 +288,46 @@ void CSystemSetupPage::Frame(plat::IDialogControls& ui, int top) {
     modified = true;
   }
   if (ui.Slider("voice", at(72, 90, 105, 14), voicePosition_, 0, 256, e.voiceSlider)) {
-    OnVoiceLevel();
+    voiceLevel = static_cast<uint8_t>(std::min(voicePosition_, 255));
+    PutVoiceLevel(voiceLevel);
     modified = true;
   }
-  // The test sounds are not offered: their buttons stay disabled.
-  ui.Button("Test##voice", at(182, 90, 40, 14), e.voiceTest, false);
+  if (ui.Button("Test##voice", at(182, 90, 40, 14), e.voiceTest, false)) {
+    OnVoiceTest();
+    modified = true;
+  }
   if (ui.CheckBox("Sound effects", at(15, 112, 55, 10), effects, e.effectCheck)) {
     effectOn = effects ? 1 : 0;
-    OnEffectSwitch();
+    PutEffectSwitch(effectOn != 0, effectLevel);
     modified = true;
   }
   if (ui.Slider("effects", at(72, 110, 105, 14), effectPosition_, 0, 256, e.effectSlider)) {
-    OnEffectLevel();
+    effectLevel = static_cast<uint8_t>(std::min(effectPosition_, 255));
+    PutEffectLevel(effectLevel);
     modified = true;
   }
-  ui.Button("Test##effects", at(182, 110, 40, 14), e.effectTest, false);
+  if (ui.Button("Test##effects", at(182, 110, 40, 14), e.effectTest, false)) {
+    OnEffectTest();
+    modified = true;
+  }
   if (ui.CheckBox("BGM", at(15, 132, 55, 10), music, e.musicCheck)) {
     musicOn = music ? 1 : 0;
-    OnMusicSwitch();
+    PutMusicSwitch(musicOn != 0, musicLevel, false);
     modified = true;
   }
   if (ui.Slider("music", at(72, 130, 105, 14), musicPosition_, 0, 256, e.musicSlider)) {
-    OnMusicLevel();
+    musicLevel = static_cast<uint8_t>(std::min(musicPosition_, 255));
+    PutMusicLevel(musicLevel);
     modified = true;
   }
 }
 
+// --- OK and Cancel -----------------------------------------------------------------------------
+
 void CSystemSetupPage::OnOK() {
-  if (sound_) {
-    if (app_.voiceOn && !voiceOn) sound_->StopChannel(kVoiceChannel, false);
-    if (app_.musicOn && !musicOn) sound_->StopChannel(kMusicChannel, false);
-  }
+  if (sound_ && app_.voiceOn && !voiceOn) sound_->StopChannel(kVoiceChannel, false);
+  if ((app_.effectOn != 0) != (effectOn != 0)) PutEffectSwitch(effectOn != 0, effectLevel);
+  if ((app_.musicOn != 0) != (musicOn != 0)) PutMusicSwitch(musicOn != 0, musicLevel, true);
   app_.voiceOn = voiceOn;
   app_.effectOn = effectOn;
   app_.musicOn = musicOn;
@@ -225,13 +336,16 @@ void CSystemSetupPage::OnOK() {
   app_.voiceLevel = voiceLevel;
   app_.textSpeed = static_cast<uint8_t>(3 - messageSpeed);
   app_.textOn = textShown;
+  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  if (engine_ && engine_->IsTextDelayOn() && stage) stage->SetTextSpeed(0, app_.textSpeed / 4);
   modified = false;
 }
 
 void CSystemSetupPage::OnCancel() {
-  if (!sound_) return;
-  sound_->SetChannelLevel(kMusicChannel, app_.musicLevel);
-  for (int ch = 0; ch < kEffectChannels; ++ch)
-    if (!sound_->IsFadingOut(ch)) sound_->SetChannelLevel(ch, app_.effectLevel);
-  if (sound_->IsChannelPlaying(kVoiceChannel)) sound_->SetChannelLevel(kVoiceChannel, app_.voiceLevel);
+  // The application object still holds the settings as they were before the page changed them.
+  if ((app_.musicOn != 0) != (musicOn != 0)) PutMusicSwitch(app_.musicOn != 0, app_.musicLevel, false);
+  PutMusicLevel(app_.musicLevel);
+  if ((app_.effectOn != 0) != (effectOn != 0)) PutEffectSwitch(app_.effectOn != 0, app_.effectLevel);
+  PutEffectLevel(app_.effectLevel);
+  PutVoiceLevel(app_.voiceLevel);
 }

@@ -1,6 +1,6 @@
 // The settings sheet's fixed page "System set up": message mode, message speed, and the voice,
-// effect and music switches with their volumes. Changes are heard at once; OK keeps them in the
-// application's settings, Cancel restores the levels.
+// effect and music switches with their volumes and test sounds. Changes are heard at once; OK
+// keeps them in the application's settings, Cancel gives the sound back its earlier state.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,8 +13,13 @@ class CScenarioEngine;
 
 class CSystemSetupPage {
  public:
-  // Copies the settings from the application object. `sound` is null without a sound system.
+  // Copies the settings from the application object and loads the effect test sound into
+  // channel 34. `sound` is null without a sound system.
   CSystemSetupPage(CGameApp& app, CSoundManager* sound, CScenarioEngine* engine);
+  // Silences the test sounds the page played.
+  ~CSystemSetupPage();
+  CSystemSetupPage(const CSystemSetupPage&) = delete;
+  CSystemSetupPage& operator=(const CSystemSetupPage&) = delete;
 
   std::string Caption() const { return "System set up"; }
   void OnInitDialog();
@@ -31,6 +36,7 @@ class CSystemSetupPage {
   uint8_t switches[6] = {};  // text, voice only, text and voice, speed slider, voice test, effect test
   uint8_t messageSpeed = 0;
   uint8_t musicLevel = 0, effectLevel = 0, voiceLevel = 0;
+  uint8_t effectTested = 0, voiceTested = 0;  // set once a test sound was played
   Mode mode = Mode::None;
   bool modified = false;
 
@@ -42,14 +48,22 @@ class CSystemSetupPage {
   Enabled Enabling();
 
  private:
-  void OnMusicLevel();
-  void OnEffectLevel();
-  void OnVoiceLevel();
+  void LoadEffectTest();
   void OnModeText();
   void OnModeVoice(bool withText);
-  void OnMusicSwitch();
-  void OnEffectSwitch();
   void OnVoiceSwitch();
+  void OnEffectTest();
+  void OnVoiceTest();
+  // The sound as a music, effect or voice setting asks: used by the live controls, by OK and
+  // by Cancel with the application's settings.
+  void PutMusicLevel(uint8_t level);
+  void PutEffectLevel(uint8_t level);
+  void PutVoiceLevel(uint8_t level);
+  // `stopCd`: a switch-off also stops the CD (OK and Cancel; the live check box leaves it).
+  void PutMusicSwitch(bool on, uint8_t level, bool stopCd);
+  void PutEffectSwitch(bool on, uint8_t level);
+  // The music the engine counts as playing, started again at `level` when it is silent.
+  void ResumeMusic(uint8_t level);
 
   CGameApp& app_;
   CSoundManager* sound_;

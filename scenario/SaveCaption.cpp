@@ -47,16 +47,7 @@ bool CScenarioEngine::ReadSlotInfo(int32_t slot, SaveInfoBlock* out) const {
     *out = saveInfo;
     return true;
   }
-  const CSystemSaveFile* file = TheSaveFile();
-  if (!file || !IsSlotUsed(slot)) return false;
-  uint8_t bytes[save_file::kInfoBytes] = {};
-  if (file->ReadPiece(slot, save_file::kRecordInfo, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes))
-    return false;
-  std::memcpy(out->title, bytes, SaveInfoBlock::kHalfBytes);
-  std::memcpy(out->comment, bytes + SaveInfoBlock::kHalfBytes, SaveInfoBlock::kHalfBytes);
-  out->title[SaveInfoBlock::kHalfBytes - 1] = 0;
-  out->comment[SaveInfoBlock::kHalfBytes - 1] = 0;
-  return true;
+  return ReadSlotCaption(slot, save_file::kRecordInfo, out);
 }
 
 bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {

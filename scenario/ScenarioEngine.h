@@ -298,6 +298,12 @@ class CScenarioEngine {
   void StartMusic(int32_t fadeMs, bool loop);
   void StartMusicFade(int32_t fadeMs, bool loop, int32_t track);
   void StopMusic(int32_t fadeMs);
+  // --- the streamed music opened anew (also by the settings page's music switch) ---
+  // The streamed part of PlayMusic: the music member opened and loaded into channel 33, played
+  // for modes 0 and 2; false (after the message) when it cannot be loaded.
+  bool LoadStreamMusic(int mode);
+  void CloseMusicEntry();
+  // --- end of the streamed music opened anew ---
   void PlayCdTrack(int32_t fadeMs);
   // Loads a voice into channel 32 without playing it; false when it cannot be loaded.
   bool PlayVoice(const std::string& name);
@@ -589,10 +595,6 @@ class CScenarioEngine {
   // --- sound helpers ----------------------------------------------------------------------
   // Message skip (Ctrl counted) or read skip: sounds the story would wait for are left out.
   bool IsSoundSkipping() const;
-  // The streamed part of PlayMusic: the music member opened and loaded into channel 33, played
-  // for modes 0 and 2; false (after the message) when it cannot be loaded.
-  bool LoadStreamMusic(int mode);
-  void CloseMusicEntry();
   // Command 115's stop: the stream or the CD at once.
   void StopMusicNow();
   // The CD player set to a track at the music level and played, with a fade-in when asked.

@@ -4,9 +4,15 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "audio/SoundSystem.h"
+#include "platform/Random.h"
+#include "screen/MessageWindow.h"
+#include "screen/MessageWindowSet.h"
+#include "stage/Stage.h"
 #include "save/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
+#include "tools/lib/sound/SoundFixtures.h"
 
 namespace {
 
@@ -133,6 +139,194 @@ TEST_F(SettingsSheetTest, CheckBoxesAndSlidersStoreTheirValues) {
     EXPECT_EQ(Var(201), c.box ? 1 : 0);
     EXPECT_EQ(*engine->OptionValue(1, 0, 1), c.saved);
     EXPECT_TRUE(host().missing.empty());
+  }
+}
+
+// --- the system page's sounds -------------------------------------------------------------------
+
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string Wave(double seconds) {
+  return Bytes(tool::sound::WritePcmWave(tool::sound::MakeTone(22050, 1, static_cast<size_t>(22050 * seconds), 440, 0.3), 16));
+}
+std::string Ogg(double seconds) {
+  return Bytes(tool::sound::WriteOggVorbis(tool::sound::MakeTone(22050, 2, static_cast<size_t>(22050 * seconds), 330, 8000)));
+}
+constexpr const char* kBrokenWave = "RIFF\x10\0\0\0WAVEjunk";
+
+// A game with an effect, a voice and streamed music, its story run to its Halt before the
+// sheet is opened; the files are written by each test before the start.
+struct SettingsSoundGame {
+  AppHarness h;
+  SettingsSoundGame() {
+    h.WriteSetup("[StartUpInfo]\nTITLE=T\nBGMTYPE=2\n[GameInfo]\n");
+    h.folder.Write("SE/BELL.OGG", Ogg(1.0));
+    h.folder.Write("VOICE/V1.OGG", Ogg(1.0));
+    h.folder.Write("WMSC/SONG.OGG", Ogg(3.0));
+  }
+  bool Start(const std::string& story = "") {
+    h.WriteScenario("START", story + "\nHalt\n");
+    if (!h.Start()) return false;
+    const bool halted = h.RunUntil([] { return g_mainWnd->engine->GetWaitState() == 255; }, 30000);
+    CGameApp& app = *App();
+    app.musicOn = app.effectOn = app.voiceOn = 1;
+    app.effectLevel = 100;
+    app.voiceLevel = 120;
+    app.musicLevel = 140;
+    return halted;
+  }
+  plat::test::TestDialogHost& host() { return h.platform.dialogs; }
+  CSoundManager& M() { return *g_mainWnd->soundSystem->manager; }
+  CScenarioEngine& E() { return *g_mainWnd->engine; }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> out;
+    for (const auto& c : h.platform.messageBox.calls) out.push_back(c.text);
+    return out;
+  }
+  void Open() { g_mainWnd->OnCommand(32775); }
+};
+
+TEST(SettingsSoundTest, TheEffectTestSoundIsLoadedWhenThePageIsMade) {
+  struct {
+    const char* name;
+    const char* file;  // SE/SETEST, null: none
+    bool offered;
+    const char* box;   // null: none
+  } cases[] = {{"a good sound", "wave", true, nullptr},
+               {"a broken sound", kBrokenWave, false, "Loading sound effects files has failed."},
+               {"no such entry", nullptr, false, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsSoundGame g;
+    if (c.file) g.h.folder.Write("SE/SETEST", std::string(c.file) == "wave" ? Wave(0.5) : std::string(c.file, 16));
+    ASSERT_TRUE(g.Start());
+    g.host().Inspect([&](const plat::imgui::CImGuiDialogRunner& r) {
+      EXPECT_EQ(r.Find("Test##effects")->enabled, c.offered);
+    });
+    if (c.offered) {
+      g.host().Click("Test##effects");
+      g.host().Inspect([&](const plat::imgui::CImGuiDialogRunner&) {
+        EXPECT_TRUE(g.M().IsChannelPlaying(34));
+        EXPECT_EQ(g.M().levels[34], 100) << "at the effect level";
+      });
+    }
+    g.host().Click("Cancel");
+    g.Open();
+    EXPECT_EQ(g.Boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    // Only a failed load takes the test away for good.
+    EXPECT_EQ(App()->settingsSwitches[5], c.box ? 0u : 1u);
+    EXPECT_EQ(g.M().buffers[0][34], nullptr) << "released once the page is gone";
+  }
+}
+
+TEST(SettingsSoundTest, TheVoiceTestPlaysOneOfSevenVoices) {
+  // Seeded with 1, the C runtime's first draw is 41: 41 % 7 picks "VTEST6".
+  struct {
+    const char* name;
+    const char* entry;
+    bool plays;
+  } cases[] = {{"the drawn voice exists", "VOICE/VTEST6", true}, {"only another one exists", "VOICE/VTEST0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsSoundGame g;
+    g.h.folder.Write(c.entry, Wave(2.0));
+    ASSERT_TRUE(g.Start());
+    plat::SeedRandom(1);
+    g.host().Click("Test##voice");
+    g.host().Inspect([&](const plat::imgui::CImGuiDialogRunner&) {
+      EXPECT_EQ(g.M().IsChannelPlaying(32), c.plays);
+      if (c.plays) {
+        EXPECT_EQ(g.M().levels[32], 120) << "at the voice level";
+      }
+    });
+    g.host().Click("Cancel");
+    g.Open();
+    EXPECT_EQ(g.Boxes(), c.plays ? std::vector<std::string>{} : std::vector<std::string>{"Loading voice files has failed."});
+    EXPECT_FALSE(g.M().IsChannelPlaying(32)) << "stopped with the page";
+  }
+}
+
+TEST(SettingsSoundTest, TheMusicSwitchStopsAndReloadsTheStream) {
+  struct {
+    const char* name;
+    int clicks;  // of "BGM"
+    const char* close;
+    bool playingAfter;
+    uint32_t musicOnAfter;
+  } cases[] = {{"off, then Cancel", 1, "Cancel", true, 1},
+               {"off and on again, then OK", 2, "OK", true, 1},
+               {"off, then OK", 1, "OK", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsSoundGame g;
+    ASSERT_TRUE(g.Start("PlayMusic \"SONG.WAV\", 0"));
+    ASSERT_TRUE(g.M().IsChannelPlaying(33));
+    for (int i = 0; i < c.clicks; ++i) {
+      g.host().Click("BGM");
+      const bool on = i % 2 == 1;
+      g.host().Inspect([&g, on](const plat::imgui::CImGuiDialogRunner& r) {
+        EXPECT_EQ(g.M().IsChannelPlaying(33), on);
+        EXPECT_EQ(r.Find("music")->enabled, on);
+        if (on) {
+          EXPECT_EQ(g.M().levels[33], 140) << "at the music level";
+        }
+      });
+    }
+    g.host().Click(c.close);
+    g.Open();
+    EXPECT_EQ(g.M().IsChannelPlaying(33), c.playingAfter);
+    EXPECT_EQ(App()->musicOn, c.musicOnAfter);
+    EXPECT_EQ(g.E().IsMusicPlaying(), 1) << "the story's music stays what it was";
+    EXPECT_TRUE(g.Boxes().empty());
+  }
+}
+
+TEST(SettingsSoundTest, TheEffectSwitchStopsAndRestartsLoopingEffects) {
+  SettingsSoundGame g;
+  ASSERT_TRUE(g.Start("LoadEffect \"BELL.WAV\", 5\nPlayEffect 69, 0"));
+  ASSERT_TRUE(g.M().IsChannelPlaying(5));
+  struct {
+    const char* name;
+    const char* close;
+    bool playingAfter;
+    uint8_t stateAfter;
+    uint32_t effectOnAfter;
+  } steps[] = {{"switched off, then Cancel", "Cancel", true, 2, 1},
+               {"switched off, then OK", "OK", false, 0, 0},
+               {"switched on again, then OK", "OK", true, 2, 1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    const bool wasOn = App()->effectOn != 0;
+    g.host().Click("Sound effects");
+    g.host().Inspect([&g, wasOn](const plat::imgui::CImGuiDialogRunner&) {
+      EXPECT_EQ(g.M().IsChannelPlaying(5), !wasOn);
+      EXPECT_EQ(g.E().GetChannelState(5), wasOn ? 0 : 2);
+    });
+    g.host().Click(s.close);
+    g.Open();
+    EXPECT_EQ(g.M().IsChannelPlaying(5), s.playingAfter);
+    EXPECT_EQ(g.E().GetChannelState(5), s.stateAfter);
+    EXPECT_EQ(App()->effectOn, s.effectOnAfter);
+  }
+}
+
+TEST(SettingsSoundTest, OkGivesTheTextSpeedToTheWindowWhileTheTextIsDelayed) {
+  struct {
+    const char* name;
+    int delayOn;
+    uint32_t delayAfter;  // ms a character of window 0
+  } cases[] = {{"text delayed", 1, 0}, {"text not delayed", 0, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsSoundGame g;
+    ASSERT_TRUE(g.Start("CreateMessageWindow 0, 0, \"FRAME\"\nSetTextSpeed 0, " + std::to_string(c.delayOn)));
+    CMessageWindow* window = g_mainWnd->stage->messageWindows->Window(0);
+    ASSERT_NE(window, nullptr);
+    window->charDelay = 16;
+    g.host().Drag("speed", 1.0);
+    g.host().Click("OK");
+    g.Open();
+    EXPECT_EQ(App()->textSpeed, 0);
+    EXPECT_EQ(window->charDelay, c.delayAfter);
   }
 }
 

@@ -1,0 +1,39 @@
+// What the two kinds of save/load page share: the ten slots of page i (slots 10i to 10i + 9),
+// which of them are used with their saved times and captions, and the selected one.
+#pragma once
+#include <cstdint>
+
+#include "platform/Clock.h"
+#include "scenario/ScenarioEngine.h"
+
+class CSaveLoadSlotPage {
+ public:
+  static constexpr uint8_t kLoad = 1;
+  static constexpr uint8_t kSave = 2;
+  static constexpr int kSlots = 10;
+
+  // `infoAt`: where the caption lies in the page's records (save_file::kRecordInfo or
+  // save_file::kTextRecordInfo).
+  CSaveLoadSlotPage(CScenarioEngine& engine, uint8_t mode, int pageIndex, uint32_t infoAt);
+
+  // Reads which slots are used, their times and captions.
+  void ReadSlotDirectory();
+  // The page's first selection: a load page its first used slot, a save page slot 0.
+  void OnInitDialog();
+  // The page comes to the front: the directory read again.
+  void OnSetActive();
+
+  bool used[kSlots] = {};
+  plat::SystemTime times[kSlots] = {};
+  SaveInfoBlock infos[kSlots] = {};
+  int selected = -1;
+  uint8_t mode;
+  int pageIndex;
+  bool modified = false;
+
+ protected:
+  CScenarioEngine& engine_;
+
+ private:
+  uint32_t infoAt_;
+};
