@@ -107,10 +107,6 @@ bool CQDTWnd::OnBorder(plat::Point point) const {
   return point.x < kTileWidth || point.x >= width - kTileWidth || point.y < top || point.y >= height - top;
 }
 
-plat::Rect CQDTWnd::ClientRect() const {
-  return plat::Rect{settings.x, settings.y, settings.x + settings.width, settings.y + settings.height};
-}
-
 void CQDTWnd::Repaint(const plat::Rect& area) const {
   if (shown && windowHooks.repaint) windowHooks.repaint(area);
 }

@@ -103,8 +103,6 @@ class CQDTWnd {
   // painted and mouseTracking are set and windowBeneath is cleared.
   void Paint(const plat::Rect& area, const CSurface* screen, CSurface& target,
              const std::vector<const CQDTWnd*>& between = {});
-  // The window's rectangle in the main window's client coordinates.
-  plat::Rect ClientRect() const;
 
   int Width() const { return settings.width; }
   int Height() const { return settings.height; }
