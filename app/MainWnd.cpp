@@ -154,6 +154,24 @@ int CMainWnd::OnCreate() {
     };
   cursorManager = std::make_unique<CCursorManager>();
   cursorManager->SetDefaultCursor(-2);  // the arrow
+  // --- the popup windows reach the main window through their hooks ---------------------------
+  auto wirePopup = [this](CPopupSelectWnd& w) {
+    w.windowHooks.key = [this](int key, bool down) { down ? OnKeyDown(key, 1) : OnKeyUp(key, 1); };
+    w.windowHooks.wheel = [this](unsigned flags, int delta) { OnMouseWheel(flags, delta, plat::Point{}); };
+    w.hooks.clickThrough = [this] { InterruptOnClick(); };
+  };
+  wirePopup(popupChoice);
+  for (CPopupMessageWnd& text : popupText) {
+    wirePopup(text);
+    text.textHooks.clickHook = [this](unsigned flags, int x, int y) { ClickHook(flags, x, y); };
+    text.textHooks.endCursorOverride = [this] {
+      if (cursorManager) cursorManager->EndOverride();
+    };
+    text.textHooks.voiceBusy = [this] {
+      return soundSystem && soundSystem->manager && soundSystem->manager->IsChannelPlaying(SoundChannel::kVoice);
+    };
+  }
+  // --- end of the popup windows' hooks --------------------------------------------------------
   // The popup menu takes its place here.
   // The system screens; the game goes on whatever their start-up says.
   screenManager = std::make_unique<CScreenManager>();

@@ -129,6 +129,7 @@ void CPopupSelectWnd::OnClickUp(plat::Point point) {
 }
 
 void CPopupSelectWnd::OnMouseMoveInside(plat::Point point) {
+  if (windowHooks.borderCursor) windowHooks.borderCursor(settings.movable && OnBorder(point));
   const int item = ItemAt(point);
   for (int i = 0; i < kItems; ++i) {
     if (!items[static_cast<size_t>(i)].present) continue;

@@ -57,7 +57,7 @@ class CPopupSelectWnd : public CQDTWnd {
   // Enter presses the hovered item; the arrows move the hover to the nearest present item in
   // their direction (wrapping to the farthest on the other side). False: a key for the main
   // window.
-  virtual bool OnKeyDown(int key);
+  bool OnKeyDown(int key) override;
   int OnClickDown(plat::Point point) override;
   void OnClickUp(plat::Point point) override;
   void OnMouseMoveInside(plat::Point point) override;

@@ -1,6 +1,8 @@
-// The popup window base: frame building and the border test.
+// The popup window base: frame building, the border test, the drag by the border, input for
+// the main window and composing the window's picture.
 #include "popup/QDTWnd.h"
 
+#include "platform/Keys.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
 
@@ -103,4 +105,127 @@ bool CQDTWnd::OnBorder(plat::Point point) const {
   const int width = settings.width, height = settings.height, top = InnerTop();
   if (point.x < 0 || point.y < 0 || point.x >= width || point.y >= height) return false;
   return point.x < kTileWidth || point.x >= width - kTileWidth || point.y < top || point.y >= height - top;
+}
+
+void CQDTWnd::Repaint(const plat::Rect& area) const {
+  if (shown && windowHooks.repaint) windowHooks.repaint(area);
+}
+
+void CQDTWnd::MoveTo(int x, int y) {
+  const int oldX = settings.x, oldY = settings.y;
+  settings.MoveTo(x, y);
+  if (!shown || (settings.x == oldX && settings.y == oldY)) return;
+  mouseTracking = 0;
+  Repaint(plat::Rect{0, 0, Width(), Height()});
+}
+
+void CQDTWnd::RepaintOver(const CQDTWnd* beneath) {
+  if (!shown) return;
+  windowBeneath = beneath;
+  Repaint(plat::Rect{0, 0, Width(), Height()});
+}
+
+// --- input -----------------------------------------------------------------------------
+
+void CQDTWnd::HandleLButtonDown(plat::Point point) {
+  if (!shown) return;
+  leftHeld = 1;
+  if (settings.movable && OnBorder(point)) {
+    drag = DragState{};
+    drag.dragging = 1;
+    drag.start = point;
+    captured = 1;
+    return;
+  }
+  // OnClickDown's answer asks for the focus back on the main window, which never loses it
+  // to these windows here.
+  OnClickDown(point);
+}
+
+void CQDTWnd::HandleMouseMove(plat::Point point) {
+  if (!shown) return;
+  if (drag.dragging) {
+    const int left = settings.x + point.x - drag.start.x, top = settings.y + point.y - drag.start.y;
+    drag.outline = plat::Rect{left, top, left + Width(), top + Height()};
+    drag.lastSize = plat::Point{Width(), Height()};
+    drag.outlineShown = 1;
+    drag.firstOutline = 0;
+    if (point.x != drag.start.x || point.y != drag.start.y) drag.moved = 1;
+    return;
+  }
+  if (mouseTracking) OnMouseMoveInside(point);
+}
+
+void CQDTWnd::HandleLButtonUp(plat::Point point) {
+  if (!shown) return;
+  leftHeld = 0;
+  if (drag.dragging) {
+    const int dx = point.x - drag.start.x, dy = point.y - drag.start.y;
+    CancelDrag();
+    if (dx != 0 || dy != 0) MoveTo(settings.x + dx, settings.y + dy);
+    return;
+  }
+  OnClickUp(point);
+}
+
+void CQDTWnd::CancelDrag() {
+  if (!drag.dragging) return;
+  drag.dragging = 0;
+  drag.outlineShown = 0;
+  captured = 0;
+}
+
+void CQDTWnd::HandleKeyDown(int key) {
+  if (!shown) return;
+  if (key == plat::vk::Escape || key == plat::vk::Control) {
+    CancelDrag();
+    return;
+  }
+  // F1 goes on like any other key: there is no help viewer to open here.
+  if (OnKeyDown(key)) return;
+  if (windowHooks.key) windowHooks.key(key, true);
+}
+
+void CQDTWnd::HandleKeyUp(int key) {
+  if (shown && windowHooks.key) windowHooks.key(key, false);
+}
+
+void CQDTWnd::HandleSysKeyDown(int) {
+  if (shown) CancelDrag();
+}
+
+void CQDTWnd::HandleMouseWheel(unsigned flags, int delta) {
+  if (shown && windowHooks.wheel) windowHooks.wheel(flags, delta);
+}
+
+// --- painting --------------------------------------------------------------------------
+
+void CQDTWnd::Paint(const plat::Rect& areaIn, const CSurface* screen, CSurface& target,
+                    const std::vector<const CQDTWnd*>& between) {
+  if (!shown) return;
+  const plat::Rect area = plat::Intersect(areaIn, plat::Rect{0, 0, Width(), Height()});
+  if (!area.IsEmpty()) {
+    if (screen) {
+      plat::Point at{area.left, area.top};
+      plat::Rect from{area.left + settings.x, area.top + settings.y, area.right + settings.x, area.bottom + settings.y};
+      target.Blt(at, screen, from);
+    }
+    // The frames of the windows between the screen and this one, where they overlap it.
+    auto drawFrame = [&](const CQDTWnd* other) {
+      if (!other || other == this || !other->shown || !other->frameSurface) return;
+      const int ox = other->settings.x - settings.x, oy = other->settings.y - settings.y;
+      const plat::Rect inHere = plat::Intersect(
+          area, plat::Rect{ox, oy, ox + other->frameSurface->Width(), oy + other->frameSurface->Height()});
+      if (inHere.IsEmpty()) return;
+      const plat::Rect from{inHere.left - ox, inHere.top - oy, inHere.right - ox, inHere.bottom - oy};
+      other->frameSurface->MaskBltToDC(&target, from, plat::Point{inHere.left, inHere.top});
+    };
+    for (const CQDTWnd* other : between) drawFrame(other);
+    drawFrame(windowBeneath);
+    const CSurface* top = paintedByHistory && historyPage ? historyPage : canvas.get();
+    if (top) top->MaskBltToDC(&target, area, plat::Point{area.left, area.top});
+  }
+  painted = 1;
+  mouseTracking = 1;
+  windowBeneath = nullptr;
 }
