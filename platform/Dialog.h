@@ -24,6 +24,12 @@ struct EditResult {
   bool lostFocus = false;  // the field gave up the keyboard focus
 };
 
+// What a list did this frame.
+struct ListResult {
+  bool selected = false;   // the player clicked an item (it is then the selection)
+  bool activated = false;  // the player double-clicked an item (it is then the selection)
+};
+
 // The calls a dialog makes while it lays out one frame. Texts are code page 1252 bytes. A
 // label may carry "##" and a suffix that keeps two controls of the same text apart; only the
 // part before it is shown.
@@ -43,6 +49,10 @@ class IDialogControls {
   virtual bool Slider(const std::string& id, DuRect r, int& position, int minimum, int maximum, bool enabled) = 0;
   // A row of tabs at the top of the dialog; `active` is the shown tab, changed by a click (true).
   virtual bool Tabs(const std::string& id, const std::vector<std::string>& captions, int& active) = 0;
+  // A list of items with at most one chosen (`selection`, -1 for none), scrolled when they do
+  // not fit. Items are told apart by their place: an item's label is its text followed by "##"
+  // and the list's id.
+  virtual ListResult List(const std::string& id, DuRect r, const std::vector<std::string>& items, int& selection) = 0;
   // A picture (32-bit B, G, R, x, rows of `pitch` bytes) stretched over the rectangle.
   virtual void Picture(DuRect r, const uint8_t* pixels, int width, int height, int pitch) = 0;
   // Ends the modal run after this frame with `result` (IdOk, IdCancel or the dialog's own).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -65,6 +66,14 @@ std::vector<FolderEntry> ListFolder(const std::string& path) {
     entries.push_back(FolderEntry{it->path().filename().string(), it->is_regular_file(fe)});
   }
   return entries;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return "";
+  std::string folder = home;
+  if (folder.back() != '/') folder += '/';
+  return folder;
 }
 
 std::unique_ptr<CFile> CFile::Open(const std::string& path, Mode mode) {

@@ -35,6 +35,9 @@ bool RemoveFile(const std::string& path);
 // The entries of a folder in the order the system lists them; empty when it cannot be read.
 std::vector<FolderEntry> ListFolder(const std::string& path);
 
+// The user's home folder, ending with "/"; "" when there is none.
+std::string HomeFolder();
+
 // A file opened for binary access; closed when the object goes. Positions count in bytes from
 // the file's start.
 class CFile {

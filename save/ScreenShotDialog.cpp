@@ -9,8 +9,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/Wallpaper.h"
+#include "platform/Window.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
+#include "save/FolderDialog.h"
 #include "save/ScreenShotFiles.h"
 
 namespace {
@@ -87,7 +89,18 @@ void CScreenShotDialog::OnDestination(int id) {
 }
 
 void CScreenShotDialog::OnReference() {
-  // The folder chooser is left out; its place is here.
+  std::string chosen = WithSlash(editText);
+  // The chooser shows over the picture being saved when it fills the screen.
+  const CSurface* behind = captured_ && captured_->Width() == plat::kScreenWidth &&
+                                   captured_->Height() == plat::kScreenHeight
+                               ? captured_.get()
+                               : nullptr;
+  CFolderDialog chooser;
+  if (chooser.DoModalFolder(chosen, behind ? behind->ColourBits() : nullptr, behind ? behind->Stride() : 0) !=
+      plat::IdOk)
+    return;
+  editText = NameIn(WithSlash(chosen));
+  path = editText.substr(0, kPathLimit);
 }
 
 void CScreenShotDialog::OnPathKillFocus() { path = editText.substr(0, kPathLimit); }

@@ -190,6 +190,28 @@ class CImGuiDialogRunner::FrameControls : public IDialogControls {
     return changed;
   }
 
+  ListResult List(const std::string& id, DuRect d, const std::vector<std::string>& items, int& selection) override {
+    Place(d);
+    ListResult result;
+    const ImVec2 a = Screen(d.x, d.y), b = Screen(d.x + d.w, d.y + d.h);
+    Record("list", id, Rect{int(a.x), int(a.y), int(b.x), int(b.y)});
+    if (!ImGui::BeginListBox(("##" + id).c_str(), ImVec2(d.w * kDuX, d.h * kDuY))) return result;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const int index = static_cast<int>(i);
+      ImGui::PushID(index);
+      const bool chosen = selection == index;
+      if (ImGui::Selectable(Cp1252ToUtf8(items[i]).c_str(), chosen, ImGuiSelectableFlags_AllowDoubleClick)) {
+        result.selected = true;
+        selection = index;
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) result.activated = true;
+      }
+      Record("item", items[i] + "##" + id, ItemRect(), true, chosen);
+      ImGui::PopID();
+    }
+    ImGui::EndListBox();
+    return result;
+  }
+
   void Picture(DuRect d, const uint8_t* pixels, int width, int height, int pitch) override {
     const ImVec2 a = Screen(d.x, d.y), b = Screen(d.x + d.w, d.y + d.h);
     Record("picture", "", Rect{int(a.x), int(a.y), int(b.x), int(b.y)});

@@ -19,11 +19,12 @@ namespace plat::imgui {
 
 // What one control showed in the last frame (for scripted input and for tests).
 struct DialogControlInfo {
-  std::string kind;   // "group", "label", "radio", "check", "button", "edit", "slider", "tab", "picture"
+  std::string kind;   // "group", "label", "radio", "check", "button", "edit", "slider", "tab", "picture",
+                      // "list", "item" (a list's item)
   std::string label;  // as the dialog gave it, "##" suffix included
   Rect rect;          // in the 640x480 frame
   bool enabled = true;
-  bool on = false;    // radio selected, box ticked, tab shown
+  bool on = false;    // radio selected, box ticked, tab shown, item chosen
   std::string text;   // an edit field's text
   int value = 0;      // a slider's position
 };

@@ -6,6 +6,11 @@
 #include "platform/test/TestPlatform.h"
 
 namespace plat::test {
+namespace {
+
+constexpr uint32_t kDoubleClickPauseMs = 500;
+
+}  // namespace
 
 TestDialogHost::Action TestDialogHost::MakeAction(Action::Kind kind, const std::string& text, int key) {
   Action a;
@@ -62,6 +67,9 @@ void TestDialogHost::Run(imgui::CImGuiDialogRunner& runner, const Action& a) {
         missing.push_back(a.text);
         return;
       }
+      // A double click starts after a pause longer than the double-click time, so that it is
+      // not taken as the third and fourth click of a run of clicks at that place.
+      if (a.kind == Action::DoubleClick && clock_) clock_->Advance(kDoubleClickPauseMs);
       // Radio buttons and check boxes are hit on their box, at the left of their rectangle.
       const bool boxed = c->kind == "radio" || c->kind == "check";
       Point at{boxed ? c->rect.left + 6 : (c->rect.left + c->rect.right) / 2, (c->rect.top + c->rect.bottom) / 2};
