@@ -16,6 +16,7 @@
 #include "save/QDTPropertySheetSystem.h"
 #include "save/ScreenShotDialog.h"
 #include "save/SystemSaveFile.h"
+#include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -70,8 +71,19 @@ void CMainWnd::OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage)
   if (RunDialog(sheet) != CQDTPSData::kLoaded) return;
   // A slot was loaded and the story restarts from it: nothing of the old scene may go on.
   if (stage) stage->StopEffects(255);
-  if (soundSystem && soundSystem->manager)
+  if (soundSystem && soundSystem->manager) {
     for (int ch = 0; ch <= 32; ++ch) soundSystem->manager->StopChannel(ch, false);
+    engine_seam::EndCursorOverride();
+  }
+  if (IsMoviePlaying()) EndMovie(false);
+  displaySwitchArmed = 0;
+  engine->ResetStacks();
+  // Without the scenario that takes a loaded game up there is no story to go on with.
+  if (!engine->LoadScenario("LOAD")) {
+    DestroyWindow();
+    return;
+  }
+  engine->EndCommand();
 }
 
 void CMainWnd::OpenSettingsSheet() {

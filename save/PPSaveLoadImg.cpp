@@ -5,15 +5,18 @@
 #include <cstring>
 
 #include "app/GameApp.h"
+#include "app/MainWnd.h"
 #include "platform/MessageBox.h"
-#include "platform/Platform.h"
 #include "resource/Surface.h"
 #include "save/SaveFileLayout.h"
+#include "save/SlotSaveLoad.h"
 
 namespace {
 
 constexpr int kThumbWidth = 96;
 constexpr int kThumbHeight = 72;
+constexpr const char* kLoadFailed = "Loading saved data has failed.";
+constexpr const char* kSaveFailed = "Saving has failed.";
 
 }  // namespace
 
@@ -62,15 +65,20 @@ void CPPSaveLoadImg::Frame(plat::IDialogControls& ui, int top) {
 bool CPPSaveLoadImg::OnOK() {
   if (selected < 0) return false;
   const int slot = pageIndex * kSlots + selected;
-  plat::IMessageBox* box = plat::Sys().messageBox;
-  const std::string caption = App() ? App()->title : std::string();
+  bool done = false;
   if (mode == kLoad) {
-    if (engine_.LoadSlot(slot)) return true;
-    if (box) box->Show("Loading saved data has failed.", caption, plat::mb::IconStop);
-    return false;
+    // Only the record is read here: the main window restarts the story from it once the sheet
+    // has closed, and a record that cannot be read leaves the story where it is.
+    done = ReadSlotRecord(engine_, slot, save_file::kRecordInfo);
+    // The player's option values win over the loaded variables, loaded or not.
+    engine_.ApplyOptionValues();
+    if (!done) FrameworkMessageBox(kLoadFailed, plat::mb::IconStop);
+  } else {
+    done = WriteSlotOfPage(engine_, slot, -1);
+    if (!done) FrameworkMessageBox(kSaveFailed, plat::mb::IconStop);
   }
-  const bool saved = engine_.SaveSlot(slot);
-  if (!saved && box) box->Show("Saving has failed.", caption, plat::mb::IconStop);
+  // The preview shows the slot as the file now holds it.
+  if (g_mainWnd) g_mainWnd->LoadSlotThumbnail(slot);
   ReadSlotDirectory();
-  return saved;
+  return done;
 }

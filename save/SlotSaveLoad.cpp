@@ -178,7 +178,7 @@ bool ReadSlotCaption(int32_t slot, uint32_t infoAt, SaveInfoBlock* out) {
   return true;
 }
 
-bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
+bool WriteSlotOfPage(CScenarioEngine& engine, int32_t slot, int32_t page) {
   if (slot < 0 || slot >= kSlotCount) return false;
   std::vector<uint8_t> dib;
   if (!MakeThumbnailDib(dib, nullptr, kBitmapInfoBytes + kThumbnailBytes, page)) {
@@ -186,7 +186,12 @@ bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
     dib.assign(kBitmapInfoBytes + kThumbnailBytes, 0);
     ReadRecordPart(slot, kRecordBitmapInfo, dib);
   }
-  const bool saved = WriteSlotRecord(*this, slot, dib);
+  return WriteSlotRecord(engine, slot, dib);
+}
+
+bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
+  if (slot < 0 || slot >= kSlotCount) return false;
+  const bool saved = WriteSlotOfPage(*this, slot, page);
   if (!saved) PlainStopBox(kSaveFailed);
   return saved;
 }

@@ -44,6 +44,9 @@ void PutThumbnailRows(const uint8_t* pixels, CSurface& surface, int firstRow);
 // the engine's caption and stores. False when the file cannot take it; the slot keeps the
 // record it had.
 bool WriteSlotRecord(CScenarioEngine& engine, int32_t slot, const std::vector<uint8_t>& dib);
+// The same with the thumbnail of `page` (-1: the displayed page), or the one the record had when
+// no thumbnail can be made. Says nothing on failure: the caller reports it.
+bool WriteSlotOfPage(CScenarioEngine& engine, int32_t slot, int32_t page);
 // Reads a used slot's caption, flags and variables into the engine; false when the record
 // cannot be read, and the engine is then as it was. A record cut short fills the stores as
 // far as it reaches.

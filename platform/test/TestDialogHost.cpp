@@ -112,7 +112,8 @@ int TestDialogHost::RunModal(IDialog& dialog, const uint8_t* backdrop, int pitch
     Run(runner, a);
   }
   if (!runner.Closed()) Run(runner, MakeAction(Action::Key, "", vk::Escape));
-  return runner.Closed() ? runner.Result() : IdCancel;
+  results.push_back(runner.Closed() ? runner.Result() : IdCancel);
+  return results.back();
 }
 
 }  // namespace plat::test

@@ -33,6 +33,7 @@ class TestDialogHost : public IDialogHost {
 
   // What happened.
   std::vector<std::string> titles;                  // every dialog run, in order
+  std::vector<int> results;                         // what each of them closed with
   std::vector<imgui::DialogControlInfo> controls;   // the last frame's controls
   std::vector<std::string> missing;                 // labels the script named but no frame showed
   std::vector<uint8_t> lastFrame;                   // the last frame's pixels

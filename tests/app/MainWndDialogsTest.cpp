@@ -10,8 +10,10 @@
 #include "platform/MessageBox.h"
 #include "save/ScreenShotRequest.h"
 #include "stage/Stage.h"
+#include "save/QDTPSData.h"
 #include "save/SaveFileLayout.h"
 #include "save/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
 #include "tools/lib/save/SaveFileBuilder.h"
 
@@ -76,6 +78,59 @@ TEST_F(SaveLoadSheetTest, WithoutSaveFileOrSavingNoPageIsShown) {
   host().Inspect([&](const plat::imgui::CImGuiDialogRunner& r) { EXPECT_EQ(r.Find("Data01"), nullptr); });
   g_mainWnd->OpenSaveLoadSheet(1, 1, 0);
   EXPECT_EQ(host().titles.size(), 1u);
+}
+
+// Loading through the sheet: a record read whole restarts the story at LOAD with the slot's
+// variables and no message; a record cut short before its caption says so once, and the story
+// stays where it was.
+TEST(SaveLoadSheetLoadTest, ARecordReadWholeRestartsAtLoadAndOneCutShortLeavesTheStory) {
+  constexpr uint32_t kCaptionAt = 16 + 20776;
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "whole");
+    AppHarness h;
+    h.WriteScenario("LOAD", "Halt\n");
+    tool::save::SaveFileBuilder b;
+    tool::save::RecordFixture r;
+    r.title = "Saved";
+    r.variables[5] = 77;
+    const uint32_t at = b.AppendRecord(4, r);
+    if (cut) b.Truncate(at + kCaptionAt - 8);  // the thumbnail is there, the caption is not
+    h.folder.Write("PELIDRAV.SAV", std::string(b.bytes.begin(), b.bytes.end()));
+    ASSERT_TRUE(h.Start());
+    CScenarioEngine& engine = *g_mainWnd->engine;
+    const std::string before = engine.ScenarioName();
+    h.platform.dialogs.Click("OK");
+    g_mainWnd->quickSaveAllowed = 0;
+    g_mainWnd->OpenSaveLoadSheet(1, 1, 0);
+    std::vector<std::string> boxes;
+    for (const auto& call : h.platform.messageBox.calls) boxes.push_back(call.text);
+    // The sheet ends as loaded only when the record was read.
+    EXPECT_EQ(h.platform.dialogs.results, std::vector<int>{cut ? plat::IdOk : CQDTPSData::kLoaded});
+    if (cut) {
+      EXPECT_EQ(boxes, std::vector<std::string>{"Loading saved data has failed."});
+      EXPECT_EQ(engine.ScenarioName(), before);
+      EXPECT_EQ(engine.Variables().GetAt(5), 0);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(engine.ScenarioName(), "LOAD");
+      EXPECT_EQ(engine.Variables().GetAt(5), 77);
+    }
+  }
+}
+
+// A save the file cannot take (the slot's entry points past its end) is reported once.
+TEST(SaveLoadSheetLoadTest, AFailedSaveSaysSoOnce) {
+  AppHarness h;
+  tool::save::SaveFileBuilder b;
+  b.SetEntry(0, static_cast<uint32_t>(b.bytes.size()) + 100);
+  h.folder.Write("PELIDRAV.SAV", std::string(b.bytes.begin(), b.bytes.end()));
+  ASSERT_TRUE(h.Start());
+  h.platform.dialogs.Click("OK");
+  g_mainWnd->quickSaveAllowed = 1;
+  g_mainWnd->OpenSaveLoadSheet(2, 2, 0);
+  std::vector<std::string> boxes;
+  for (const auto& call : h.platform.messageBox.calls) boxes.push_back(call.text);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Saving has failed."});
 }
 
 }  // namespace
