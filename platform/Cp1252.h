@@ -1,6 +1,7 @@
 // Code page 1252 (Western) to Unicode: the one table every text back end maps bytes with.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -42,5 +43,9 @@ inline constexpr uint16_t kCp1252ToUnicode[256] = {
 };
 
 inline uint32_t Cp1252ToUnicode(uint8_t byte) { return kCp1252ToUnicode[byte]; }
+
+// Code page 1252 text to UTF-8 and back (characters the code page lacks become '?').
+std::string Cp1252ToUtf8(const std::string& text);
+std::string Utf8ToCp1252(const std::string& text);
 
 }  // namespace plat

@@ -31,24 +31,6 @@ struct ResolvedFace {
   bool slant = false;
 };
 
-std::string ToUtf8(const std::string& cp1252) {
-  std::string out;
-  for (unsigned char byte : cp1252) {
-    const uint32_t c = Cp1252ToUnicode(byte);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // The language fontconfig prefers faces for, by character set.
 const char* LanguageOf(uint32_t charSet) {
   switch (charSet) {
@@ -177,7 +159,7 @@ class Library : public std::enable_shared_from_this<Library> {
     ResolvedFace& face = resolved_[key];
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
-    const std::string family = ToUtf8(spec.faceName);
+    const std::string family = Cp1252ToUtf8(spec.faceName);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(spec.weight));
     FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);

@@ -79,8 +79,4 @@ class CImGuiDialogRunner {
   bool firstFrame_ = true;
 };
 
-// Code page 1252 text to UTF-8 and back (characters the code page lacks become '?').
-std::string Cp1252ToUtf8(const std::string& text);
-std::string Utf8ToCp1252(const std::string& text);
-
 }  // namespace plat::imgui

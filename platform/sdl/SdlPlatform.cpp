@@ -21,6 +21,7 @@
 
 #include "platform/FrameScroll.h"
 #include "platform/CdDrive.h"
+#include "platform/Cp1252.h"
 #include "platform/Font.h"
 #include "platform/IconFile.h"
 #include "platform/InstanceLock.h"
@@ -32,7 +33,6 @@
 #include "platform/fluidsynth/FluidSynthOutput.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/imgui/ImGuiDialogHost.h"
-#include "platform/imgui/ImGuiDialogRunner.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCursors.h"
 #include "platform/sdl/X11Keyboard.h"
@@ -473,7 +473,7 @@ class SdlEvents : public IEvents {
       }
       case SDL_TEXTINPUT:
         // Typed characters, for the dialogs' text fields.
-        for (unsigned char ch : imgui::Utf8ToCp1252(se.text.text)) {
+        for (unsigned char ch : Utf8ToCp1252(se.text.text)) {
           Event t;
           t.type = EventType::Text;
           t.key = ch;
