@@ -59,17 +59,16 @@ std::string WallpaperFolder() {
   std::string base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
     base = data;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-    base = std::string(home) + "/.local/share";
+  } else if (const std::string home = HomeFolder(); !home.empty()) {
+    base = home + ".local/share";
   } else {
     return "";
   }
   if (base.back() != '/') base += '/';
-  std::string folder;
   // Each level from the start, as the data folder itself may be missing too.
   for (size_t at = 1; at <= base.size(); ++at)
     if (base[at - 1] == '/') CreateFolder(base.substr(0, at));
-  folder = base + "backgrounds/";
+  const std::string folder = base + "backgrounds/";
   return CreateFolder(folder) ? folder : "";
 }
 
