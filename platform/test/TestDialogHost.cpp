@@ -27,11 +27,7 @@ void TestDialogHost::Drag(const std::string& label, double fraction) {
   a.fraction = fraction;
   script_.push_back(a);
 }
-void TestDialogHost::Key(int virtualKey) {
-  Action a = MakeAction(Action::Key, "");
-  a.key = virtualKey;
-  script_.push_back(a);
-}
+void TestDialogHost::Key(int virtualKey) { script_.push_back(MakeAction(Action::Key, "", virtualKey)); }
 void TestDialogHost::Type(const std::string& text) { script_.push_back(MakeAction(Action::Type, text)); }
 void TestDialogHost::Inspect(std::function<void(const imgui::CImGuiDialogRunner&)> check) {
   Action a = MakeAction(Action::Inspect, "");
