@@ -15,7 +15,6 @@ class CPPSaveLoadImg : public CSaveLoadSlotPage {
   // null.
   CPPSaveLoadImg(CScenarioEngine& engine, uint8_t mode, int pageIndex, const CSurface* thumbnails);
 
-  std::string Caption() const { return mode == kLoad ? "   Load   " : "   Save   "; }
   void SelectSlot(int k);
   std::string ShowSlotInfo(int k) const;
   void Frame(plat::IDialogControls& ui, int top);
