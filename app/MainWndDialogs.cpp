@@ -72,7 +72,7 @@ void CMainWnd::OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage)
   // A slot was loaded and the story restarts from it: nothing of the old scene may go on.
   if (stage) stage->StopEffects(255);
   if (soundSystem && soundSystem->manager) {
-    for (int ch = 0; ch <= 32; ++ch) soundSystem->manager->StopChannel(ch, false);
+    for (int ch = 0; ch <= SoundChannel::kVoice; ++ch) soundSystem->manager->StopChannel(ch, false);
     engine_seam::EndCursorOverride();
   }
   if (IsMoviePlaying()) EndMovie(false);

@@ -6,7 +6,6 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
-#include "platform/MessageBox.h"
 #include "resource/Surface.h"
 #include "save/SaveFileLayout.h"
 #include "save/SlotSaveLoad.h"
@@ -15,8 +14,6 @@ namespace {
 
 constexpr int kThumbWidth = 96;
 constexpr int kThumbHeight = 72;
-constexpr const char* kLoadFailed = "Loading saved data has failed.";
-constexpr const char* kSaveFailed = "Saving has failed.";
 
 }  // namespace
 
@@ -65,18 +62,8 @@ void CPPSaveLoadImg::Frame(plat::IDialogControls& ui, int top) {
 bool CPPSaveLoadImg::OnOK() {
   if (selected < 0) return false;
   const int slot = pageIndex * kSlots + selected;
-  bool done = false;
-  if (mode == kLoad) {
-    // Only the record is read here: the main window restarts the story from it once the sheet
-    // has closed, and a record that cannot be read leaves the story where it is.
-    done = ReadSlotRecord(engine_, slot, save_file::kRecordInfo);
-    // The player's option values win over the loaded variables, loaded or not.
-    engine_.ApplyOptionValues();
-    if (!done) FrameworkMessageBox(kLoadFailed, plat::mb::IconStop);
-  } else {
-    done = WriteSlotOfPage(engine_, slot, -1);
-    if (!done) FrameworkMessageBox(kSaveFailed, plat::mb::IconStop);
-  }
+  const bool done =
+      LoadOrSave(slot, [](CScenarioEngine& engine, int32_t s) { return WriteSlotOfPage(engine, s, -1); });
   // The preview shows the slot as the file now holds it.
   if (g_mainWnd) g_mainWnd->LoadSlotThumbnail(slot);
   ReadSlotDirectory();

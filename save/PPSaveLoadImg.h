@@ -1,7 +1,6 @@
 // One page of the save/load sheet: ten slots (page i holds slots 10i to 10i + 9) with a
 // preview of the selected slot's thumbnail and its caption, for loading or for saving.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,14 +15,11 @@ class CPPSaveLoadImg : public CSaveLoadSlotPage {
   // null.
   CPPSaveLoadImg(CScenarioEngine& engine, uint8_t mode, int pageIndex, const CSurface* thumbnails);
 
-  std::string Caption() const { return mode == kLoad ? "   Load   " : "   Save   "; }
   void SelectSlot(int k);
   std::string ShowSlotInfo(int k) const;
   void Frame(plat::IDialogControls& ui, int top);
-  // Loads or saves the selected slot; true when it was done. `showError` tells a failure.
+  // Loads or saves the selected slot; true when it was done. A failure is told to the player.
   bool OnOK();
-
-  bool confirmed = false;  // a double click on the preview asks for OK
 
  private:
   const CSurface* thumbnails_;

@@ -4,15 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GameApp.h"
-#include "platform/MessageBox.h"
 #include "save/SaveFileLayout.h"
 #include "save/SlotSaveLoad.h"
 
 namespace {
 
-constexpr const char* kLoadFailed = "Loading saved data has failed.";
-constexpr const char* kSaveFailed = "Saving has failed.";
 constexpr const char* kNoDate = "0000/00/00 00:00";
 
 }  // namespace
@@ -57,16 +53,7 @@ void CPPSaveLoadStr::Frame(plat::IDialogControls& ui, int top) {
 bool CPPSaveLoadStr::OnOK() {
   if (selected < 0) return false;
   const int slot = pageIndex * kSlots + selected;
-  bool done = false;
-  if (mode == kLoad) {
-    done = ReadSlotRecord(engine_, slot, save_file::kTextRecordInfo);
-    // The player's option values win over the loaded variables, loaded or not.
-    engine_.ApplyOptionValues();
-    if (!done) FrameworkMessageBox(kLoadFailed, plat::mb::IconStop);
-  } else {
-    done = WriteSlotRecord(engine_, slot, {});
-    if (!done) FrameworkMessageBox(kSaveFailed, plat::mb::IconStop);
-  }
+  const bool done = LoadOrSave(slot, [](CScenarioEngine& engine, int32_t s) { return WriteSlotRecord(engine, s, {}); });
   ReadSlotDirectory();
   return done;
 }

@@ -11,7 +11,6 @@ class CPPSaveLoadStr : public CSaveLoadSlotPage {
  public:
   CPPSaveLoadStr(CScenarioEngine& engine, uint8_t mode, int pageIndex);
 
-  std::string Caption() const { return mode == kLoad ? "   Load   " : "   Save   "; }
   // The caption line of slot k (0-9): its title, "" without one.
   std::string CaptionLine(int k) const;
   // The date line of slot k: "yyyy/mm/dd hh:mm" (month and day padded with blanks), or

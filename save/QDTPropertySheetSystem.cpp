@@ -2,7 +2,6 @@
 #include "save/QDTPropertySheetSystem.h"
 
 #include "platform/MessageBox.h"
-#include "platform/Platform.h"
 #include "save/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
 
@@ -20,11 +19,6 @@ CQDTPropertySheetSystem::CQDTPropertySheetSystem(CGameApp& app, CSoundManager* s
       if (pages[k]) scriptPages.push_back(std::make_unique<CMyPropertyPage4>(*engine, k));
   }
   shown_.assign(scriptPages.size() + 1, false);
-}
-
-int CQDTPropertySheetSystem::DoModal(const uint8_t* backdrop, int pitch) {
-  plat::IDialogHost* host = plat::Sys().dialogs;
-  return host ? host->RunModal(*this, backdrop, pitch) : plat::IdCancel;
 }
 
 void CQDTPropertySheetSystem::Frame(plat::IDialogControls& ui) {

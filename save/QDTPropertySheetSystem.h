@@ -14,9 +14,6 @@ class CQDTPropertySheetSystem : public plat::IDialog {
   // are none.
   CQDTPropertySheetSystem(CGameApp& app, CSoundManager* sound, CScenarioEngine* engine);
 
-  // Runs the sheet modally over the game's picture; IdCancel without a dialog host.
-  int DoModal(const uint8_t* backdrop, int pitch);
-
   std::string Title() const override { return caption; }
   plat::DuRect Size() const override { return {0, 0, 235, 220}; }
   void Frame(plat::IDialogControls& ui) override;

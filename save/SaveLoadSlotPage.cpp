@@ -1,6 +1,8 @@
-// The slot directory of a save/load page.
+// The slot directory of a save/load page, and the load or save of its selected slot.
 #include "save/SaveLoadSlotPage.h"
 
+#include "app/GameApp.h"
+#include "platform/MessageBox.h"
 #include "save/SlotSaveLoad.h"
 
 CSaveLoadSlotPage::CSaveLoadSlotPage(CScenarioEngine& engine, uint8_t modeIn, int page, uint32_t infoAt)
@@ -30,4 +32,18 @@ void CSaveLoadSlotPage::OnInitDialog() {
 void CSaveLoadSlotPage::OnSetActive() {
   ReadSlotDirectory();
   if (mode == kLoad) modified = false;
+}
+
+bool CSaveLoadSlotPage::LoadOrSave(int32_t slot, bool (*write)(CScenarioEngine&, int32_t)) {
+  if (mode == kLoad) {
+    // Only the record is read here: the main window restarts the story from it once the sheet
+    // has closed, and a record that cannot be read leaves the story where it is.
+    const bool loaded = ReadSlotRecord(engine_, slot, infoAt_);
+    engine_.ApplyOptionValues();
+    if (!loaded) FrameworkMessageBox(kSlotLoadFailed, plat::mb::IconStop);
+    return loaded;
+  }
+  const bool saved = write(engine_, slot);
+  if (!saved) FrameworkMessageBox(kSlotSaveFailed, plat::mb::IconStop);
+  return saved;
 }

@@ -1,7 +1,9 @@
 // What the two kinds of save/load page share: the ten slots of page i (slots 10i to 10i + 9),
-// which of them are used with their saved times and captions, and the selected one.
+// which of them are used with their saved times and captions, the selected one, and loading
+// or saving it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/Clock.h"
 #include "scenario/ScenarioEngine.h"
@@ -16,6 +18,7 @@ class CSaveLoadSlotPage {
   // save_file::kTextRecordInfo).
   CSaveLoadSlotPage(CScenarioEngine& engine, uint8_t mode, int pageIndex, uint32_t infoAt);
 
+  std::string Caption() const { return mode == kLoad ? "   Load   " : "   Save   "; }
   // Reads which slots are used, their times and captions.
   void ReadSlotDirectory();
   // The page's first selection: a load page its first used slot, a save page slot 0.
@@ -32,6 +35,11 @@ class CSaveLoadSlotPage {
   bool modified = false;
 
  protected:
+  // Loads slot `slot` (the player's option values then win over the loaded variables, loaded
+  // or not) or, on a save page, writes it with `write`; true when it was done. A failure is
+  // told to the player.
+  bool LoadOrSave(int32_t slot, bool (*write)(CScenarioEngine&, int32_t));
+
   CScenarioEngine& engine_;
 
  private:

@@ -29,9 +29,7 @@ using namespace save_file;
 
 constexpr int kThumbWidth = 96;
 constexpr int kThumbHeight = 72;
-constexpr const char* kSaveFailed = "Saving has failed.";
 constexpr const char* kNoSavedData = "No saved data";
-constexpr const char* kLoadFailed = "Loading saved data has failed.";
 
 // The save and load failures use plain boxes: they do not hold off the game's input.
 void PlainStopBox(const char* text) { FrameworkMessageBox(text, plat::mb::IconStop); }
@@ -192,7 +190,7 @@ bool WriteSlotOfPage(CScenarioEngine& engine, int32_t slot, int32_t page) {
 bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
   if (slot < 0 || slot >= kSlotCount) return false;
   const bool saved = WriteSlotOfPage(*this, slot, page);
-  if (!saved) PlainStopBox(kSaveFailed);
+  if (!saved) PlainStopBox(kSlotSaveFailed);
   return saved;
 }
 
@@ -206,7 +204,7 @@ bool CScenarioEngine::LoadSlot(int32_t slot) {
   // The player's option values win over the loaded variables, loaded or not.
   ApplyOptionValues();
   if (!loaded) {
-    PlainStopBox(kLoadFailed);
+    PlainStopBox(kSlotLoadFailed);
     return true;
   }
   LoadScenario("LOAD");

@@ -36,6 +36,10 @@ bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t si
 // a 32-bit surface from `firstRow` on as blue, green, red, 0.
 void PutThumbnailRows(const uint8_t* pixels, CSurface& surface, int firstRow);
 
+// What the player is told when a slot could not be saved or loaded.
+inline constexpr const char* kSlotSaveFailed = "Saving has failed.";
+inline constexpr const char* kSlotLoadFailed = "Loading saved data has failed.";
+
 // A slot record holds the saved time, the thumbnail block (or none: the text-only record),
 // the save caption, the flags, the variables and 48 closing bytes. `infoAt` is where the
 // caption of the record's layout starts (save_file::kRecordInfo or save_file::kTextRecordInfo).
