@@ -451,10 +451,7 @@ void CMainWnd::PauseOrResume(bool resume) {
     resumeDelayPending = 1;
     if (!resumed) {
       resumed = 1;
-      ResumeSound();
-      if (moviePlayer) moviePlayer->Resume();
-      if (cursorClip) Window()->ClipCursor(cursorClip);
-      if (engine) engine->PausePlayTimer(false);
+      ResumePlay();
     }
   } else {
     resumed = 0;
@@ -470,6 +467,13 @@ void CMainWnd::PauseOrResume(bool resume) {
     }
     Window()->ClipCursor(nullptr);
   }
+}
+
+void CMainWnd::ResumePlay() {
+  ResumeSound();
+  if (moviePlayer) moviePlayer->Resume();
+  if (cursorClip) Window()->ClipCursor(cursorClip);
+  if (engine) engine->PausePlayTimer(false);
 }
 
 void CMainWnd::ResumeSound() {
@@ -524,10 +528,7 @@ void CMainWnd::OnSize(bool minimizing) {
     if (app->fullScreen) ChangeDisplayMode(true, false);
     resumed = 1;
     appActive = 1;
-    ResumeSound();
-    if (moviePlayer) moviePlayer->Resume();  // a paused movie plays again
-    if (cursorClip) Window()->ClipCursor(cursorClip);
-    if (engine) engine->PausePlayTimer(false);
+    ResumePlay();
   }
   if (!app->fullScreen) Window()->SetPosition(app->windowX, app->windowY);
 }
@@ -634,7 +635,7 @@ void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t /*lparam*/)
       if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
       if (engine) engine->SetChannelState(33, 0);
       break;
-    case 0x592: OnScreenShotRequest(wparam); break;
+    case kScreenShotMessage: OnScreenShotRequest(wparam); break;
     default:
       break;
   }

@@ -33,7 +33,6 @@ class CSurface;
 namespace plat { class IDialog; }
 struct ScreenShotRequest;
 class CScreenManager;
-struct ScreenShotRequest;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
 
 class CMainWnd {
@@ -229,6 +228,8 @@ class CMainWnd {
   bool IsMoviePlaying() const;
 
   // --- screenshots (MainWndDialogs.cpp) ---------------------------------------------------
+  // The message the screenshot command posts to the window.
+  static constexpr uint32_t kScreenShotMessage = 0x592;
   // Message 0x592 (`request` not 0: the engine's screenshotRequest holds what to picture):
   // nothing while quitting, after the story ended or without a request; else the dialog.
   void OnScreenShotRequest(intptr_t request);
@@ -361,6 +362,8 @@ class CMainWnd {
  private:
   // After a pause: the mixer's music lines read again and set to the music level, the CD resumed.
   void ResumeSound();
+  // After a pause: the sound, a paused movie, the pointer's confinement and the play timer go on.
+  void ResumePlay();
   void PaintBlank(const plat::Rect& rect);
   void RunPostedTasks();
 

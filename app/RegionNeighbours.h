@@ -4,19 +4,21 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/Keys.h"
+
 struct RegionNeighbours {
   // Index 0 up, 1 down, 2 left, 3 right.
   uint8_t links[4] = {};
   uint8_t alternates[4] = {};
   uint8_t valid = 0;  // set by the script
 
-  // The slot of an arrow key (virtual-key codes 37 left, 38 up, 39 right, 40 down), or -1.
+  // The slot of an arrow key, or -1.
   static int KeySlot(int vk) {
     switch (vk) {
-      case 38: return 0;
-      case 40: return 1;
-      case 37: return 2;
-      case 39: return 3;
+      case plat::vk::Up: return 0;
+      case plat::vk::Down: return 1;
+      case plat::vk::Left: return 2;
+      case plat::vk::Right: return 3;
       default: return -1;
     }
   }

@@ -18,11 +18,6 @@ constexpr int kChoiceCommandWindows = 5;  // commands 26 and 27 reach message wi
 
 CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
-uint32_t Colour(int32_t red, int32_t green, int32_t blue) {
-  return static_cast<uint32_t>(red & 0xFF) | static_cast<uint32_t>(green & 0xFF) << 8 |
-         static_cast<uint32_t>(blue & 0xFF) << 16;
-}
-
 // The popup window a command's window number reaches: text window w below 5, else the choice
 // window.
 CPopupSelectWnd& PopupWindow(int window) {
@@ -125,7 +120,7 @@ int CScenarioEngine::CmdSetChoiceColors() {
   uint32_t colours[6];
   for (uint32_t& c : colours) {
     const uint8_t red = ReadByte(), green = ReadByte(), blue = ReadByte();
-    c = Colour(red, green, blue);
+    c = PackColour(red, green, blue);
   }
   EndCommand();
   if (!operandFault)
@@ -201,6 +196,7 @@ int CScenarioEngine::CmdAddChoiceButton() {
   EndCommand();
   if (!operandFault)
     if (CStage* s = Stage())
-      s->AddButton(window, text.c_str(), x, y, w, h, Colour(rgb[0], rgb[1], rgb[2]), Colour(rgb[3], rgb[4], rgb[5]));
+      s->AddButton(window, text.c_str(), x, y, w, h, PackColour(rgb[0], rgb[1], rgb[2]),
+                   PackColour(rgb[3], rgb[4], rgb[5]));
   return 1;
 }

@@ -11,12 +11,12 @@ constexpr const char* kHoldReadFlagsFailed = "Holding message flag has failed.";
 
 CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
-// A colour operand: three bytes, red, green, blue, packed red | green << 8 | blue << 16.
+// A colour operand: three bytes, red, green, blue.
 uint32_t ReadColour(CScenarioEngine& e) {
-  const uint32_t red = e.ReadByte();
-  const uint32_t green = e.ReadByte();
-  const uint32_t blue = e.ReadByte();
-  return red | green << 8 | blue << 16;
+  const uint8_t red = e.ReadByte();
+  const uint8_t green = e.ReadByte();
+  const uint8_t blue = e.ReadByte();
+  return PackColour(red, green, blue);
 }
 }  // namespace
 

@@ -15,11 +15,6 @@ constexpr int kWindows = 8;
 
 CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
-uint32_t Colour(int32_t red, int32_t green, int32_t blue) {
-  return static_cast<uint32_t>(red & 0xFF) | static_cast<uint32_t>(green & 0xFF) << 8 |
-         static_cast<uint32_t>(blue & 0xFF) << 16;
-}
-
 // The slide of commands 41 and 42: (100 - effect speed) x 200 / 100 ms.
 uint32_t SlideDuration() {
   const int d = (100 - static_cast<int>(EffectSpeedOption())) * 200 / 100;
@@ -253,6 +248,6 @@ int CScenarioEngine::CmdSetMessageColor() {
   const int32_t red = ReadValue(), green = ReadValue(), blue = ReadValue();
   EndCommand();
   if (!operandFault)
-    if (CStage* s = Stage()) s->SetMessageColor(window, index, Colour(red, green, blue));
+    if (CStage* s = Stage()) s->SetMessageColor(window, index, PackColour(red, green, blue));
   return 1;
 }

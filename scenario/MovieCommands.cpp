@@ -44,8 +44,6 @@ bool HasAnyExtension(const std::string& name) {
   return dot != std::string::npos && (sep == std::string::npos || dot > sep);
 }
 
-constexpr uint32_t kScreenShotMessage = 0x592;
-
 }  // namespace
 
 int CScenarioEngine::CmdOpenArchive() {
@@ -170,7 +168,7 @@ int CScenarioEngine::CmdRequestScreenshot() {
   if (!plat::IsContainedName(prefix) || !plat::Sys().events) return 1;
   plat::Event e;
   e.type = plat::EventType::Message;
-  e.message = kScreenShotMessage;
+  e.message = CMainWnd::kScreenShotMessage;
   e.wparam = 1;  // the request is the engine's screenshotRequest
   e.lparam = page;
   plat::Sys().events->Post(std::move(e));

@@ -1,6 +1,5 @@
 // veltharn-tool stage-scenes: the demo's scene pictures for the stage (a title card and one
 // picture per transition effect with the effect's name drawn in) and its rule image.
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,38 +10,10 @@
 #include "tools/cli/Command.h"
 #include "tools/lib/ArchivePacker.h"
 #include "tools/lib/ByteWriter.h"
+#include "tools/lib/Drawing.h"
 #include "tools/lib/PictureEncoders.h"
 
 namespace {
-
-// A 5 x 7 font: each glyph is seven rows, the leftmost pixel in bit 4.
-struct Glyph {
-  char c;
-  std::array<uint8_t, 7> rows;
-};
-constexpr Glyph kFont[] = {
-    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}}, {'C', {14, 17, 16, 16, 16, 17, 14}},
-    {'D', {30, 17, 17, 17, 17, 17, 30}}, {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
-    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}}, {'I', {14, 4, 4, 4, 4, 4, 14}},
-    {'J', {7, 2, 2, 2, 2, 18, 12}},      {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}},
-    {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}}, {'O', {14, 17, 17, 17, 17, 17, 14}},
-    {'P', {30, 17, 17, 30, 16, 16, 16}}, {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
-    {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},       {'U', {17, 17, 17, 17, 17, 17, 14}},
-    {'V', {17, 17, 17, 17, 17, 10, 4}},  {'W', {17, 17, 17, 21, 21, 21, 10}}, {'X', {17, 17, 10, 4, 10, 17, 17}},
-    {'Y', {17, 17, 10, 4, 4, 4, 4}},     {'Z', {31, 1, 2, 4, 8, 16, 31}},     {'0', {14, 17, 19, 21, 25, 17, 14}},
-    {'1', {4, 12, 4, 4, 4, 4, 14}},      {'2', {14, 17, 1, 2, 4, 8, 31}},     {'3', {31, 2, 4, 2, 1, 17, 14}},
-    {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},   {'6', {6, 8, 16, 30, 17, 17, 14}},
-    {'7', {31, 1, 2, 4, 8, 8, 8}},       {'8', {14, 17, 17, 14, 17, 17, 14}}, {'9', {14, 17, 17, 15, 1, 2, 12}},
-    {',', {0, 0, 0, 0, 12, 4, 8}},       {'-', {0, 0, 0, 31, 0, 0, 0}},       {'.', {0, 0, 0, 0, 0, 12, 12}},
-    {' ', {0, 0, 0, 0, 0, 0, 0}},
-};
-
-const Glyph* FindGlyph(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (const Glyph& g : kFont)
-    if (g.c == c) return &g;
-  return nullptr;
-}
 
 void Put(tool::Image& img, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
   if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
@@ -58,23 +29,10 @@ void FillRect(tool::Image& img, int x0, int y0, int x1, int y1, uint8_t r, uint8
     for (int x = x0; x < x1; ++x) Put(img, x, y, r, g, b);
 }
 
-// Draws text with glyphs scaled by `scale`, centred on `cy` and starting at `x`.
-void DrawText(tool::Image& img, const std::string& text, int x, int y, int scale, uint8_t r, uint8_t g, uint8_t b) {
-  for (char c : text) {
-    const Glyph* glyph = FindGlyph(c);
-    if (glyph) {
-      for (int row = 0; row < 7; ++row)
-        for (int col = 0; col < 5; ++col)
-          if (glyph->rows[row] & (16 >> col)) FillRect(img, x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, r, g, b);
-    }
-    x += 6 * scale;
-  }
-}
-
 int TextWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale - scale; }
 
 void DrawCentred(tool::Image& img, const std::string& text, int y, int scale, uint8_t r, uint8_t g, uint8_t b) {
-  DrawText(img, text, (img.width - TextWidth(text, scale)) / 2, y, scale, r, g, b);
+  tool::DrawText(img, (img.width - TextWidth(text, scale)) / 2, y, scale, r, g, b, text);
 }
 
 tool::Image NewImage() {

@@ -53,8 +53,8 @@ constexpr Glyph kGlyphs[] = {
     {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}}, {'/', {0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10}},
 };
 
-// Draws `text` with its top left at (x, y), each font pixel a square of `scale`; letters are
-// drawn as capitals, and a character the font lacks leaves a blank cell.
+}  // namespace
+
 void DrawText(Image& im, int x, int y, int scale, int r, int g, int b, const std::string& text) {
   for (char ch : text) {
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -70,8 +70,6 @@ void DrawText(Image& im, int x, int y, int scale, int r, int g, int b, const std
     x += 6 * scale;
   }
 }
-
-}  // namespace
 
 void SplitNumbersAndWords(std::istream& in, std::vector<int>* numbers, std::vector<std::string>* words) {
   for (std::string word; in >> word;) {

@@ -19,6 +19,11 @@ struct DrawnPicture {
 // Splits the rest of a source line into its whole numbers and its other words, in order.
 void SplitNumbersAndWords(std::istream& in, std::vector<int>* numbers, std::vector<std::string>* words);
 
+// Draws `text` in the built-in 5 x 7 pixel font with its top left at (x, y), each font pixel a
+// square of `scale`, glyphs 6 x scale apart; letters are drawn as capitals, and a character the
+// font lacks leaves a blank cell.
+void DrawText(Image& im, int x, int y, int scale, int r, int g, int b, const std::string& text);
+
 // Runs the source's lines; false with a message naming the line on an error.
 bool DrawPicture(const std::string& source, DrawnPicture* out, std::string* error);
 // Encodes a drawn picture into the file of its kind.
