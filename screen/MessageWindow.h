@@ -30,8 +30,6 @@ class CMessageWindow : public CBackLogWindow {
   static constexpr int kRunBuffer = 128;
   static constexpr int kTextBuffer = 257;
   static constexpr int kLastLine = 160;
-  // The flag of a held left button in the mouse operations' flags.
-  static constexpr unsigned kLeftButtonFlag = 0x01;
 
   CMessageWindow();
   ~CMessageWindow() override;
@@ -168,7 +166,6 @@ class CMessageWindow : public CBackLogWindow {
   int32_t resultVariable = 0;
   int32_t chosenItem = -2;   // -2 none
   int32_t pressedItem = -1;  // -1 none
-  int32_t hoverItem = -1;    // the last item under the pointer, -1 none
 
   // --- voices per speaker (MessageWindowVoice.cpp) -----------------------------------------------
   static constexpr int kSpeakers = 255;

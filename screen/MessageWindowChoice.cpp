@@ -14,6 +14,7 @@
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/MessageWindow.h"
+#include "stage/ScrollViewMode.h"
 
 namespace {
 CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
@@ -46,7 +47,6 @@ void CMessageWindow::OpenChoice(int count, int flags) {
   RedrawChoices();
   choiceActivity = 0;
   chosenItem = -2;
-  hoverItem = -1;
   mouseCaptured = 0;
   RedrawWindow();
   Show();
@@ -217,7 +217,7 @@ void CMessageWindow::ChoiceHover(unsigned flags, int x, int y) {
   const bool inClient = x >= 0 && x < 640 && y >= 0 && y < 480;
   if (mouseCaptured && !Contains(WindowRect(), x, y) && inClient) ReleaseCapture();
   if (choiceActivity == 0) return;
-  if (pressedItem == -1 && (flags & kLeftButtonFlag)) return;
+  if (pressedItem == -1 && (flags & mouse_flags::kLeft)) return;
   const int wx = x - positionX, wy = y - positionY;
   int balance = 0;
   int under = choiceCount;
@@ -234,7 +234,6 @@ void CMessageWindow::ChoiceHover(unsigned flags, int x, int y) {
       --balance;
     }
   }
-  hoverItem = under < choiceCount ? under : -1;
   if (pressedItem != -1) pressedItem = under;
   if (balance > 0) TakeCapture();
   else if (balance < 0 && pressedItem == -1) ReleaseCapture();
