@@ -1,7 +1,6 @@
 // The popup history's view: pages drawn from the ring with their size escapes and the page
 // counter, shown inside popup text window 0, and paged by keys, scroll requests and the wheel.
 #include <algorithm>
-#include <cstdio>
 
 #include "app/ByteUtils.h"
 #include "app/GameApp.h"
@@ -9,23 +8,9 @@
 #include "popup/PopupBackLogWnd.h"
 #include "popup/QDTWnd.h"
 #include "resource/Surface.h"
+#include "stage/StageText.h"
 
 namespace {
-
-// Two positions of a number below 100, a leading zero as a blank; full-width in the Japanese
-// code page (digits 0x82 0x4F.., blank 0x81 0x40) or plain.
-void AppendTwoPlaces(std::string& out, int value, bool fullWidth) {
-  const int digits[2] = {value / 10, value % 10};
-  for (int i = 0; i < 2; ++i) {
-    const bool blank = i == 0 && digits[0] == 0;
-    if (fullWidth) {
-      out += static_cast<char>(blank ? 0x81 : 0x82);
-      out += static_cast<char>(blank ? 0x40 : 0x4F + digits[i]);
-    } else {
-      out += blank ? ' ' : static_cast<char>('0' + digits[i]);
-    }
-  }
-}
 
 // A size escape at `p`: a tab and two decimal digits.
 bool IsSizeEscape(const unsigned char* p) {
@@ -38,17 +23,14 @@ bool IsSizeEscape(const unsigned char* p) {
 std::string CPopupBackLogWnd::CounterText(int number, int total, uint32_t language, bool ascii) {
   if (language > 3) return {};
   const bool fullWidth = language == 0 && !ascii;
-  auto wrap = [](int n) { return (n % 100 + 100) % 100; };
-  std::string text;
-  AppendTwoPlaces(text, wrap(number), fullWidth);
-  if (fullWidth) {
-    text += static_cast<char>(0x81);
-    text += static_cast<char>(0x5E);
-  } else {
-    text += '/';
-  }
-  AppendTwoPlaces(text, wrap(total), fullWidth);
-  return text;
+  // Two places of a number below 100, a leading zero as a blank (full-width in the Japanese
+  // code page).
+  auto twoPlaces = [fullWidth](int n) {
+    char buffer[kNumberTextBytes];
+    FormatNumber((n % 100 + 100) % 100, 2, 0, buffer, fullWidth);
+    return std::string(buffer);
+  };
+  return twoPlaces(number) + (fullWidth ? "\x81\x5E" : "/") + twoPlaces(total);
 }
 
 plat::IFont* CPopupBackLogWnd::FontForSize(int size) {

@@ -86,22 +86,15 @@ bool CPopupSelectWnd::OnKeyDown(int key) {
   for (int i = 0; i < kItems; ++i) {
     if (i == hoverItem || !items[static_cast<size_t>(i)].present) continue;
     const plat::Point p = Reference(i);
-    const int d = along(p), side = across(p);
-    if (d > 0) {
-      if (ahead < 0) {
-        ahead = i;
-        continue;
-      }
-      const plat::Point b = Reference(ahead);
-      if (d < along(b) || (d == along(b) && side < across(b))) ahead = i;
-    } else if (d < 0) {
-      if (behind < 0) {
-        behind = i;
-        continue;
-      }
-      const plat::Point b = Reference(behind);
-      if (d < along(b) || (d == along(b) && side < across(b))) behind = i;
+    const int d = along(p);
+    if (d == 0) continue;
+    // Ahead the smallest distance is the nearest, behind the most negative the farthest.
+    int& best = d > 0 ? ahead : behind;
+    if (best >= 0) {
+      const plat::Point b = Reference(best);
+      if (d > along(b) || (d == along(b) && across(p) >= across(b))) continue;
     }
+    best = i;
   }
   const int next = ahead >= 0 ? ahead : behind;
   if (next < 0) return true;

@@ -3,11 +3,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int kTileWidth = 16, kTileHeight = 20;
-constexpr int kMinWidth = 48, kMinHeight = 40;
-}  // namespace
-
 void PopupSettings::Window::SetMovable(bool on) {
   movable = on ? 1 : 0;
   if (!on) {

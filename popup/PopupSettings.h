@@ -10,6 +10,9 @@
 struct PopupSettings {
   static constexpr int kTextWindows = 5;
   static constexpr int kItems = 32;
+  // The tiled frame's grid (16 x 20 tiles) and its smallest size, that of the frame picture.
+  static constexpr int kTileWidth = 16, kTileHeight = 20;
+  static constexpr int kMinWidth = 48, kMinHeight = 40;
 
   struct Window {
     // Position and size (command 16).

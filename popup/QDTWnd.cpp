@@ -15,6 +15,7 @@ void CQDTWnd::ReleaseFrame() {
   canvas.reset();
   frameSurface.reset();
   settings.frameStyle = 2;
+  settings.frameName.clear();
 }
 
 bool CQDTWnd::LoadFrame(uint8_t style, const std::string& name, CPictureArchive* archive) {
@@ -26,7 +27,6 @@ bool CQDTWnd::LoadFrame(uint8_t style, const std::string& name, CPictureArchive*
 bool CQDTWnd::BuildFrame(uint8_t style, const std::string& name, std::unique_ptr<CSurface> picture) {
   if (shown) return false;
   ReleaseFrame();
-  settings.frameName.clear();
   if (!picture) return false;
   const int pictureWidth = picture->Width(), pictureHeight = picture->Height();
   if (style == 0) {
@@ -37,7 +37,6 @@ bool CQDTWnd::BuildFrame(uint8_t style, const std::string& name, std::unique_ptr
   settings.SetFrame(style == 0 ? 0 : 1, name, pictureWidth, pictureHeight);
   if ((style != 0 && !BuildTiled(settings.width, settings.height)) || !MakeCanvas()) {
     ReleaseFrame();
-    settings.frameName.clear();
     return false;
   }
   return true;
@@ -49,8 +48,7 @@ bool CQDTWnd::Resize(int width, int height) {
       return true;
     case 1:
       settings.Resize(width, height);
-      if (!BuildTiled(settings.width, settings.height) || !MakeCanvas()) return false;
-      return true;
+      return BuildTiled(settings.width, settings.height) && MakeCanvas();
     default:
       settings.Resize(width, height);
       return true;

@@ -22,7 +22,8 @@ class CSurface;
 class CQDTWnd {
  public:
   // Frame tiles of the 48 x 40 picture: corners and edges 16 wide; rows 10, 20 and 10 high.
-  static constexpr int kTileWidth = 16, kTileHeight = 20, kEdgeHeight = 10;
+  static constexpr int kTileWidth = PopupSettings::kTileWidth, kTileHeight = PopupSettings::kTileHeight;
+  static constexpr int kEdgeHeight = 10;
 
   // What the window hands on to the main window; unset hooks do nothing.
   struct WindowHooks {
