@@ -340,7 +340,13 @@ void CMessageWindow::FormatNumber(int32_t value, int fieldWidth, int zeroFill) {
 
 void CMessageWindow::EndMessage() {
   EndOutput();
-  // The message's line becomes the save caption here once the engine keeps one.
+  // The message's line is what a save made now shows of the story: its comment and, when the
+  // script asks for it, its title too.
+  if (lastLine[0] == 0) return;
+  CScenarioEngine* e = Engine();
+  if (!e) return;
+  if (App() && App()->messageAsSaveTitle) e->SetSaveTitle(lastLine.data());
+  e->SetSaveText(lastLine.data());
 }
 
 CMessageWindow::Pass CMessageWindow::HandleCode(uint8_t code) {
