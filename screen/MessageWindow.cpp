@@ -651,6 +651,9 @@ void CMessageWindow::CloseText() {
   }
   mode = 0;
   openModes = 0;
+  // No choice runs in a closed window: a result asked now is "nothing chosen".
+  choiceActivity = 0;
+  choiceCount = 0;
   Hide();
   CButtonPanel::OnClosing();
   ClearPage();
@@ -668,6 +671,7 @@ void CMessageWindow::CloseChoice() {
   }
   openModes &= static_cast<uint8_t>(~2);
   if (openModes & 1) {
+    choiceCount = 0;
     mode = 1;
     ClearPage();
     RedrawWindow();
