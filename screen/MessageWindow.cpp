@@ -28,7 +28,6 @@
 #include <cstring>
 
 #include "app/ByteUtils.h"
-#include "app/CompactionTable.h"
 #include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
