@@ -635,10 +635,21 @@ void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t /*lparam*/)
       if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
       if (engine) engine->SetChannelState(33, 0);
       break;
+    case kThreadPriorityMessage: SetThreadPriorityIndex(wparam); break;
     case kScreenShotMessage: OnScreenShotRequest(wparam); break;
     default:
       break;
   }
+}
+
+void CMainWnd::SetThreadPriorityIndex(intptr_t index) {
+  using plat::ThreadPriority;
+  static constexpr ThreadPriority kByIndex[] = {ThreadPriority::Lowest, ThreadPriority::BelowNormal,
+                                                ThreadPriority::Normal, ThreadPriority::AboveNormal,
+                                                ThreadPriority::Highest};
+  const ThreadPriority priority = index >= 0 && index < 5 ? kByIndex[index] : ThreadPriority::Normal;
+  // A priority the system refuses leaves the thread as it was.
+  if (plat::IProcess* process = plat::Sys().process) process->SetThreadPriority(priority);
 }
 
 void CMainWnd::OnMciNotify(intptr_t code, intptr_t device) {

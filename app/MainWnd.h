@@ -101,6 +101,9 @@ class CMainWnd {
   void HandleWheelForBacklog(int delta);
   void HandleKeyForBacklog(int key);
   void TryOpenBacklog(int argument);
+  // The message that sets the user-interface thread's priority (wParam: its index); nothing in
+  // the program sends it.
+  static constexpr uint32_t kThreadPriorityMessage = 0x405;
   void OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
   // A CD play's completion notice (how it ended, the device it came from).
   void OnMciNotify(intptr_t code, intptr_t device);
@@ -140,6 +143,9 @@ class CMainWnd {
   void ClearReleasedBit(int key);
   int ClickHook(unsigned flags, int x, int y) { (void)flags; (void)x; (void)y; return 0; }
   void ModalStateHook(int entering) { (void)entering; }
+  // The user-interface thread's priority by index: 0 lowest, 1 below normal, 2 normal, 3 above
+  // normal, 4 highest, any other normal.
+  static void SetThreadPriorityIndex(intptr_t index);
   static bool ReturnFalse() { return false; }
   static bool ReturnTrue() { return true; }
   static int ReturnOne() { return 1; }

@@ -33,7 +33,6 @@ constexpr const char* kNoSavedData = "No saved data";
 
 // The save and load failures use plain boxes: they do not hold off the game's input.
 void PlainStopBox(const char* text) { FrameworkMessageBox(text, plat::mb::IconStop); }
-void PlainBox(const char* text) { FrameworkMessageBox(text, 0); }
 
 // Bytes `at`.. of a used slot's record, up to `n` of them within the record's room; false on a
 // read error (what could not be reached stays as the caller had it).
@@ -196,7 +195,7 @@ bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
 
 bool CScenarioEngine::LoadSlot(int32_t slot) {
   if (!IsSlotUsed(slot)) {
-    PlainBox(kNoSavedData);
+    PlainStopBox(kNoSavedData);
     return true;
   }
   waitComplete = 0;

@@ -261,6 +261,11 @@ bool TestProcess::OpenDocument(const std::string& target) {
   return succeed;
 }
 
+bool TestProcess::SetThreadPriority(ThreadPriority priority) {
+  priorities.push_back(priority);
+  return succeed;
+}
+
 CursorHandle TestCursors::System(SystemCursor shape) {
   if (refuse) return kNoCursor;
   Made m;

@@ -189,7 +189,9 @@ class TestProcess : public IProcess {
  public:
   bool Run(const std::vector<std::string>& argv, bool wait, int* exitCode) override;
   bool OpenDocument(const std::string& target) override;
+  bool SetThreadPriority(ThreadPriority priority) override;
   std::vector<ProcessCall> calls;
+  std::vector<ThreadPriority> priorities;  // every priority asked, in order
   bool succeed = true;
   int exitCode = 0;
 };

@@ -182,11 +182,14 @@ TEST_F(ScreenShotTest, LogoOverlay) {
   }
   EXPECT_EQ(LogoOffset(pic.get(), nullptr, 1).x, 0);
 
-  // Blending per colour byte: c + round((l - c) * m / 255).
+  // Blending per colour byte: c + (t + 5) / 10 with t = (l - c) * m * 10 / 255, both divisions
+  // cut toward zero, so a darker logo byte moves the picture one less far than a brighter one;
+  // a full mask gives the logo's byte.
   struct {
     uint8_t c, l, m, out;
   } blends[] = {{100, 200, 255, 200}, {200, 100, 255, 100}, {100, 200, 0, 100}, {0, 255, 128, 128},
-                {255, 0, 128, 127},   {10, 20, 51, 12},     {20, 10, 51, 18},   {0, 1, 127, 0}};
+                {255, 0, 128, 128},   {10, 20, 51, 12},     {20, 10, 51, 19},   {0, 1, 127, 0},
+                {200, 100, 50, 181},  {1, 0, 128, 1},       {0, 255, 254, 254}, {255, 0, 254, 2}};
   for (const auto& b : blends) {
     auto p = Solid(1, 1, b.c, b.c, b.c);
     auto l = Solid(1, 1, b.l, b.l, b.l);

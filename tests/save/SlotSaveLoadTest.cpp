@@ -10,6 +10,7 @@
 #include "SaveFixtures.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "platform/MessageBox.h"
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
 #include "save/OptionPageDef.h"
@@ -193,6 +194,7 @@ TEST_F(SlotTest, LoadingAnEmptyOrUnreachableSlotSaysSoAndLeavesTheStory) {
     platform.messageBox.calls.clear();
     EXPECT_TRUE(Engine().LoadSlot(c.slot)) << c.slot;
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.slot;
+    for (const auto& box : platform.messageBox.calls) EXPECT_EQ(box.flags, plat::mb::IconStop) << c.slot;
     EXPECT_EQ(Engine().ScenarioName(), "START") << c.slot << ": no jump";
     EXPECT_TRUE(HasStores("Now", 99)) << c.slot;
   }
