@@ -138,17 +138,25 @@ TEST_F(SlotTest, ARecordHoldsTimeThumbnailCaptionFlagsAndVariablesAndLoadsBackAf
   }
   EXPECT_TRUE(std::equal(golden.begin() + 20792, golden.end(), saved.begin() + 20792)) << "caption, stores, trailer";
 
-  // A later slot goes behind it; saving the first again rewrites it in place and changes
-  // nothing else but the header.
+  // A later slot goes behind it. Saving the first again writes its record anew behind them
+  // and changes nothing else but the slot's entry: the earlier record is left as it was until
+  // the entry names the new one. The next save of that slot goes into the place it left.
   ASSERT_TRUE(Engine().SaveSlot(5));
   EXPECT_EQ(File().directory[5].offset, 7376u + kSmallRecordBytes);
   SetStores("Later", 9);
   const std::vector<uint8_t> before = *disk;
   ASSERT_TRUE(Engine().SaveSlot(0));
+  EXPECT_EQ(File().directory[0].offset, 7376u + 2 * kSmallRecordBytes);
+  ASSERT_EQ(disk->size(), before.size() + kSmallRecordBytes);
+  std::vector<uint8_t> kept(disk->begin(), disk->begin() + static_cast<long>(before.size()));
+  std::copy_n(before.begin() + 3344, 4, kept.begin() + 3344);
+  EXPECT_EQ(kept, before) << "the first record and slot 5 are untouched";
+  SetStores("Later still", 11);
+  ASSERT_TRUE(Engine().SaveSlot(0));
   EXPECT_EQ(File().directory[0].offset, 7376u);
-  ASSERT_EQ(disk->size(), before.size());
-  EXPECT_TRUE(std::equal(before.begin() + 7376 + kSmallRecordBytes, before.end(), disk->begin() + 7376 + kSmallRecordBytes))
-      << "slot 5 is untouched";
+  EXPECT_EQ(disk->size(), before.size() + kSmallRecordBytes) << "the file did not grow";
+  SetStores("Later", 9);
+  ASSERT_TRUE(Engine().SaveSlot(0));
 
   // After a restart each slot loads its own stores and restarts the story in "LOAD".
   EndRun();
@@ -297,6 +305,7 @@ TEST_F(SlotTest, AFailedSaveSaysSoAndKeepsTheSlotsEarlierRecord) {
   EXPECT_FALSE(Engine().SaveSlot(60));
   EXPECT_TRUE(Messages().empty());
   SaveFileBuilder cut;
+  cut.bytes[tool::save::field::kEffectSpeed] = 30;  // a player's file, not a new one cut short
   cut.Truncate(3344 + 64 * 10 - 1);
   SetDisk(cut.bytes);
   StartRun();
