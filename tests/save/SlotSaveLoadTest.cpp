@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "SaveFixtures.h"
 #include "app/KeyState.h"
@@ -317,6 +318,48 @@ TEST_F(SlotTest, AFailedSaveSaysSoAndKeepsTheSlotsEarlierRecord) {
   wnd.saveFile = std::make_unique<CSystemSaveFile>();
   EXPECT_FALSE(Engine().SaveSlot(0));
   EXPECT_EQ(Messages(), (std::vector<std::string>{kSaveFailed, kSaveFailed}));
+}
+
+// A disk that is full, or a file system that refuses every write (as a copy-on-write one does
+// when an overwrite needs blocks it has not got): a save that cannot be made says so, and
+// every slot saved before, the slot saved into too, loads as it was after a restart. The last
+// record of the file, grown, is the one an overwrite in place would have cut.
+TEST_F(SlotTest, ASaveOnAFullDiskOrARefusingFileSystemKeepsEverySlot) {
+  SaveFileBuilder b;
+  b.AppendRecord(0, SmallRecord("First", 10));
+  b.AppendRecord(5, SmallRecord("Last", 77));
+  const struct {
+    const char* what;
+    int32_t slot;
+    int32_t variables;  // the stores of the save
+    bool refuse;        // every write refused, else no byte more than the file holds
+  } cases[] = {
+      {"the last record, grown, on a full disk", 5, 100, false},
+      {"the last record, grown, refused", 5, 100, true},
+      {"the first record, refused", 0, 4, true},
+      {"a new slot on a full disk", 7, 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetDisk(b.bytes);
+    plat::test::CMemoryRecordFile& h = StartRun();
+    Engine().Variables().SetSize(c.variables);
+    SetStores("Now", 42);
+    if (c.refuse) h.readOnly = true;
+    else h.capacity = disk->size();
+    platform.messageBox.calls.clear();
+    EXPECT_FALSE(Engine().SaveSlot(c.slot));
+    EXPECT_EQ(Messages(), std::vector<std::string>{kSaveFailed});
+    EndRun();
+    EXPECT_EQ(*disk, b.bytes) << "no byte of the file changed";
+    StartRun();
+    for (const auto& [slot, title, seed] : {std::tuple{0, "First", 10}, std::tuple{5, "Last", 77}}) {
+      SetStores("x", 1);
+      Engine().LoadSlot(slot);
+      EXPECT_TRUE(HasStores(title, static_cast<uint8_t>(seed))) << "slot " << slot;
+    }
+    EXPECT_FALSE(IsSlotUsed(7));
+  }
 }
 
 TEST_F(SlotTest, PartsOfARecordAndTheSlotQueries) {
