@@ -108,7 +108,8 @@ int CMainWnd::OnCreate() {
     char text[512];
     std::snprintf(text, sizeof text, "%s ( CODE = %d:%x )", warning, sound >> 4,
                   static_cast<unsigned>(soundCode) & 0xFFFF);
-    if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo) == plat::IdNo) return -1;
+    // Going on without the sounds changes nothing; a box nobody sees answers that.
+    if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo | plat::mb::SafeFirst) == plat::IdNo) return -1;
   }
   if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
   mixer->SetLevel(0, 255);

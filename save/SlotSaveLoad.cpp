@@ -3,10 +3,9 @@
 // story, the parts of a record, runs of saved flags and variables copied into the current
 // ones, which slots are used, and the thumbnails copied into the screens' strip.
 //
-// A record is built whole in memory and handed to the save file as one piece: a slot that
-// keeps its size is rewritten in place after the header; a new slot, or one whose record grew
-// with the stores, goes to the end of the file and is flushed before the directory names it,
-// so that a failed save leaves the slot as it was.
+// A record is built whole in memory and handed to the save file as one piece, which goes where
+// no live piece lies and is flushed before the slot's directory entry names it: a save that
+// fails, or is cut anywhere, leaves the slot's earlier record as it was.
 #include "save/SlotSaveLoad.h"
 
 #include <algorithm>
@@ -135,9 +134,7 @@ bool WriteSlotRecord(CScenarioEngine& engine, int32_t slot, const std::vector<ui
   engine.Variables().Write(record);
   const uint8_t trailer[kRecordTrailerBytes] = {};
   record.Write(trailer, sizeof trailer);
-  PieceWrite how;
-  how.headerFirst = true;
-  return file->WritePiece(slot, record.bytes.data(), record.bytes.size(), how);
+  return file->WritePiece(slot, record.bytes.data(), record.bytes.size(), engine.SavePieceSizes());
 }
 
 bool ReadSlotRecord(CScenarioEngine& engine, int32_t slot, uint32_t infoAt) {

@@ -16,6 +16,7 @@
 #include "save/ScreenShotRequest.h"
 
 class CSystemSaveFile;
+struct PieceSizes;
 class CCdAudio;
 namespace plat {
 struct SystemTime;
@@ -188,6 +189,9 @@ class CScenarioEngine {
   uint32_t PersistentVariableCount() const { return persistentVariableCount; }
   // Bytes of a slot record for the current stores.
   uint32_t SlotRecordSize() const;
+  // What the save file cannot tell of its pieces' sizes: a slot record's, by the stores as they
+  // are, and the read-message flags', once they are held.
+  PieceSizes SavePieceSizes() const;
 
   // --- save slots and the save caption (save/SlotSaveLoad.cpp, scenario/SaveCaption.cpp) ---
   // Slots are 0-59 (50-59 the quick-save ring). A record's file offset of one of its parts

@@ -564,15 +564,14 @@ class SdlEvents : public IEvents {
   std::array<bool, 256> pressedSinceQuery_{};
 };
 
+// SDL's message box. Where none can be shown (no display, or one without the fonts SDL draws
+// it with) the text goes to standard error and the box answers the choice that changes
+// nothing; so does a box closed without a button.
 class SdlMessageBox : public IMessageBox {
  public:
-  int Show(const std::string& text, const std::string& caption, unsigned flags) override {
-    if (IsHeadlessDriver()) {
-      const int answer = DefaultAnswer(flags);
-      std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(),
-                   answer == IdYes ? "Yes" : answer == IdNo ? "No" : answer == IdCancel ? "Cancel" : "OK");
-      return answer;
-    }
+  int Show(const std::string& textIn, const std::string& caption, unsigned flags) override {
+    const std::string text = BoxText(textIn);
+    if (IsHeadlessDriver()) return Unshown(text, caption, flags);
     std::vector<SDL_MessageBoxButtonData> buttons;
     const bool second = (flags & mb::DefButton2) != 0;
     auto add = [&](int id, const char* label, bool isDefault) {
@@ -591,9 +590,17 @@ class SdlMessageBox : public IMessageBox {
     else if ((flags & 0xF0) == mb::IconExclamation) kind = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData data{kind, nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
                             buttons.data(), nullptr};
-    int pressed = DefaultAnswer(flags);
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return DefaultAnswer(flags);
-    return pressed;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return Unshown(text, caption, flags);
+    return pressed < 0 ? SafeAnswer(flags) : pressed;
+  }
+
+ private:
+  static int Unshown(const std::string& text, const std::string& caption, unsigned flags) {
+    const int answer = SafeAnswer(flags);
+    std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(),
+                 answer == IdYes ? "Yes" : answer == IdNo ? "No" : answer == IdCancel ? "Cancel" : "OK");
+    return answer;
   }
 };
 

@@ -360,6 +360,35 @@ TEST_F(ScreenShotDialogTest, OverwriteQuestionAndWallpaper) {
   }
 }
 
+// The wallpaper folder cannot be made (its data folder is a file): the wallpaper choice
+// proposes no name, so nothing goes to the file system's root, and OK writes no file and sets
+// no wallpaper.
+TEST_F(ScreenShotDialogTest, WithoutAWallpaperFolderTheWallpaperChoiceProposesNothing) {
+  tool::WriteFile(dir.Path() + "data", {1});
+  CScreenShotDialog d(Folder(), page.get(), Request("W", 0, false), nullptr);
+  host().Click("Save as wallpaper");
+  host().Inspect([&](const plat::imgui::CImGuiDialogRunner& r) { EXPECT_EQ(r.Find("path")->text, ""); });
+  host().Click("OK");
+  EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdOk);
+  EXPECT_EQ(d.editText, "");
+  EXPECT_TRUE(platform.process.calls.empty()) << "no wallpaper set";
+  EXPECT_FALSE(fs::exists("/W0.bmp"));
+  EXPECT_FALSE(fs::exists(".part")) << "no file begun in the current folder";
+  EXPECT_FALSE(fs::exists(Folder())) << "nor in the game folder";
+}
+
+// With nobody to ask whether a file may be overwritten, it is not.
+TEST_F(ScreenShotDialogTest, WithoutABoxAnExistingFileIsKept) {
+  fs::create_directories(Folder());
+  tool::WriteFile(Folder() + "/W0.bmp", {7});
+  platform.Install();
+  plat::Sys().messageBox = nullptr;
+  CScreenShotDialog d(Folder(), page.get(), Request("W", 0, false), nullptr);
+  host().Click("OK");
+  EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdOk);
+  EXPECT_EQ(ReadAll(Folder() + "/W0.bmp"), Bytes{7});
+}
+
 TEST_F(ScreenShotDialogTest, EmptyPageWritesNothing) {
   CScreenShotDialog d(Folder(), nullptr, Request("E", 1, false), nullptr);
   host().Click("Save as wallpaper");
