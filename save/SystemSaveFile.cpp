@@ -96,6 +96,17 @@ bool CSystemSaveFile::Attach(std::unique_ptr<plat::IRecordFile> file, const std:
   systemBlock.Load(header.data());
   for (int i = 0; i < kEntryCount; ++i) directory[i].Load(header.data() + kDirectoryOffset + i * kDirEntrySize);
   onDisk_ = std::move(header);
+  // A record or read-flag block of an earlier run has no length of its own, and the stores it
+  // was written with may have been larger than today's: it keeps everything up to the piece
+  // that followed it, so that no new piece lands in bytes a later load may read. (An area's
+  // count word gives its length.)
+  if (!readOnly) {
+    for (int e = 0; e < kEntryCount; ++e) {
+      if (e == kFlagAreaEntry || e == kVariableAreaEntry) continue;
+      const SavePiece piece = Piece(e);
+      if (piece.Readable()) written_[e] = {piece.offset, piece.Room()};
+    }
+  }
   return true;
 }
 

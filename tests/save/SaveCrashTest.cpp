@@ -417,9 +417,10 @@ class CrashCheck {
   }
 
  private:
+  // The same bytes; a new piece may lie elsewhere than in the run where every write landed (an
+  // earlier write of the step that failed leaves the end of the file where it was).
   static bool Matches(const Bytes& state, uint32_t at, uint32_t expectedAt, const Bytes& expected, uint64_t size) {
-    if (at != expectedAt) return false;
-    if (at == 0) return true;
+    if (at == 0 || expectedAt == 0) return at == expectedAt;
     return expected.size() == size && at + size <= state.size() &&
            std::memcmp(state.data() + at, expected.data(), expected.size()) == 0;
   }

@@ -242,6 +242,32 @@ TEST(SystemSaveFile, ManySavesKeepTheFileWithinTwiceItsLivePieces) {
   }
 }
 
+// A record has no length of its own: one written by an earlier run, while the story held more
+// variables than today's stores, keeps all its bytes, and no save of this run lands in its
+// tail, where a load with the larger stores would read it.
+TEST(SystemSaveFile, ARecordOfAnEarlierRunKeepsItsBytesWhenTheStoresAreSmallerToday) {
+  MemorySave first = OpenInMemory({});
+  const std::vector<uint8_t> large(kSmallRecordBytes + 800, 0x5A), other(kSmallRecordBytes + 800, 0x3C);
+  PieceSizes largeSizes;
+  largeSizes.recordBytes = large.size();
+  ASSERT_TRUE(first.file->WritePiece(0, large.data(), large.size(), largeSizes));
+  ASSERT_TRUE(first.file->WritePiece(1, other.data(), other.size(), largeSizes));
+  first.file->Close();
+
+  MemorySave today = OpenInMemory(*first.bytes);
+  PieceSizes sizes;
+  sizes.recordBytes = kSmallRecordBytes;
+  const std::vector<uint8_t> small(kSmallRecordBytes, 0x11);
+  // Slot 1 moves to the end; slot 2 then fits only into the place slot 1 left.
+  ASSERT_TRUE(today.file->WritePiece(1, small.data(), small.size(), sizes));
+  ASSERT_TRUE(today.file->WritePiece(2, small.data(), small.size(), sizes));
+  EXPECT_EQ(today.file->directory[2].offset, save_file::kHeaderSize + large.size());
+  today.file->Close();
+
+  MemorySave later = OpenInMemory(*today.bytes);
+  EXPECT_EQ(PieceBytes(*later.file, 0), large) << "slot 0 as the larger stores wrote it";
+}
+
 TEST(SystemSaveFile, NewPiecesNeverGoIntoTheHeader) {
   // A file cut inside its header: a new piece goes behind the whole header, which is written.
   SaveFileBuilder b;
