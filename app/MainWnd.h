@@ -305,6 +305,10 @@ class CMainWnd {
   uint8_t rightLatch = 0;
   uint8_t middleLatch = 0;
   uint8_t returnHeld = 0;
+  // A press of the left latch, or of Return, since the click waits last looked: a press and its
+  // release may both come between two passes (a tap), and the wait still sees the click.
+  uint8_t leftPressed = 0;
+  uint8_t returnPressed = 0;
   std::atomic<uint8_t> quitting{0};  // read by the colour-fade worker
   uint8_t choiceActive = 0;
   const plat::Rect* cursorClip = nullptr;

@@ -165,9 +165,10 @@ void CMainWnd::OnButtonUp(int button, plat::Point pos) {
 }
 
 void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
-  // A press that the button no longer backs is dropped. Return's own press (keyboardClick) is
-  // no button press at all: it reaches the message windows, so that Return passes their
-  // waits as a click does.
+  // A press that the button does not back, as of the event being handled, is dropped: a real
+  // press is down while its own event is handled, even when its release has come with it.
+  // Return's own press (keyboardClick) is known by what made it: no button press at all, it
+  // reaches the message windows, so that Return passes their waits as a click does.
   if (!keyboardClick && !PhysicallyDown(plat::vk::LButton)) return;
   if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
   if (IsSystemScreenActive()) {
@@ -179,7 +180,7 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
     if (stage && stage->viewActive) stage->OnViewButtonDown(pos);
     ClickHook(flags, pos.x, pos.y);
   }
-  if (!keyboardClick) leftLatch = 1;
+  if (!keyboardClick) leftLatch = leftPressed = 1;
 }
 
 void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
@@ -286,9 +287,9 @@ void CMainWnd::TryOpenBacklog(int argument) {
 // --- keys ----------------------------------------------------------------------------------
 
 void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
-  // A Return that the key no longer backs is a re-posted one. The joystick's button 1, which the
-  // screen manager posts as Return, is kept for the system screens; in the game the click waits
-  // read the joystick themselves.
+  // A Return that the key does not back, as of the event being handled, is one the program
+  // made. The joystick's button 1, which the screen manager posts as Return, is kept for the
+  // system screens; in the game the click waits read the joystick themselves.
   if (key == plat::vk::Return && !PhysicallyDown(plat::vk::Return) &&
       !((flags & kJoystickKey) && IsSystemScreenActive()))
     return;
@@ -317,7 +318,7 @@ void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
       MoveRegionSelection(key);
       break;
     case plat::vk::Return:
-      returnHeld = 1;
+      returnHeld = returnPressed = 1;
       if (GetMessageWindowState() != 2) {
         keyboardClick = 1;
         OnLButtonDown(flags, plat::Point{320, 240});
