@@ -171,7 +171,8 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
   // reaches the message windows, so that Return passes their waits as a click does.
   if (!keyboardClick && !PhysicallyDown(plat::vk::LButton)) return;
   if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
-  if (IsSystemScreenActive()) {
+  const bool toScreen = IsSystemScreenActive();
+  if (toScreen) {
     screenManager->OnLButtonDown(flags, &pos);
   } else if (GetMessageWindowState() != 2) {
     // The message windows receive client coordinates: the window's place on the desktop plays
@@ -180,7 +181,10 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
     if (stage && stage->viewActive) stage->OnViewButtonDown(pos);
     ClickHook(flags, pos.x, pos.y);
   }
-  if (!keyboardClick) leftLatch = leftPressed = 1;
+  if (keyboardClick) return;
+  leftLatch = 1;
+  // A press a system screen took is no click for the story's waits.
+  if (!toScreen) leftPressed = 1;
 }
 
 void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
