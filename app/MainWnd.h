@@ -116,7 +116,11 @@ class CMainWnd {
   // 1 a message window is shown, 2 they are hidden by the player, 0 none is open.
   int GetMessageWindowState() const;
   // A click that is no region choice: stops the voice or the effect the scenario waits on.
+  // Within one left-button release it acts once, whoever of the message windows and the main
+  // window asks first.
   void InterruptOnClick();
+  // How many clicks InterruptOnClick has handled.
+  uint32_t clicksInterrupted = 0;
   // Mode 2 hides every message window as the player's "Clear the Window" does, any other mode
   // restores them; then the window is raised.
   void ShowMessageWindowsAndActivate(int mode);
@@ -373,6 +377,9 @@ class CMainWnd {
 
   bool hasWindow_ = false;
   bool destroying_ = false;
+  // A left-button release is being handled, and InterruptOnClick has run for it.
+  bool releasing_ = false;
+  bool releaseInterrupted_ = false;
 };
 
 // A message box with the program's title as caption: the main window's (game input suspended)

@@ -126,6 +126,13 @@ void CMainWnd::SetSkipMode(int mode) {
 }
 
 void CMainWnd::InterruptOnClick() {
+  // The message windows run it for the release they take, and the main window for the same
+  // release afterwards: one click is handled once.
+  if (releasing_) {
+    if (releaseInterrupted_) return;
+    releaseInterrupted_ = true;
+  }
+  ++clicksInterrupted;
   CSoundManager* m = soundSystem ? soundSystem->manager.get() : nullptr;
   if (m) {
     // A click stops the voice while the voice loaded is the one the story remembered.
@@ -188,6 +195,8 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
 }
 
 void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
+  releasing_ = true;
+  releaseInterrupted_ = false;
   if (g_keyState) g_keyState->KeyUp(plat::vk::LButton);
   if (IsSystemScreenActive()) {
     screenManager->OnLButtonUp(flags, &pos);
@@ -210,6 +219,7 @@ void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
     }
   }
   leftLatch = 0;
+  releasing_ = false;
 }
 
 void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
