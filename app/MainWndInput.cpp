@@ -190,8 +190,9 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
   }
   if (keyboardClick) return;
   leftLatch = 1;
-  // A press a system screen took is no click for the story's waits.
-  if (!toScreen) leftPressed = 1;
+  // A press a system screen took, or one that brings back the windows the player hid, is no
+  // click for the story's waits.
+  if (!toScreen && GetMessageWindowState() != 2) leftPressed = 1;
 }
 
 void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
@@ -332,8 +333,9 @@ void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
       MoveRegionSelection(key);
       break;
     case plat::vk::Return:
-      returnHeld = returnPressed = 1;
+      returnHeld = 1;
       if (GetMessageWindowState() != 2) {
+        returnPressed = 1;
         keyboardClick = 1;
         OnLButtonDown(flags, plat::Point{320, 240});
         keyboardClick = 0;

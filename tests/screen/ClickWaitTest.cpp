@@ -144,17 +144,28 @@ TEST(ClickWaitTest, SwitchingAutoForwardDuringAWaitChangesItsKind) {
 }
 
 TEST(ClickWaitTest, ClicksDoNotEndTheWaitWhileThePlayerHidesTheWindows) {
-  auto s = Waiting(1);
-  s->Key(s->Now() + 10, plat::vk::Escape);
-  s->RunFor(400);
-  ASSERT_EQ(g_mainWnd->GetMessageWindowState(), 2);
-  s->Click(s->Now() + 10);
-  s->RunFor(400);
-  EXPECT_EQ(s->Var(1), 0) << "the click only restores the windows";
-  EXPECT_EQ(g_mainWnd->GetMessageWindowState(), 1);
-  s->Click(s->Now() + 10);
-  s->RunFor(200);
-  EXPECT_EQ(s->Var(1), 1);
+  const struct {
+    int key;  // 0: the left button
+    uint32_t hold;
+  } inputs[] = {{0, 40}, {0, 0}, {plat::vk::Return, 40}, {plat::vk::Return, 0}};
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(testing::Message() << (in.key ? "Return" : "clicks") << " held " << in.hold << " ms");
+    auto s = Waiting(1);
+    auto press = [&] {
+      if (in.key) s->Key(s->Now() + 10, in.key, in.hold);
+      else s->Click(s->Now() + 10, 300, 400, 1, in.hold);
+    };
+    s->Key(s->Now() + 10, plat::vk::Escape);
+    s->RunFor(400);
+    ASSERT_EQ(g_mainWnd->GetMessageWindowState(), 2);
+    press();
+    s->RunFor(400);
+    EXPECT_EQ(s->Var(1), 0) << "the press only restores the windows";
+    EXPECT_EQ(g_mainWnd->GetMessageWindowState(), 1);
+    press();
+    s->RunFor(200);
+    EXPECT_EQ(s->Var(1), 1);
+  }
 }
 
 TEST(ClickWaitTest, WithVoicesOnlyTheWaitEndsWithTheVoice) {
