@@ -63,9 +63,9 @@ class IEvents {
   // Safe from any thread. Events the program posts change no physical state.
   virtual void Post(Event event) = 0;
   // Physical state as of the event being dispatched: the state that the key and button events
-  // handed out so far by Poll and Wait leave. A press is down while its own handler runs even
-  // when its release is already waiting behind it (a tap, a touchpad's click). Bit 15 (0x8000)
-  // down.
+  // handed out so far by Poll and Wait leave (a key none of whose events still waits is as the
+  // device has it). A press is down while its own handler runs even when its release is already
+  // waiting behind it (a tap, a touchpad's click). Bit 15 (0x8000) down.
   virtual int16_t GetKeyState(int virtualKey) = 0;
   // The device now, whatever events still wait to be handed out: bit 15 (0x8000) down; bit 0
   // pressed since the last query of this key. For loops that poll the input while no event is

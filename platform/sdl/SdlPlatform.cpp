@@ -350,7 +350,12 @@ class SdlEvents : public IEvents {
     if (queue_.empty()) return false;
     Queued& q = queue_.front();
     // From here on the handlers see the key or button as this event leaves it.
-    if (q.scancode >= 0) delivered_.keys[q.scancode] = q.down;
+    if (q.scancode >= 0) {
+      delivered_.keys[q.scancode] = q.down;
+      --waiting_.keys[q.scancode];
+    }
+    for (int b = 0; b < 3; ++b)
+      if (q.buttonMask & SDL_BUTTON(b + 1)) --waiting_.buttons[b];
     if (q.down) delivered_.buttons |= q.buttonMask;
     else delivered_.buttons &= ~q.buttonMask;
     out = std::move(q.event);
@@ -393,16 +398,20 @@ class SdlEvents : public IEvents {
     SDL_PushEvent(&wake);
   }
   int16_t GetKeyState(int virtualKey) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return IsDownIn(delivered_.keys.data(), delivered_.buttons, virtualKey & 0xFF) ? static_cast<int16_t>(0x8000) : 0;
+    const int k = virtualKey & 0xFF;
+    bool down = false;
+    {
+      // A key or button with events still waiting behind the one being handled is as the events
+      // handed out leave it; any other is as the device has it, which then says the same.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (HasWaitingEvents(k)) down = IsDownIn(delivered_.keys.data(), delivered_.buttons, k);
+      else down = IsDownOnDevice(k);
+    }
+    return down ? static_cast<int16_t>(0x8000) : 0;
   }
   int16_t GetAsyncKeyState(int virtualKey) override {
     const int k = virtualKey & 0xFF;
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    // SDL's keyboard state is that of its focused window: without one (before the window
-    // exists, or while another program has the focus) the X server is asked where there is one.
-    const bool askServer = x11_ && x11_->Available() && !SDL_GetKeyboardFocus() && !IsButton(k);
-    const bool down = askServer ? x11_->IsDown(k) : IsDownIn(SDL_GetKeyboardState(nullptr), buttons, k);
+    const bool down = IsDownOnDevice(k);
     std::lock_guard<std::mutex> lock(mutex_);
     int16_t v = down ? static_cast<int16_t>(0x8000) : 0;
     if (pressedSinceQuery_[k]) v |= 1;
@@ -424,8 +433,35 @@ class SdlEvents : public IEvents {
     std::array<Uint8, SDL_NUM_SCANCODES> keys{};
     Uint32 buttons = 0;
   };
+  // How many waiting events each key (by scancode) and mouse button (left, middle, right) has.
+  struct WaitingEvents {
+    std::array<uint16_t, SDL_NUM_SCANCODES> keys{};
+    std::array<uint16_t, 3> buttons{};
+  };
 
   static bool IsButton(int k) { return k == vk::LButton || k == vk::RButton || k == vk::MButton; }
+  bool IsDownOnDevice(int k) const {
+    // SDL's keyboard state is that of its focused window: without one (before the window
+    // exists, or while another program has the focus) the X server is asked where there is one.
+    const bool askServer = x11_ && x11_->Available() && !SDL_GetKeyboardFocus() && !IsButton(k);
+    if (askServer) return x11_->IsDown(k);
+    return IsDownIn(SDL_GetKeyboardState(nullptr), SDL_GetMouseState(nullptr, nullptr), k);
+  }
+  // Whether events of the virtual key wait in the queue (mutex_ held).
+  bool HasWaitingEvents(int k) const {
+    switch (k) {
+      case vk::LButton: return waiting_.buttons[0] > 0;
+      case vk::MButton: return waiting_.buttons[1] > 0;
+      case vk::RButton: return waiting_.buttons[2] > 0;
+      case vk::Shift: return waiting_.keys[SDL_SCANCODE_LSHIFT] || waiting_.keys[SDL_SCANCODE_RSHIFT];
+      case vk::Control: return waiting_.keys[SDL_SCANCODE_LCTRL] || waiting_.keys[SDL_SCANCODE_RCTRL];
+      case vk::Menu: return waiting_.keys[SDL_SCANCODE_LALT] || waiting_.keys[SDL_SCANCODE_RALT];
+      default:
+        for (SDL_Scancode sc : scancodesOf_[k])
+          if (waiting_.keys[sc]) return true;
+        return false;
+    }
+  }
   // A virtual key in a keyboard state by scancode and a mouse button mask, SDL's own or the
   // delivered one; the generic modifier codes follow their left and right keys.
   bool IsDownIn(const Uint8* keys, Uint32 buttons, int k) const {
@@ -445,6 +481,9 @@ class SdlEvents : public IEvents {
 
   void Push(Event e, int scancode = -1, Uint32 buttonMask = 0, bool down = false) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (scancode >= 0) ++waiting_.keys[scancode];
+    for (int b = 0; b < 3; ++b)
+      if (buttonMask & SDL_BUTTON(b + 1)) ++waiting_.buttons[b];
     queue_.push_back(Queued{std::move(e), scancode, buttonMask, down});
   }
   void MarkPressed(int k) {
@@ -584,6 +623,7 @@ class SdlEvents : public IEvents {
   std::condition_variable posted_;
   std::deque<Queued> queue_;
   DeliveredState delivered_;
+  WaitingEvents waiting_;
   std::array<bool, 256> pressedSinceQuery_{};
 };
 
