@@ -496,7 +496,7 @@ void CMainWnd::OnActivateApp(bool active) {
     restorePending = 0;
     SwitchDisplayOnActivate(false);
     PauseOrResume(false);
-    leftLatch = rightLatch = middleLatch = 0;
+    leftLatch = rightLatch = middleLatch = leftPressed = 0;
   } else {
     appActive = 1;
     restorePending = 1;

@@ -487,6 +487,8 @@ class CScenarioEngine {
   int CmdSetWaitCursors();
   void EnterAutoForwardWait();
   bool WindowsHiddenByPlayer();
+  // The left latch is held at a wait's release gate (the press it holds is then dropped).
+  bool LeftHeldAtGate();
   bool PassReleaseGate();
   bool EndSkippedWait();
   // Choices in the message windows and the popup windows' settings.

@@ -102,8 +102,8 @@ TEST_F(SdlStartupKeysTest, KeysHeldAtStartAreSeenAndF8OrWForcesAWindow) {
     if (c.held != NoSymbol) Press(c.held, true);
     ASSERT_TRUE(plat::sdl::InstallSdlPlatform());
     plat::IEvents* events = plat::Sys().events;
-    EXPECT_EQ(events->IsPhysicallyDown(plat::vk::Fn(8)), c.held == XK_F8) << XKeysymToString(c.held);
-    EXPECT_EQ(events->IsPhysicallyDown(plat::vk::Letter('W')), c.held == XK_w) << XKeysymToString(c.held);
+    EXPECT_EQ(events->IsDownNow(plat::vk::Fn(8)), c.held == XK_F8) << XKeysymToString(c.held);
+    EXPECT_EQ(events->IsDownNow(plat::vk::Letter('W')), c.held == XK_w) << XKeysymToString(c.held);
     {
       CGameApp app;
       app.fullScreen = 1;

@@ -270,6 +270,39 @@ TEST_F(ScreenShotDialogTest, OpensOnTheGameFolder) {
   EXPECT_FALSE(fs::exists(Folder()));
 }
 
+TEST_F(ScreenShotDialogTest, AReturnHeldWhenItOpensWritesNothing) {
+  // Return held to skip text: the dialog opens under its auto-repeat, then the key is let go.
+  CScreenShotDialog d(Folder(), page.get(), Request("SS", 3, false), nullptr);
+  for (int i = 0; i < 3; ++i) host().KeyDown(plat::vk::Return, true);
+  host().KeyUp(plat::vk::Return);
+  bool open = false;
+  host().Inspect([&](const plat::imgui::CImGuiDialogRunner& r) { open = !r.Closed(); });
+  host().Key(plat::vk::Escape);
+  EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdCancel);
+  EXPECT_TRUE(open) << "the held Return confirmed nothing";
+  EXPECT_FALSE(fs::exists(Folder())) << "no picture the player did not choose";
+}
+
+TEST_F(ScreenShotDialogTest, TheFileFieldShowsTheFileNameOfALongPath) {
+  const std::string folder = dir.Path() + std::string(60, 'd') + "/" + std::string(60, 'e') + "/BMP";
+  CScreenShotDialog d(folder, page.get(), Request("SS", 3, false), nullptr);
+  for (const char* destination : {"Save in game folder", "Choose save designation"}) {
+    host().Click(destination);
+    // Run later, when the dialog has come to this point of the script.
+    host().Inspect([folder, destination](const plat::imgui::CImGuiDialogRunner& r) {
+      const plat::imgui::DialogControlInfo* field = r.Find("path");
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(field->text, folder + "/SS000.bmp") << destination;
+      // The shown part is the end of the path: the file name and as much of its folder as fits.
+      EXPECT_LT(field->shown.size(), field->text.size()) << destination << ": the path is longer than the field";
+      EXPECT_GT(field->shown.size(), std::string("SS000.bmp").size()) << destination;
+      EXPECT_EQ(field->text.substr(field->text.size() - field->shown.size()), field->shown) << destination;
+    });
+  }
+  host().Click("Cancel");
+  EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdCancel);
+}
+
 TEST_F(ScreenShotDialogTest, OkWritesTheNumberedFileWithTheLogo) {
   // The logo comes from the picture archive: 4x2 pixels of (R 200, G 100, B 50).
   tool::Image logo{4, 2, {}};
