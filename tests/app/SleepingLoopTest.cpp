@@ -30,16 +30,6 @@ bool Pass(Story& s) {
   return more;
 }
 
-// Plays until the clock reaches `until`; an empty task there is the only event after the
-// script's, so a pass that names no deadline sleeps straight to the next scripted event.
-// Returns the passes run.
-int PlayUntil(Story& s, uint32_t until) {
-  s.At(until, [] {});
-  int passes = 0;
-  while (static_cast<int32_t>(s.Now() - until) < 0 && Pass(s)) ++passes;
-  return passes;
-}
-
 struct Family {
   const char* what;
   const char* before;  // the story up to the command that waits (the window is open)
@@ -78,7 +68,7 @@ TEST(NextPassTimeTest, EachFamilyEndsItsWaitOnTimeWithTheLoopAsleep) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.Engine().playTimer.running != 0; }));
     const uint32_t at = s.Now();
     if (f.input) f.input(s, at);
-    const int passes = PlayUntil(s, at + f.lasts + 1000);
+    const int passes = s.SleepUntil(at + f.lasts + 1000);
     EXPECT_GE(s.Var(10), static_cast<int>(f.lasts)) << "not early";
     EXPECT_LE(s.Var(10), static_cast<int>(f.lasts) + 1) << "and not late";
     EXPECT_LE(passes, f.maxPasses) << "the loop slept between the passes it needed";
@@ -114,7 +104,7 @@ TEST(GameClockTest, ASlideStartedByAKeyAfterALongSleepTakesItsWholeTime) {
   for (const uint32_t after : {3000u, 5000u}) {
     const uint32_t key = s.Now() + after;
     s.Key(key, plat::vk::Space);
-    ASSERT_EQ(PlayUntil(s, key) >= 0, true);
+    s.SleepUntil(key);
     uint32_t end = key;
     for (int i = 0; i < 1000 && (s.Window()->IsSliding() || s.Now() == key); ++i) {
       end = s.Now();
