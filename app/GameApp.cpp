@@ -300,6 +300,12 @@ bool CGameApp::InitInstance() {
   return created != 0;
 }
 
+uint32_t CGameApp::GameClock() const {
+  plat::IClock* clock = plat::Sys().clock;
+  const bool active = g_mainWnd && g_mainWnd->appActive && clock;
+  return (active ? clock->Now() : lastIdleTime) - inactiveTime;
+}
+
 void CGameApp::WakeBy(uint32_t when) {
   if (!wakeRequested_ || static_cast<int32_t>(when - wakeTime_) < 0) wakeTime_ = when;
   wakeRequested_ = true;
@@ -343,6 +349,10 @@ bool CGameApp::OnIdle(long /*idleCount*/) {
     programEnded_ = 1;
     return false;
   }
+  // What the pass left running names its next deadline; the clock has moved on while the pass
+  // ran (a transition blocks inside its command).
+  uint32_t when = 0;
+  if (wnd->NextPassTime(clock->Now(), &when)) WakeBy(when);
   return wakeRequested_;
 }
 
@@ -357,7 +367,11 @@ int CGameApp::ExitInstance() {
 
 void CGameApp::DispatchEvent(const plat::Event& e) {
   if (!g_mainWnd) return;
-  if (!g_mainWnd->appActive) KeepInactiveTime(plat::Sys().clock->Now());
+  // The time up to an event counts as active or inactive by the state before it: an event that
+  // deactivates the game stops the game clock at its own time, not at the last pass's.
+  const uint32_t now = plat::Sys().clock->Now();
+  if (!g_mainWnd->appActive) KeepInactiveTime(now);
+  else lastIdleTime = now;
   g_mainWnd->HandleEvent(e);
 }
 

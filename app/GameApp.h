@@ -52,9 +52,9 @@ class CGameApp {
   virtual int ExitInstance();
 
   // Asks for the next idle pass no later than clock time `when` (ms, wrap-safe; `now` or earlier
-  // means at once): whatever the frame update runs that is due at a time of its own (a command
-  // to fetch, a timed wait's end, a fade's next step) calls this during the pass. The earliest
-  // request of a pass counts; a pass that asks for none sleeps until the next event.
+  // means at once). The pass asks it once, at its end, for the earliest deadline the main
+  // window collects (CMainWnd::NextPassTime); a pass that asks for none sleeps until the next
+  // event.
   void WakeBy(uint32_t when);
 
   // The game folder to use instead of the executable's folder (the command-line argument).
@@ -67,7 +67,9 @@ class CGameApp {
   // The setup file's path cut to `size` - 1 characters (at most 260).
   std::string GetSetupFilePath(size_t size = 260) const;
   // The clock of the screens and the play timer: the millisecond clock less the inactive time.
-  uint32_t GameClock() const { return lastIdleTime - inactiveTime; }
+  // While the game is active it is read from the clock itself, so that it is current also in
+  // an event handler or after a blocking command; while inactive it stands where it stopped.
+  uint32_t GameClock() const;
   // The message loop ends after the current pass (the main window was destroyed).
   void PostQuit() { quitPosted_ = true; }
   bool ProgramEnded() const { return programEnded_ != 0; }

@@ -26,10 +26,11 @@
 namespace {
 constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
 
-// Window command identifiers.
-// The frame step: how often the frame update looks for a sound's end or steps the CD fade.
+// The frame step: how often the loop steps the CD fade or looks for the end of a sound whose
+// length does not tell it.
 constexpr uint32_t kFrameMs = 17;
 
+// Window command identifiers.
 constexpr int kCmdHelp = 32776;
 constexpr int kCmdWindowMode = 32804;
 
@@ -265,30 +266,13 @@ void CMainWnd::TickAnimations(uint32_t frames, uint32_t now) {
 
 void CMainWnd::UpdateFrame(uint32_t now) {
   if (!IsWindowShown()) return;
-  if (stage) {
-    stage->TickViewAndShake(now);
-    // The view, the shake and the overlay animations are due again at times of their own.
-    uint32_t when = 0;
-    if (stage->NextTickTime(now, &when)) App()->WakeBy(when);
-    if (const uint32_t frames = stage->animations.FramesToNextChange())
-      App()->WakeBy(App()->frameTick + std::max<uint32_t>(17 * frames, 18));
-  }
-  // The playing movie's pictures that are due, and when the next one is.
-  uint32_t movieTime = 0;
-  if (moviePlayer && moviePlayer->UpdateVideo(now, &movieTime)) App()->WakeBy(movieTime);
-  if (cdPlayer) {
-    cdPlayer->FadeTick(now);
-    if (cdPlayer->IsFading()) App()->WakeBy(now + kFrameMs);
-  }
+  if (stage) stage->TickViewAndShake(now);
+  // The playing movie's pictures that are due; the time of the next one is kept for the loop.
+  movieNextPictureDue_ = moviePlayer && moviePlayer->UpdateVideo(now, &movieNextPicture_);
+  if (cdPlayer) cdPlayer->FadeTick(now);
   CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
   if (manager) {
     manager->FadeTick(now);
-    // A running fade moves its level every few milliseconds.
-    for (int c = 0; c < SoundChannel::kCount; ++c)
-      if (manager->IsFadingOut(c) || manager->IsFadingIn(c)) {
-        App()->WakeBy(now + 1);
-        break;
-      }
     // Channel-end bookkeeping: what has stopped ends the engine's waits for it.
     bool cursorMayChange = false;
     if (engine) {
@@ -311,9 +295,6 @@ void CMainWnd::UpdateFrame(uint32_t now) {
       } else if (cursorMayChange) {
         UpdateCursorShape();
       }
-      // The end of a sound is no event: while the story or the cursor waits for one, the
-      // frames go on looking for it.
-      if (engine->GetAwaitedEffect() != -1 || engine->GetVoiceState() != 0) App()->WakeBy(now + kFrameMs);
     }
   }
   // The colour fade with music ends once its thread is done and the music has stopped.
@@ -321,27 +302,18 @@ void CMainWnd::UpdateFrame(uint32_t now) {
     const uint8_t source = engine ? engine->GetMusicSource() : 0;
     if (source == CScenarioEngine::kMusicStream && manager && manager->IsChannelPlaying(33)) {
       manager->StopChannel(33, false);
-      App()->WakeBy(now + 1);
     } else if (source == CScenarioEngine::kMusicCd && cdPlayer && cdPlayer->IsOpen()) {
       cdPlayer->Stop();
-      App()->WakeBy(now + 1);
     } else {
       ContinueScenario();
       musicStopWait = 0;
       inputEnabled = savedInputEnabled;
     }
-  } else if (musicStopWait == 1) {
-    App()->WakeBy(now + 1);  // the colour-fade worker sets no event when it ends
   }
   if (appActive) {
     if (screenMouseReset == 0) screenMouseReset = 1;
     // The top system screen, then the message windows.
-    if (screenManager) {
-      const uint32_t game = App()->GameClock();
-      screenManager->Update(game);
-      uint32_t when = 0;
-      if (screenManager->NextUpdateAt(game, &when)) App()->WakeBy(now + (when - game));
-    }
+    if (screenManager) screenManager->Update(App()->GameClock());
     if (stage) stage->UpdateMessageWindows();
   }
 }
@@ -349,12 +321,64 @@ void CMainWnd::UpdateFrame(uint32_t now) {
 int CMainWnd::StepScenario(uint32_t now) {
   if (!engine) return 1;
   if (engine->StepWait(now) && !engine->Step()) return 0;
-  uint32_t when = 0;
-  if (engine->NextStepTime(now, &when)) App()->WakeBy(when);
-  // After the command, which may have started a message or a slide.
-  uint32_t in = 0;
-  if (appActive && stage && stage->MessageWindowsNextUpdateIn(&in)) App()->WakeBy(now + in);
   return 1;
+}
+
+bool CMainWnd::NextPassTime(uint32_t now, uint32_t* when) {
+  if (!IsWindowShown()) return false;
+  bool due = false;
+  auto at = [&](uint32_t t) {
+    if (!due || static_cast<int32_t>(t - *when) < 0) *when = t;
+    due = true;
+  };
+  uint32_t t = 0;
+  // The scroll view and the shake: their next step, from the first one of a view or shake
+  // that a command started in this very pass.
+  if (stage && stage->NextTickTime(now, &t)) at(t);
+  // The overlay animations: the frame in which a playing layer next changes its picture.
+  if (stage)
+    if (const uint32_t frames = stage->animations.FramesToNextChange())
+      at(App()->frameTick + std::max<uint32_t>(kFrameMs * frames, kFrameMs + 1));
+  if (movieNextPictureDue_ && moviePlayer && moviePlayer->IsPlaying()) at(movieNextPicture_);
+  if (cdPlayer && cdPlayer->IsFading()) at(now + kFrameMs);
+  if (CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr) {
+    // A running fade moves its level every few milliseconds.
+    for (int c = 0; c < SoundChannel::kCount; ++c)
+      if (manager->IsFadingOut(c) || manager->IsFadingIn(c)) {
+        at(now + 1);
+        break;
+      }
+    // The end of a sound is no event: the sounds whose end ends a wait or changes the cursor
+    // (the awaited effect, one-shot effects, the voice) name it from their length and play
+    // position; one that has stopped already is booked in the next pass.
+    if (engine) {
+      auto soundEnd = [&](int channel) {
+        uint32_t left = 0;
+        if (!manager->IsChannelPlaying(channel)) at(now);
+        else if (manager->TimeToEnd(channel, &left)) at(now + left);
+        else at(now + kFrameMs);
+      };
+      const int awaited = engine->GetAwaitedEffect();
+      for (int c = 0; c <= 31; ++c)
+        if (c == awaited || engine->GetChannelState(c) == 4) soundEnd(c);
+      if (engine->GetVoiceState() != 0) soundEnd(SoundChannel::kVoice);
+    }
+  }
+  // The colour fade with music: its worker thread posts nothing when it ends.
+  if (musicStopWait == 1) at(now + 1);
+  if (appActive) {
+    if (screenManager) {
+      const uint32_t game = App()->GameClock();
+      if (screenManager->NextUpdateAt(game, &t)) at(now + (t - game));
+    }
+    // Printing, slides, the wait icon.
+    uint32_t in = 0;
+    if (stage && stage->MessageWindowsNextUpdateIn(&in)) at(now + in);
+  }
+  // The scenario: a command to fetch, the end of a timed wait, what a click wait's poll finds
+  // without input.
+  if (engine && engine->NextStepTime(now, &t)) at(t);
+  return due;
 }
 
 bool CMainWnd::CheckVoiceEnded() {

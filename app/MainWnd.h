@@ -60,6 +60,12 @@ class CMainWnd {
   void UpdateFrame(uint32_t now);
   // Lets the scenario finish a wait and run one command; 0 when the story has ended.
   int StepScenario(uint32_t now);
+  // When the loop must run its next pass, asked after every pass: everything whose state
+  // changes without input (the view and shake, animations, the movie, fades, the end of the
+  // sounds a wait or the cursor depends on, the screens, the message windows, the scenario)
+  // names its next deadline here, as the pass left it; the earliest one counts. False when
+  // nothing is due before the next event. Times are clock ms; `now` or earlier means at once.
+  bool NextPassTime(uint32_t now, uint32_t* when);
   // Clears the Ctrl and Shift skips whose keys are no longer down.
   void ClearReleasedSkips();
   bool StopVoice();
@@ -386,6 +392,9 @@ class CMainWnd {
   // A left-button release is being handled, and InterruptOnClick has run for it.
   bool releasing_ = false;
   bool releaseInterrupted_ = false;
+  // The playing movie's next picture (clock ms), as the last frame update found it.
+  bool movieNextPictureDue_ = false;
+  uint32_t movieNextPicture_ = 0;
 };
 
 // A message box with the program's title as caption: the main window's (game input suspended)

@@ -284,6 +284,20 @@ uint32_t CSoundManager::GetChannelPositionMs(int channel) {
   return static_cast<uint32_t>(static_cast<uint64_t>(cursor) * 1000 / f.avgBytesPerSec);
 }
 
+bool CSoundManager::TimeToEnd(int channel, uint32_t* ms) {
+  if (channel == SoundChannel::kMusic) return false;
+  plat::ISoundBuffer* b = buffers[currentBuffer[channel]][channel].get();
+  uint32_t status = 0, cursor = 0;
+  plat::WaveFormat f{};
+  if (!b || b->GetStatus(&status) != kOk || !(status & plat::snd::kStatusPlaying) ||
+      (status & plat::snd::kStatusLooping) || b->GetCurrentPosition(&cursor, nullptr) != kOk ||
+      b->GetFormat(&f) != kOk || f.avgBytesPerSec == 0)
+    return false;
+  const uint64_t left = b->Size() > cursor ? b->Size() - cursor : 0;
+  *ms = static_cast<uint32_t>(std::max<uint64_t>((left * 1000 + f.avgBytesPerSec - 1) / f.avgBytesPerSec, 1));
+  return true;
+}
+
 void CSoundManager::StopLooping(int channel) {
   if (loopFlags[channel] != 1) return;
   for (auto& row : buffers)

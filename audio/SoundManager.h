@@ -52,6 +52,10 @@ class CSoundManager {
   bool AnyChannelPlaying();
   bool AnyWaitedSoundPlaying();
   uint32_t GetChannelPositionMs(int channel);
+  // Milliseconds until a channel that plays once reaches the end of its sound, from the sound's
+  // length and the play position (rounded up, at least 1); false for a channel that does not
+  // play, loops, or is the streamed music, whose end no length tells.
+  bool TimeToEnd(int channel, uint32_t* ms);
   bool IsLooping(int channel) const { return loopFlags[channel] != 0; }
   void SetLoopFlag(int channel, bool on) { loopFlags[channel] = on ? 1 : 0; }
   void StopLooping(int channel);

@@ -237,3 +237,26 @@ bool CScenarioEngine::PollPlainClickWait() {
   }
   return false;
 }
+
+bool CScenarioEngine::ClickWaitDue(uint32_t nowMs, uint32_t* when) const {
+  *when = nowMs;
+  // While the player hides the windows only a click (which restores them) changes anything.
+  if (g_mainWnd && g_mainWnd->GetMessageWindowState() == 2) return false;
+  if (waitState == wait_state::kPlainClick) return false;
+  // The poll ends a skipped wait, or moves to the kind of wait the modes now ask for.
+  if (IsSkipActive()) return true;
+  if (waitState == wait_state::kClickWait && autoForward) return true;
+  if (waitState == wait_state::kAutoForward && !autoForward) return true;
+  if (waitState == wait_state::kClickOrVoice && !VoiceOnly() && !autoForward) return true;
+  // The release gate passes as soon as the poll sees the left button up; until then only the
+  // button's release, an event, moves it on.
+  const bool leftHeld = g_mainWnd && g_mainWnd->leftLatch;
+  if (clickWaitActive) return !leftHeld;
+  if (waitState == wait_state::kAutoForward) {
+    *when = autoForwardStart + autoForwardWait;
+    return true;
+  }
+  // The end of the voice of wait -11 is named by the voice channel's bookkeeping; a wait whose
+  // voice is gone already ends in the next poll.
+  return waitState == wait_state::kClickOrVoice && voiceState == 0;
+}

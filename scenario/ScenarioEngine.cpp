@@ -192,6 +192,8 @@ int CScenarioEngine::Restart(const char* name) {
 
 bool CScenarioEngine::StepWait(uint32_t nowMs) {
   now = nowMs;
+  // A stopped engine goes on to its step, which ends the program, whatever it was waiting for.
+  if (stopped) return true;
   if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return false;
   if (waitState > wait_state::kTimedWait) return false;
   if (waitState == wait_state::kTimedWait) {
@@ -222,26 +224,25 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
 }
 
 bool CScenarioEngine::NextStepTime(uint32_t nowMs, uint32_t* when) const {
-  if (stopped || scenarioEnded) return false;
+  *when = nowMs;
+  // A stopped engine's next step ends the program.
+  if (stopped) return true;
+  if (scenarioEnded) return false;
   if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return false;
-  if (waitState == wait_state::kTimedWait) {
-    *when = waitStart + waitDuration;
-    return true;
+  switch (waitState) {
+    case wait_state::kTimedWait:
+      *when = waitStart + waitDuration;
+      return true;
+    case wait_state::kLoadStart: return true;
+    case wait_state::kReady: return runEnabled != 0;
+    case wait_state::kClickWait:
+    case wait_state::kClickOrVoice:
+    case wait_state::kAutoForward:
+    case wait_state::kPlainClick: return ClickWaitDue(nowMs, when);
+    default:
+      // A command in progress: whatever runs it names its own deadline.
+      return false;
   }
-  if (waitState == wait_state::kAutoForward && !clickWaitActive) {
-    *when = autoForwardStart + autoForwardWait;
-    return true;
-  }
-  if (waitState == wait_state::kClickOrVoice) {
-    // The end of the voice is looked for once a frame.
-    *when = nowMs + 17;
-    return true;
-  }
-  if (waitState == wait_state::kLoadStart || (waitState == wait_state::kReady && runEnabled)) {
-    *when = nowMs;
-    return true;
-  }
-  return false;
 }
 
 bool CScenarioEngine::Step() {

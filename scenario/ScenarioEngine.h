@@ -116,8 +116,11 @@ class CScenarioEngine {
 
   // --- when the frame loop must come back ------------------------------------------------
   // True with `when` set when the interpreter has something due on its own: a command to fetch
-  // (now) or the end of a timed wait. False while it waits for another object to end the
-  // command in progress, while running is held off, or once it has stopped.
+  // (now), the end of a timed wait or of an auto-forward wait, a click wait's poll that finds
+  // its end or its next stage without input (a skip, a changed mode, the release gate with the
+  // button up), or the last step of a stopped engine. False while it waits for input or for
+  // another object to end the command in progress, while running is held off, or once the
+  // scenario has ended.
   bool NextStepTime(uint32_t now, uint32_t* when) const;
   // The operation of the command in progress is over.
   void EndCommand() { waitState = wait_state::kReady; }
@@ -491,6 +494,9 @@ class CScenarioEngine {
   bool LeftHeldAtGate();
   bool PassReleaseGate();
   bool EndSkippedWait();
+  // NextStepTime of the click waits (-10 to -13): whether their poll has something to do
+  // without input, and when.
+  bool ClickWaitDue(uint32_t now, uint32_t* when) const;
   // Choices in the message windows and the popup windows' settings.
   int CmdSetPopupWindow();
   int CmdLoadPopupFrame();

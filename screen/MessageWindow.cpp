@@ -66,13 +66,6 @@ bool VoicePlaying() {
   if (!g_mainWnd || !g_mainWnd->soundSystem || !g_mainWnd->soundSystem->manager) return false;
   return g_mainWnd->soundSystem->manager->IsChannelPlaying(SoundChannel::kVoice);
 }
-
-plat::Rect Union(const plat::Rect& a, const plat::Rect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return plat::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
-}
 }  // namespace
 
 CMessageWindow::CMessageWindow() {
@@ -204,7 +197,7 @@ int CMessageWindow::CountColumns(const char* text, int length) const {
   return columns;
 }
 
-void CMessageWindow::AddUpdate(const plat::Rect& r) { updateRegion = Union(updateRegion, r); }
+void CMessageWindow::AddUpdate(const plat::Rect& r) { updateRegion = plat::Union(updateRegion, r); }
 
 int CMessageWindow::DrawTextRun(int x, int y, const char* text, int length) {
   messageColumns += CountColumns(text, length);
@@ -785,7 +778,7 @@ void CMessageWindow::SlideStep() {
   if (t < 0 || static_cast<uint32_t>(t) >= slide.duration) {
     positionY = slide.toY;
     slide.sliding = 0;
-    RepaintScreen(Union(oldRect, WindowRect()));
+    RepaintScreen(plat::Union(oldRect, WindowRect()));
     if (slide.closeAtEnd) {
       positionX = homeX;
       positionY = homeY;
@@ -796,7 +789,7 @@ void CMessageWindow::SlideStep() {
   }
   const int64_t offset = int64_t{std::abs(slide.deltaY)} * t / slide.duration;
   positionY = slide.fromY + static_cast<int>(slide.deltaY < 0 ? -offset : offset);
-  RepaintScreen(Union(oldRect, WindowRect()));
+  RepaintScreen(plat::Union(oldRect, WindowRect()));
 }
 
 void CMessageWindow::ClickWaitTick() {

@@ -18,11 +18,6 @@ std::unique_ptr<CSurface> LoadNamed(const char* name, bool silent) {
   if (!name || !g_mainWnd || !g_mainWnd->pictureArchive) return nullptr;
   return g_mainWnd->pictureArchive->LoadPicture(name, silent);
 }
-
-plat::Rect Union(const plat::Rect& a, const plat::Rect& b) {
-  return plat::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
-}
 }  // namespace
 
 CTextWindow::CTextWindow() { RecreateFont(); }
@@ -80,7 +75,7 @@ void CTextWindow::Move(int x, int y) {
   const plat::Rect oldRect = WindowRect();
   positionX = homeX = x;
   positionY = homeY = y;
-  RepaintScreen(Union(oldRect, WindowRect()));
+  RepaintScreen(plat::Union(oldRect, WindowRect()));
   SetOrigin(x, y);
 }
 

@@ -150,28 +150,26 @@ class SdlWindow : public IWindow {
   bool Create(const std::string& title, bool fullScreen, int x, int y) override {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), x, y, kScreenWidth, kScreenHeight, flags);
+    // An OpenGL window where there is OpenGL, so that the renderer of full screen never has to
+    // make the window anew; the window mode does not use it.
+    window_ = SDL_CreateWindow(title.c_str(), x, y, kScreenWidth, kScreenHeight, flags | SDL_WINDOW_OPENGL);
+    if (!window_) window_ = SDL_CreateWindow(title.c_str(), x, y, kScreenWidth, kScreenHeight, flags);
     if (!window_) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    {
+      std::lock_guard<std::mutex> lock(frameMutex_);
+      frame_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
+    }
+    fullScreen_ = fullScreen;
+    if (!ChoosePresentPath()) {
       Destroy();
       return false;
     }
-    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-    frame_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
-    fullScreen_ = fullScreen;
-    dirty_ = true;
-    return texture_ != nullptr;
+    return true;
   }
   void Destroy() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    DropRenderer();
+    surface_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
   }
   bool Exists() override { return window_ != nullptr; }
@@ -181,8 +179,7 @@ class SdlWindow : public IWindow {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
     if (!on) SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight);
     fullScreen_ = on;
-    dirty_ = true;
-    return true;
+    return ChoosePresentPath();
   }
   bool IsFullScreen() override { return fullScreen_; }
   void SetPosition(int x, int y) override {
@@ -228,6 +225,7 @@ class SdlWindow : public IWindow {
     for (int y = rect.top; y < rect.bottom; ++y)
       std::memcpy(&frame_[(static_cast<size_t>(y) * kScreenWidth + rect.left) * 4],
                   pixels + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(rect.left) * 4, rowBytes);
+    changed_ = Union(changed_, rect);
     dirty_ = true;
   }
 
@@ -235,6 +233,7 @@ class SdlWindow : public IWindow {
     std::lock_guard<std::mutex> lock(frameMutex_);
     if (frame_.empty()) return Region{};
     Region uncovered = ScrollFrame(frame_.data(), dx, dy);
+    wholeFrameChanged_ = true;
     dirty_ = true;
     return uncovered;
   }
@@ -260,27 +259,57 @@ class SdlWindow : public IWindow {
   void HideVideoLayer() override {
     std::lock_guard<std::mutex> lock(frameMutex_);
     layerShown_ = false;
+    wholeFrameChanged_ = true;
     dirty_ = true;
   }
 
-  // Uploads the frame buffer, with the video layer over it, and shows it; runs on the
-  // user-interface thread.
+  // Shows what changed of the frame, with the video layer over it; runs on the user-interface
+  // thread. In a window the frame goes straight into the window's own framebuffer, and only the
+  // rectangles that changed since the last time go to the screen (a wait icon's step is a few
+  // hundred pixels); full screen scales the picture through the renderer, whose texture takes
+  // only what changed.
   void Flush() {
     if (!window_ || !dirty_.exchange(false)) return;
-    {
-      std::lock_guard<std::mutex> lock(frameMutex_);
-      SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * 4);
-      if (layerShown_ && !layerRect_.IsEmpty()) {
-        const SDL_Rect r{layerRect_.left, layerRect_.top, layerRect_.Width(), layerRect_.Height()};
-        SDL_UpdateTexture(texture_, &r, &layer_[(static_cast<size_t>(r.y) * kScreenWidth + r.x) * 4], kScreenWidth * 4);
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    const Rect changed = wholeFrameChanged_ ? Rect{0, 0, kScreenWidth, kScreenHeight} : changed_;
+    changed_ = Rect{};
+    wholeFrameChanged_ = false;
+    const Rect layer = layerShown_ ? layerRect_ : Rect{};
+    if (surface_) {
+      SDL_Rect parts[2];
+      int count = 0;
+      for (const Rect& r : {changed, layer}) {
+        const Rect part = Intersect(r, Rect{0, 0, surface_->w, surface_->h});
+        if (part.IsEmpty()) continue;
+        CopyToSurface(part);
+        parts[count++] = SDL_Rect{part.left, part.top, part.Width(), part.Height()};
       }
+      if (count > 0) SDL_UpdateWindowSurfaceRects(window_, parts, count);
+      return;
     }
+    if (!renderer_) return;
+    auto upload = [&](const std::vector<uint8_t>& from, const Rect& r) {
+      if (r.IsEmpty()) return;
+      const SDL_Rect sr{r.left, r.top, r.Width(), r.Height()};
+      SDL_UpdateTexture(texture_, &sr, &from[(static_cast<size_t>(r.top) * kScreenWidth + r.left) * 4], kScreenWidth * 4);
+    };
+    upload(frame_, changed);
+    upload(layer_, layer);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
   }
-  void MarkDirty() { dirty_ = true; }
+  // The window's picture was lost (uncovered, resized): all of it is shown again.
+  void MarkDirty() {
+    {
+      std::lock_guard<std::mutex> lock(frameMutex_);
+      wholeFrameChanged_ = true;
+      // A resized window has a new framebuffer.
+      if (surface_) surface_ = SDL_GetWindowSurface(window_);
+    }
+    dirty_ = true;
+  }
 
   Point CursorPos() override {
     int wx = 0, wy = 0;
@@ -321,7 +350,55 @@ class SdlWindow : public IWindow {
   }
 
  private:
+  // The window's own framebuffer in window mode, where the picture is shown at its size; the
+  // renderer, which scales and letterboxes it, in full screen and where the window has no
+  // framebuffer. The whole frame is shown anew after a change.
+  bool ChoosePresentPath() {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    wholeFrameChanged_ = true;
+    dirty_ = true;
+    if (!fullScreen_) {
+      DropRenderer();
+      surface_ = SDL_GetWindowSurface(window_);
+      if (surface_) return true;
+    }
+    surface_ = nullptr;
+    if (renderer_) return true;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+    if (!texture_) DropRenderer();
+    return texture_ != nullptr;
+  }
+  void DropRenderer() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+  }
+  // A part of the frame, with the video layer where it lies over it, into the framebuffer
+  // (frameMutex_ held).
+  void CopyToSurface(const Rect& part) {
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    auto copy = [&](const std::vector<uint8_t>& from, const Rect& r) {
+      if (r.IsEmpty()) return;
+      SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888,
+                        &from[(static_cast<size_t>(r.top) * kScreenWidth + r.left) * 4], kScreenWidth * 4,
+                        surface_->format->format,
+                        static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(r.top) * surface_->pitch +
+                            static_cast<ptrdiff_t>(r.left) * surface_->format->BytesPerPixel,
+                        surface_->pitch);
+    };
+    copy(frame_, part);
+    if (layerShown_) copy(layer_, Intersect(part, layerRect_));
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  }
+
   SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's framebuffer, owned by the window
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::mutex frameMutex_;
@@ -330,6 +407,10 @@ class SdlWindow : public IWindow {
   Rect layerRect_;
   bool layerShown_ = false;
   std::atomic<bool> dirty_{false};
+  // What the next upload takes from the frame: the bounds of the presents since the last one,
+  // or all of it (a scroll, the video layer let go, a new window).
+  Rect changed_;
+  bool wholeFrameChanged_ = true;
   bool fullScreen_ = false;
 };
 
@@ -725,6 +806,10 @@ bool InstallSdlPlatform() {
   // Closing the window is the game's own question; signals are handled by the program.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window mode's framebuffer is the window system's own, not one more texture drawn
+  // through a renderer (which, on a desktop without a graphics card, costs a full software
+  // render for every wait icon step).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
     return false;

@@ -182,6 +182,7 @@ bool TestEvents::Poll(Event& out) {
 
 bool TestEvents::Wait(Event& out, uint32_t timeoutMs) {
   if (Poll(out)) return true;
+  if (holdClock && holdClock()) return false;
   // Nothing real is waited for: the virtual clock moves to the end of the wait, or to the next
   // timed event when that comes first. A pass that waits for nothing (a zero wait) and a wait
   // without limit and without a timed event still let the clock's relax step go by, so that a

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -152,6 +153,9 @@ class TestEvents : public IEvents {
   void PressKey(int virtualKey);
   void ReleaseKey(int virtualKey);
   size_t Pending() const;
+  // While this answers true, Wait only polls: the virtual clock stays where it is (a test that
+  // runs passes until the game reaches a state looks at that state before the loop's sleep).
+  std::function<bool()> holdClock;
 
  private:
   struct Timed {

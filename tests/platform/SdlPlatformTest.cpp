@@ -1,5 +1,5 @@
-// The SDL back end's clock, its message boxes where none can be shown, and the keys it sees
-// held before the game's window exists.
+// The SDL back end's clock, its message boxes where none can be shown, the keys it sees held
+// before the game's window exists, and what its window shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
 
 // Last: Xlib's macros (None, Bool, ...) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -117,6 +119,57 @@ TEST_F(SdlStartupKeysTest, KeysHeldAtStartAreSeenAndF8OrWForcesAWindow) {
       held_.pop_back();
     }
   }
+}
+
+// A window shows the frame through its own framebuffer and gives it only the part that changed:
+// a pixel of the framebuffer outside the presented rectangle is left as it is (a change of the
+// whole would have covered it). After a trip to full screen and back the whole frame is there.
+TEST(SdlWindowTest, AWindowTakesOnlyWhatChangedIntoItsFramebuffer) {
+  ASSERT_TRUE(plat::sdl::InstallSdlPlatform());
+  plat::IWindow* window = plat::Sys().window;
+  plat::IEvents* events = plat::Sys().events;
+  ASSERT_TRUE(window->Create("framebuffer", false, 0, 0));
+  window->Show();
+  auto pump = [&] {
+    plat::Event e;
+    while (events->Poll(e)) {
+    }
+  };
+  auto fill = [](int w, int h, uint32_t bgrx) { return std::vector<uint32_t>(static_cast<size_t>(w) * h, bgrx); };
+  SDL_Window* sdlWindow = nullptr;
+  for (Uint32 id = 1; id < 16 && !sdlWindow; ++id) sdlWindow = SDL_GetWindowFromID(id);
+  ASSERT_NE(sdlWindow, nullptr);
+  auto pixel = [&](int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(sdlWindow);
+    if (!s || s->format->BytesPerPixel != 4) return 0xFFFFFFFFu;
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[static_cast<size_t>(y) * s->pitch / 4 + x], s->format, &r, &g, &b);
+    return static_cast<uint32_t>(r << 16 | g << 8 | b);
+  };
+  const auto whole = fill(640, 480, 0x00203040);
+  window->Present(plat::Rect{0, 0, 640, 480}, reinterpret_cast<const uint8_t*>(whole.data()), 640 * 4);
+  pump();
+  EXPECT_EQ(pixel(0, 0), 0x203040u);
+  EXPECT_EQ(pixel(639, 479), 0x203040u);
+  // A mark in the framebuffer where the next present does not reach.
+  SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+  ASSERT_NE(surface, nullptr);
+  static_cast<Uint32*>(surface->pixels)[0] = SDL_MapRGB(surface->format, 0xFF, 0, 0);
+  auto icon = fill(640, 480, 0x00203040);
+  for (int y = 400; y < 410; ++y)
+    for (int x = 600; x < 610; ++x) icon[static_cast<size_t>(y) * 640 + x] = 0x00FFFFFF;
+  window->Present(plat::Rect{600, 400, 610, 410}, reinterpret_cast<const uint8_t*>(icon.data()), 640 * 4);
+  pump();
+  EXPECT_EQ(pixel(605, 405), 0xFFFFFFu) << "the changed rectangle is shown";
+  EXPECT_EQ(pixel(0, 0), 0xFF0000u) << "nothing else was given to the framebuffer";
+  ASSERT_TRUE(window->SetFullScreen(true));
+  pump();
+  ASSERT_TRUE(window->SetFullScreen(false));
+  pump();
+  EXPECT_EQ(pixel(0, 0), 0x203040u) << "back in a window, all of the frame is shown";
+  EXPECT_EQ(pixel(605, 405), 0xFFFFFFu);
+  window->Destroy();
+  plat::sdl::ShutdownSdlPlatform();
 }
 
 }  // namespace

@@ -140,4 +140,27 @@ TEST_F(DemoStoryTest, APlayerReadsTheStoryToItsEnd) {
   }
 }
 
+// While the story waits for a click with the wait icon turning, the loop wakes once for each of
+// the icon's 100 ms steps and for nothing else, and each of those passes presents the icon's
+// rectangle alone.
+TEST_F(DemoStoryTest, TheWaitIconsStepsAreAllThatWakesAClickWait) {
+  Story& s = *story;
+  for (int pass = 0; !Waiting() && pass < 100000; ++pass) ASSERT_TRUE(s.h.app->PumpOnce());
+  ASSERT_EQ(s.Engine().GetWaitState(), -10);
+  s.SleepUntil(s.Now() + 500);  // the window's last repaints are over
+  s.h.platform.window.ClearPresents();
+  const uint32_t start = s.Now();
+  const int passes = s.SleepUntil(start + 2000);
+  EXPECT_GE(passes, 19) << "the icon steps every 100 ms";
+  EXPECT_LE(passes, 21) << "and nothing else wakes the loop";
+  const auto presents = s.h.platform.window.Presents();
+  ASSERT_FALSE(presents.empty());
+  for (const plat::test::PresentRecord& p : presents) {
+    EXPECT_EQ(p.rect.left, presents.front().rect.left) << "at " << p.time - start << " ms";
+    EXPECT_EQ(p.rect.top, presents.front().rect.top);
+    EXPECT_LE(p.rect.Width() * p.rect.Height(), 32 * 32) << "the icon's rectangle, not more";
+  }
+  EXPECT_LE(presents.size(), static_cast<size_t>(passes));
+}
+
 }  // namespace

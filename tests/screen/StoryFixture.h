@@ -35,6 +35,21 @@ class Story {
     while (static_cast<int32_t>(Now() - end) < 0)
       if (!h.app->PumpOnce()) return;
   }
+  // Plays as the program sleeps until the clock reaches `until`: an empty task there is the only
+  // event after the scripted ones, so a pass that names no deadline sleeps straight to the next
+  // scripted event instead of the virtual clock's relaxed millisecond. The sound of the time
+  // that passes is mixed. Returns the passes run.
+  int SleepUntil(uint32_t until) {
+    At(until, [] {});
+    int passes = 0;
+    while (static_cast<int32_t>(Now() - until) < 0) {
+      const bool more = h.app->PumpOnce();
+      h.platform.sound.MixToClock();
+      if (!more) break;
+      ++passes;
+    }
+    return passes;
+  }
   // Passes until the wait state is `state` (or `limit` passes); whether it got there.
   bool RunUntilState(int32_t state, int limit = 20000) {
     for (int i = 0; i < limit && Engine().GetWaitState() != state; ++i)

@@ -257,9 +257,12 @@ TEST(AnimationCommandTest, TheLoopSleepsBetweenTheirSteps) {
     PutAnimation(h, "WAVE");
     h.WriteScenario("START", std::string("CreatePage 2, 1280, 480\nShowPage 0, 0, 0\n") + c.commands + "Halt\n");
     ASSERT_TRUE(h.Start());
-    while (Engine().GetWaitState() < 0 && h.app->PumpOnce()) {
+    // From the pass that runs the command.
+    uint32_t start = h.platform.clock.Now();
+    while (Engine().GetWaitState() < 0) {
+      start = h.platform.clock.Now();
+      if (!h.app->PumpOnce()) break;
     }
-    const uint32_t start = h.platform.clock.Now();
     int passes = 0;
     CStage* stage = g_mainWnd->stage.get();
     while ((stage->tickMode != 0 || stage->animations.AnyPlaying()) && h.platform.clock.Now() - start < c.lasts &&

@@ -92,11 +92,15 @@ void AppHarness::Pump(int passes) {
 }
 
 bool AppHarness::RunUntil(const std::function<bool()>& done, int maxPasses) {
-  for (int i = 0; i < maxPasses; ++i) {
-    if (done()) return true;
-    if (!PumpAndMix()) return false;
+  // The pass that brings it about is looked at before the loop sleeps on.
+  platform.events.holdClock = done;
+  bool reached = false;
+  for (int i = 0; i < maxPasses && !reached; ++i) {
+    if (done()) reached = true;
+    else if (!PumpAndMix()) break;
   }
-  return done();
+  platform.events.holdClock = nullptr;
+  return reached || done();
 }
 
 int AppHarness::Exit() {

@@ -32,7 +32,8 @@ class AppHarness {
   void QueueClick(uint32_t at, int x, int y, uint32_t hold = 40);
   // Queues the player's leaving the game at `from` ms of the clock and coming back at `to`.
   void AwayBetween(uint32_t from, uint32_t to);
-  // Runs passes until `done` holds (true) or the loop ends or `maxPasses` have run (false).
+  // Runs passes until `done` holds (true) or the loop ends or `maxPasses` have run (false). The
+  // clock stops with the pass after which `done` holds: the loop's sleep after it does not run.
   bool RunUntil(const std::function<bool()>& done, int maxPasses = 100000);
   int Exit();
   // Ends this run and makes a new application object on the same game folder, for a second

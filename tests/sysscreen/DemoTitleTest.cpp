@@ -134,4 +134,30 @@ TEST_F(DemoTitleTest, AReturnToTheTitleStartsItAnewAndTheStoryAgainFromIt) {
   }
 }
 
+// At every effect speed the title, its reveal run through, answers the player's first click on
+// START or the first keys (Down to the first button, Return), with the loop asleep in between:
+// the story goes on from the title.
+TEST_F(DemoTitleTest, TheTitleAnswersTheFirstClickOrKeysAtEveryEffectSpeed) {
+  for (const int speed : {0, 50, 100}) {
+    for (const bool keys : {false, true}) {
+      SCOPED_TRACE(std::string(keys ? "Down and Return" : "a click on START") + " at effect speed " +
+                   std::to_string(speed));
+      StartDemo("");
+      ASSERT_FALSE(HasFatalFailure());
+      TheSaveFile()->systemBlock.effectSpeed = static_cast<uint8_t>(speed);
+      // The reveal takes 2.2 s at effect speed 0.
+      const uint32_t at = story->Now() + 6000;
+      if (keys) {
+        story->Key(at, plat::vk::Down);
+        story->Key(at + 500, plat::vk::Return);
+      } else {
+        story->Click(at, kTitleButton[0].x, kTitleButton[0].y);
+      }
+      story->SleepUntil(at + 3000);
+      EXPECT_FALSE(Manager().IsScreenOpen(system_screen::kTitle)) << "the title is gone";
+      EXPECT_EQ(story->Var(1), 6) << "and the story went on from it";
+    }
+  }
+}
+
 }  // namespace

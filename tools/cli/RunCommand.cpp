@@ -2,7 +2,9 @@
 // card) with scripted input, and prints what it showed and how the story ended.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,22 +27,29 @@ namespace {
 
 constexpr uint32_t kFrameMs = 17;
 constexpr uint32_t kTapMs = 50;  // how long a key or button of the input script stays down
+// While the program sleeps the clock moves on in steps of this many ms, the sound mixed along.
+constexpr uint32_t kMixStepMs = 10;
+// How much of the game's clock a run without --frames plays at most (the help names it).
+constexpr uint32_t kBoundMs = 30 * 60 * 1000;
 
 const char kHelp[] =
     "usage: veltharn-tool run GAME-FOLDER [options]\n"
     "\n"
     "Plays the game in GAME-FOLDER as the program does, on the test back end: a virtual clock\n"
-    "starting at 0 that jumps to the story's next deadline (a 10 s timed wait takes no real\n"
-    "time, and random draws repeat from run to run), no window and no sound card (the sound is\n"
-    "mixed along the clock, so that the sounds a story waits for end on time). The setup\n"
-    "file is read and written back at the end as the program does.\n"
+    "starting at 0 that moves on to the story's next deadline at once (a 10 s timed wait takes\n"
+    "no real time, and random draws repeat from run to run), no window and no sound card (the\n"
+    "sound is mixed along the clock in steps of 10 ms, so that the sounds a story waits for end\n"
+    "on time and the music's position and the CD's notices come as they would). The setup\n"
+    "file is read and written back at the end as the program does. A run ends with the story,\n"
+    "after the --frames limit, or, without --frames, after 30 minutes of the game's clock.\n"
     "\n"
     "It prints one item a line:\n"
     "  box: TEXT      every message box, as it is shown (answered with its default button;\n"
     "                 a line break in TEXT is printed as \\n)\n"
     "  end: normal    the story ran to its end\n"
     "  end: stopped   the story stopped on an error, or the game did not start\n"
-    "  end: running   the --frames limit came first\n"
+    "  end: running   the --frames limit came first, or 30 minutes of the game's clock without\n"
+    "                 --frames (a line on standard error then says so)\n"
     "  var N = V      with --dump vars: every script variable that is not 0\n"
     "  flag N         with --dump flags: every script flag that is set\n"
     "  history: TEXT  with --dump history: every line of the message history, oldest first,\n"
@@ -159,7 +168,7 @@ struct OptionInfo {
 };
 
 const OptionInfo kOptions[] = {
-    {"--frames", "N", "stop after N frames (17 ms each) of the game's clock", SetFrames},
+    {"--frames", "N", "stop after N frames (17 ms each) of the game's clock (default: 30 minutes)", SetFrames},
     {"--input", "SCRIPT", "play the timed input of SCRIPT (format below)", SetInput},
     {"--click-every", "MS", "a left click at the window's centre every MS ms (100 or more)", SetClickEvery},
     {"--dump", "vars|flags|history|all", "print the story's variables, flags or history at the end (repeatable)",
@@ -308,25 +317,98 @@ class PrintingMessageBox : public plat::IMessageBox {
   }
 };
 
-// The scripted events, with the pointer of the window following the mouse events that arrive.
-class ScriptedEvents : public plat::IEvents {
+// The run's clock and its events. The events of the input script and the clicks of
+// --click-every fall due as the clock reaches them, and the pointer of the window follows the
+// mouse events that arrive. While the program waits, the clock moves on in steps of at most
+// kMixStepMs with the sound mixed along each step, so that what the sound does on its own
+// (a CD's completion notice, the music position its thread samples) happens at its time, and
+// a notice that arrives ends the wait as it would in a window. The clock never runs more than
+// `limitMs` past `start`.
+class RunClock : public plat::IEvents {
  public:
-  ScriptedEvents(plat::test::TestEvents& inner, plat::test::TestWindow& window) : inner_(inner), window_(window) {}
-  bool Poll(plat::Event& out) override { return Seen(inner_.Poll(out), out); }
-  bool Wait(plat::Event& out, uint32_t timeoutMs) override { return Seen(inner_.Wait(out, timeoutMs), out); }
-  void Post(plat::Event event) override { inner_.Post(std::move(event)); }
-  int16_t GetKeyState(int virtualKey) override { return inner_.GetKeyState(virtualKey); }
-  int16_t GetAsyncKeyState(int virtualKey) override { return inner_.GetAsyncKeyState(virtualKey); }
+  RunClock(plat::test::TestPlatform& platform, uint32_t start, uint32_t limitMs)
+      : platform_(platform), start_(start), limit_(limitMs) {}
+  void PushAt(uint32_t time, plat::Event event) {
+    // After the events of the same time already waiting, so that equal times keep their order.
+    const auto at = std::upper_bound(timed_.begin(), timed_.end(), time,
+                                     [](uint32_t t, const TimedEvent& other) { return t < other.time; });
+    timed_.insert(at, {time, std::move(event)});
+  }
+  bool AtEnd() { return LeftToLimit() == 0; }
+  // A left click (press, and release kTapMs later) at `at` every `everyMs` ms from `firstMs`.
+  void ClickEvery(uint32_t firstMs, uint32_t everyMs, plat::Point at) {
+    nextClick_ = firstMs;
+    clickEvery_ = everyMs;
+    clickAt_ = at;
+  }
+
+  bool Poll(plat::Event& out) override {
+    const uint32_t now = platform_.clock.Now();
+    // The clicks of --click-every are queued an interval ahead, so that a wait ends at the next.
+    while (clickEvery_ && static_cast<int32_t>(nextClick_ - now) <= static_cast<int32_t>(clickEvery_)) {
+      plat::Event down;
+      down.type = plat::EventType::ButtonDown;
+      down.button = 1;
+      down.pos = clickAt_;
+      plat::Event up = down;
+      up.type = plat::EventType::ButtonUp;
+      PushAt(nextClick_, down);
+      PushAt(nextClick_ + kTapMs, up);
+      nextClick_ += clickEvery_;
+    }
+    while (!timed_.empty() && static_cast<int32_t>(now - timed_.front().time) >= 0) {
+      platform_.events.Post(std::move(timed_.front().event));
+      timed_.erase(timed_.begin());
+    }
+    if (!platform_.events.Poll(out)) return false;
+    using T = plat::EventType;
+    if (out.type == T::MouseMove || out.type == T::ButtonDown || out.type == T::ButtonUp || out.type == T::DoubleClick)
+      platform_.window.cursor = out.pos;
+    return true;
+  }
+  bool Wait(plat::Event& out, uint32_t timeoutMs) override {
+    if (Poll(out)) return true;
+    // A wait for nothing still lets a millisecond go by, as the virtual clock's relax step
+    // does, so that a loop of such passes moves on in time.
+    uint32_t left = std::min(LeftToLimit(), timeoutMs == plat::kWaitForever ? UINT32_MAX : std::max<uint32_t>(timeoutMs, 1));
+    if (!timed_.empty()) left = std::min(left, Ahead(timed_.front().time));
+    while (left > 0) {
+      const uint32_t step = std::min(left, kMixStepMs);
+      platform_.clock.Advance(step);
+      Mix();
+      left -= step;
+      if (Poll(out)) return true;
+    }
+    return false;
+  }
+  void Post(plat::Event event) override { platform_.events.Post(std::move(event)); }
+  int16_t GetKeyState(int virtualKey) override { return platform_.events.GetKeyState(virtualKey); }
+  int16_t GetAsyncKeyState(int virtualKey) override { return platform_.events.GetAsyncKeyState(virtualKey); }
+
+  // The sound of the time up to now, mixed and let go: nothing listens to it.
+  void Mix() {
+    platform_.sound.MixToClock(kMixStepMs);
+    platform_.sound.output.clear();
+  }
 
  private:
-  bool Seen(bool got, const plat::Event& e) {
-    using T = plat::EventType;
-    if (got && (e.type == T::MouseMove || e.type == T::ButtonDown || e.type == T::ButtonUp || e.type == T::DoubleClick))
-      window_.cursor = e.pos;
-    return got;
+  // Milliseconds from now to `time`, 0 once it has come.
+  uint32_t Ahead(uint32_t time) {
+    const int32_t d = static_cast<int32_t>(time - platform_.clock.Now());
+    return d > 0 ? static_cast<uint32_t>(d) : 0;
   }
-  plat::test::TestEvents& inner_;
-  plat::test::TestWindow& window_;
+  // Milliseconds of the run that are left (the clock only moves on from the start).
+  uint32_t LeftToLimit() {
+    const uint32_t run = platform_.clock.Now() - start_;
+    return run < limit_ ? limit_ - run : 0;
+  }
+  plat::test::TestPlatform& platform_;
+  const uint32_t start_;
+  const uint32_t limit_;
+  std::vector<TimedEvent> timed_;
+  uint32_t nextClick_ = 0;
+  uint32_t clickEvery_ = 0;  // 0: no clicks of its own
+  plat::Point clickAt_;
 };
 
 // A folder of its own for the single-instance lock, so that a run never meets the real game.
@@ -393,23 +475,18 @@ int Run(const std::vector<std::string>& args) {
   platform.window.keepPresentPixels = false;  // nothing looks at the frames
   platform.Install();
   PrintingMessageBox boxes;
-  ScriptedEvents events(platform.events, platform.window);
+  const uint32_t start = platform.clock.Now();
+  // Without --frames the run still ends, after a bound of the game's clock.
+  const uint32_t limit = options.frames >= 0 ? static_cast<uint32_t>(options.frames) * kFrameMs : kBoundMs;
+  RunClock events(platform, start, limit);
   plat::Sys().messageBox = &boxes;
   plat::Sys().events = &events;
-  const uint32_t start = platform.clock.Now();
   for (const TimedEvent& t : script) {
     // What is down at time 0 is held as the game starts (its start-up checks see it).
     if (t.time == 0 && t.event.type == plat::EventType::KeyDown) platform.events.SetKeyDown(t.event.key, true);
     if (t.time == 0 && t.event.type == plat::EventType::ButtonDown)
       platform.events.SetKeyDown(t.event.button == 3 ? plat::vk::MButton : t.event.button, true);
-    platform.events.PushAt(start + t.time, t.event);
-  }
-  const uint32_t limit = static_cast<uint32_t>(options.frames) * kFrameMs;
-  // The loop sleeps to its next deadline: an empty task at the limit wakes it there.
-  if (options.frames >= 0) {
-    plat::Event wake;
-    wake.type = plat::EventType::Task;
-    platform.events.PushAt(start + limit, wake);
+    events.PushAt(start + t.time, t.event);
   }
 
   Ending ending = Ending::Stopped;
@@ -420,31 +497,23 @@ int Run(const std::vector<std::string>& args) {
     platform.sound.MixToClock();
     if (app.InitInstance()) {
       ending = Ending::Running;
-      // Clicks of --click-every are queued one at a time, as the clock reaches each one.
-      uint32_t nextClick = start + static_cast<uint32_t>(options.clickEvery);
-      auto queueClick = [&] {
-        plat::Event down;
-        down.type = plat::EventType::ButtonDown;
-        down.button = 1;
-        down.pos = {plat::kScreenWidth / 2, plat::kScreenHeight / 2};
-        plat::Event up = down;
-        up.type = plat::EventType::ButtonUp;
-        platform.events.PushAt(nextClick, down);
-        platform.events.PushAt(nextClick + kTapMs, up);
-        nextClick += static_cast<uint32_t>(options.clickEvery);
-      };
-      if (options.clickEvery > 0) queueClick();
+      if (options.clickEvery > 0)
+        events.ClickEvery(start + static_cast<uint32_t>(options.clickEvery), static_cast<uint32_t>(options.clickEvery),
+                          {plat::kScreenWidth / 2, plat::kScreenHeight / 2});
       while (app.PumpOnce()) {
-        platform.sound.MixToClock();
-        if (options.frames >= 0 && platform.clock.Now() - start >= limit) break;
-        if (options.clickEvery > 0 &&
-            static_cast<int32_t>(platform.clock.Now() - (nextClick - static_cast<uint32_t>(options.clickEvery))) > 0)
-          queueClick();
+        // The time a pass took (a transition runs inside its command) is mixed too.
+        events.Mix();
+        // Nothing is kept of the frames either.
+        platform.window.ClearPresents();
+        if (events.AtEnd()) break;
       }
       CScenarioEngine* engine = g_mainWnd && g_mainWnd->engine ? g_mainWnd->engine.get() : nullptr;
       if (app.ProgramEnded() || !engine)
         ending = engine && engine->HasScenarioEnded() && !engine->IsStopped() ? Ending::Normal : Ending::Stopped;
       std::printf("end: %s\n", ending == Ending::Normal ? "normal" : ending == Ending::Stopped ? "stopped" : "running");
+      if (ending == Ending::Running && options.frames < 0)
+        std::fprintf(stderr, "run: the story still ran after %u minutes of the game's clock; --frames N runs longer\n",
+                     kBoundMs / 60000);
       if (g_mainWnd)
         for (const DumpInfo& d : kDumps)
           if (options.*d.wanted) d.print(*g_mainWnd);
