@@ -459,6 +459,6 @@ int Run(const std::vector<std::string>& args) {
 const tool::CommandRegistrar kRegistrar({"run",
                                          "GAME-FOLDER [--frames N] [--input SCRIPT] [--click-every MS] [--dump "
                                          "vars|flags|history|all]: play a game headless (run --help)",
-                                         Run});
+                                         Run, PrintHelp});
 
 }  // namespace
