@@ -24,15 +24,24 @@ constexpr Sound kSounds[] = {{"theme", 220}, {"calm piece", 392}, {"chime", 880}
                              {"first voice", 180}, {"second voice", 240}, {"CD track 2", 523},
                              {"CD track 3", 659}};
 
-// The amplitude of one frequency in the left samples [from, to) of the output (Hann window).
-double Amplitude(const std::vector<int16_t>& out, size_t from, size_t to, double hz) {
+// What a listener hears of the stereo output: the left speaker, or one speaker playing both
+// channels (a laptop's, a mono headset), which adds them and halves the sum.
+enum class Speaker { Left, Mono };
+
+double Sample(const std::vector<int16_t>& out, size_t frame, Speaker speaker) {
+  if (speaker == Speaker::Left) return out[2 * frame];
+  return (static_cast<double>(out[2 * frame]) + out[2 * frame + 1]) / 2;
+}
+
+// The amplitude of one frequency in the frames [from, to) of the output (Hann window).
+double Amplitude(const std::vector<int16_t>& out, size_t from, size_t to, double hz, Speaker speaker) {
   const size_t n = to - from;
   const double w = 2 * M_PI * hz / kRate;
   const double coeff = 2 * std::cos(w);
   double s1 = 0, s2 = 0;
   for (size_t i = 0; i < n; ++i) {
     const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n - 1));
-    const double s = out[2 * (from + i)] * hann + coeff * s1 - s2;
+    const double s = Sample(out, from + i, speaker) * hann + coeff * s1 - s2;
     s2 = s1;
     s1 = s;
   }
@@ -106,9 +115,15 @@ TEST(DemoGame, ItsSoundsAreHeardWhereTheSceneSaysAndSilentAfterTheirStop) {
     const auto& expected = heard.at(s.phase);
     for (const Sound& sound : kSounds) {
       const bool should = std::find(expected.begin(), expected.end(), sound.name) != expected.end();
-      const double a = Amplitude(out, from, to, sound.hz);
-      if (should) EXPECT_GT(a, 1000.0) << sound.name << " is heard";
-      else EXPECT_LT(a, 150.0) << sound.name << " is silent";
+      const double a = Amplitude(out, from, to, sound.hz, Speaker::Left);
+      const double mono = Amplitude(out, from, to, sound.hz, Speaker::Mono);
+      if (should) {
+        EXPECT_GT(a, 1000.0) << sound.name << " is heard";
+        EXPECT_GT(mono, 1000.0) << sound.name << " is heard on one speaker";
+      } else {
+        EXPECT_LT(a, 150.0) << sound.name << " is silent";
+        EXPECT_LT(mono, 150.0) << sound.name << " is silent on one speaker";
+      }
     }
   }
 }
