@@ -128,4 +128,60 @@ TEST(DemoGame, ItsSoundsAreHeardWhereTheSceneSaysAndSilentAfterTheirStop) {
   }
 }
 
+// The story's message scene read with a click every 3 s: the theme plays under every page
+// (on one speaker too) and fades out with the scene, and the voiced lines are heard with their
+// speakers' voices (Mara 180 Hz, Tomas 240 Hz, the narrator 150 Hz).
+TEST(DemoGame, TheStoryPlaysItsThemeUnderThePagesAndVoicesItsLines) {
+  const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
+  ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
+  AppHarness h;
+  h.CopyGame(demo.string());
+  const tool::scn::AsmResult start = tool::scn::Assemble("HoldVariables 255\nCallScenario \"MESSAGE\"\nEnd\n");
+  ASSERT_TRUE(start.ok);
+  h.folder.Write("ISF1/START.ISF", std::string(start.file.begin(), start.file.end()));
+  h.platform.window.keepPresentPixels = false;
+  h.platform.sound.MixToClock();
+  const uint32_t t0 = h.platform.clock.Now();
+  ASSERT_TRUE(h.Start());
+  // When each page (variable 241) began; the clicks come 3 s apart.
+  std::map<int, uint32_t> pageStart;
+  uint32_t nextClick = t0 + 3000;
+  h.QueueClick(nextClick, 320, 240);
+  h.RunUntil([&] {
+    if (!g_mainWnd || !g_mainWnd->engine) return false;
+    const int page = g_mainWnd->engine->Variables().GetAt(241);
+    if (page > 0 && !pageStart.count(page)) pageStart[page] = h.platform.clock.Now();
+    if (static_cast<int32_t>(h.platform.clock.Now() - nextClick) > 0) {
+      nextClick += 3000;
+      h.QueueClick(nextClick, 320, 240);
+    }
+    return false;
+  });
+  ASSERT_TRUE(h.app->ProgramEnded());
+  EXPECT_TRUE(h.platform.messageBox.calls.empty()) << h.platform.messageBox.calls[0].text;
+  ASSERT_EQ(pageStart.size(), 5u);
+  const std::vector<int16_t>& out = h.platform.sound.output;
+  auto frame = [&](uint32_t at) { return static_cast<size_t>((at - t0) * kRate / 1000); };
+  const struct {
+    int page;
+    double voiceHz;  // 0: a page without a voice
+  } pages[] = {{1, 180}, {2, 240}, {3, 150}, {4, 180}, {5, 240}};
+  for (const auto& p : pages) {
+    SCOPED_TRACE(testing::Message() << "page " << p.page);
+    // The first second of the page: its voice (the shortest lasts 1.2 s) over the theme; the
+    // theme fades in over the first page's 1.5 s, so that page is measured from its middle.
+    const uint32_t from = pageStart[p.page] + 100;
+    const size_t a = frame(from), b = frame(from + 1000);
+    ASSERT_LE(2 * b, out.size());
+    for (Speaker speaker : {Speaker::Left, Speaker::Mono}) {
+      const char* where = speaker == Speaker::Left ? "left" : "one speaker";
+      EXPECT_GT(Amplitude(out, frame(from + (p.page == 1 ? 800 : 0)), b, 220, speaker), 500.0) << "the theme, " << where;
+      EXPECT_GT(Amplitude(out, a, b, p.voiceHz, speaker), 500.0) << "the voice, " << where;
+    }
+  }
+  // After the scene the theme has faded out.
+  const size_t end = out.size() / 2;
+  EXPECT_LT(Amplitude(out, end - 2205, end, 220, Speaker::Left), 150.0) << "the theme after the scene";
+}
+
 }  // namespace
