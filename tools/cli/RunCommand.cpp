@@ -450,6 +450,7 @@ int Run(const std::vector<std::string>& args) {
     } else {
       std::printf("end: stopped\n");
     }
+    if (!app.EndNote().empty()) std::fprintf(stderr, "run: %s\n", app.EndNote().c_str());
     app.ExitInstance();
   }
   plat::Install(plat::Services{});
