@@ -80,7 +80,9 @@ TEST(StartFailureTest, AGameThatCannotStartOrStopsSaysWhyAndEndsWith1) {
     const ProcessResult r = Play(game);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_EQ(OwnLines(r.err), c.line) << r.err;
-    if (*c.box) EXPECT_NE(r.err.find(c.box), std::string::npos) << "the message box is still shown: " << r.err;
+    if (*c.box) {
+      EXPECT_NE(r.err.find(c.box), std::string::npos) << "the message box is still shown: " << r.err;
+    }
   }
 }
 
