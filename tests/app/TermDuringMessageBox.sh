@@ -9,12 +9,27 @@ mkdir -p "$work/game/QGD" "$work/game/ISF" "$work/runtime"
 # A story whose picture is missing: the program shows its message box and waits.
 printf 'CreatePage 2, 640, 480\nLoadPicture 2, "NOPE"\nHalt\n' > "$work/start.txt"
 "$tool" asm "$work/start.txt" "$work/game/ISF/START.ISF" || exit 1
+# The first child process of process $1, from /proc; empty when it has none.
+first_child() {
+  parent=$1
+  for stat in /proc/[0-9]*/stat; do
+    # "pid (command) state ppid ...": the fields after the command.
+    fields=$(sed 's/^.*) //' "$stat" 2>/dev/null) || continue
+    set -- $fields
+    if [ "${2:-}" = "$parent" ]; then
+      child=${stat#/proc/}
+      echo "${child%/stat}"
+      return
+    fi
+  done
+}
+
 XDG_RUNTIME_DIR="$work/runtime" "$program" "$work/game" &
 pid=$!
 # The box runs in a child process of the program: wait for it (at most 30 s).
 box=""
 for i in $(seq 300); do
-  box=$(ps -o pid= --ppid "$pid" | head -n 1 | tr -d ' ')
+  box=$(first_child "$pid")
   [ -n "$box" ] && break
   sleep 0.1
 done
