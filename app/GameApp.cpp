@@ -262,7 +262,7 @@ bool CGameApp::FindFullScreenMode(int bitsPerPixel) {
 bool CGameApp::CheckDisplay() {
   plat::IEvents* events = plat::Sys().events;
   plat::IWindow* window = plat::Sys().window;
-  if (events && (events->IsPhysicallyDown(plat::vk::Fn(8)) || events->IsPhysicallyDown(plat::vk::Letter('W'))))
+  if (events && (events->IsDownNow(plat::vk::Fn(8)) || events->IsDownNow(plat::vk::Letter('W'))))
     fullScreen = 0;
   const plat::DisplayInfo desktop = window ? window->Desktop() : plat::DisplayInfo{};
   if (desktop.bitsPerPixel < 16) {

@@ -19,8 +19,10 @@ void CKeyState::KeyUp(int key) {
 }
 
 bool CKeyState::IsAdvanceHeld() {
+  // Asked by the blocking effects between frames, while the events that arrive wait unread:
+  // the device's state now counts, not that of the last event handed out.
   plat::IEvents* events = plat::Sys().events;
-  auto physical = [events](int key) { return events && events->IsPhysicallyDown(key); };
+  auto physical = [events](int key) { return events && events->IsDownNow(key); };
   // A press already counted stays counted until the button or key is let go.
   if (downSet.Test(plat::vk::LButton)) {
     if (!physical(plat::vk::LButton)) downSet.Clear(plat::vk::LButton);

@@ -111,7 +111,8 @@ int CMainWnd::OnCreate() {
     char text[512];
     std::snprintf(text, sizeof text, "%s ( CODE = %d:%x )", warning, sound >> 4,
                   static_cast<unsigned>(soundCode) & 0xFFFF);
-    if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo) == plat::IdNo) {
+    // Going on without the sounds changes nothing; a box nobody sees answers that.
+    if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo | plat::mb::SafeFirst) == plat::IdNo) {
       refusal = "the player chose not to play without sound";
       return -1;
     }
@@ -508,7 +509,7 @@ void CMainWnd::OnActivateApp(bool active) {
     restorePending = 0;
     SwitchDisplayOnActivate(false);
     PauseOrResume(false);
-    leftLatch = rightLatch = middleLatch = 0;
+    leftLatch = rightLatch = middleLatch = leftPressed = 0;
   } else {
     appActive = 1;
     restorePending = 1;
@@ -648,10 +649,21 @@ void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t /*lparam*/)
       if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
       if (engine) engine->SetChannelState(33, 0);
       break;
+    case kThreadPriorityMessage: SetThreadPriorityIndex(wparam); break;
     case kScreenShotMessage: OnScreenShotRequest(wparam); break;
     default:
       break;
   }
+}
+
+void CMainWnd::SetThreadPriorityIndex(intptr_t index) {
+  using plat::ThreadPriority;
+  static constexpr ThreadPriority kByIndex[] = {ThreadPriority::Lowest, ThreadPriority::BelowNormal,
+                                                ThreadPriority::Normal, ThreadPriority::AboveNormal,
+                                                ThreadPriority::Highest};
+  const ThreadPriority priority = index >= 0 && index < 5 ? kByIndex[index] : ThreadPriority::Normal;
+  // A priority the system refuses leaves the thread as it was.
+  if (plat::IProcess* process = plat::Sys().process) process->SetThreadPriority(priority);
 }
 
 void CMainWnd::OnMciNotify(intptr_t code, intptr_t device) {

@@ -101,6 +101,9 @@ class CMainWnd {
   void HandleWheelForBacklog(int delta);
   void HandleKeyForBacklog(int key);
   void TryOpenBacklog(int argument);
+  // The message that sets the user-interface thread's priority (wParam: its index); nothing in
+  // the program sends it.
+  static constexpr uint32_t kThreadPriorityMessage = 0x405;
   void OnMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
   // A CD play's completion notice (how it ended, the device it came from).
   void OnMciNotify(intptr_t code, intptr_t device);
@@ -116,7 +119,11 @@ class CMainWnd {
   // 1 a message window is shown, 2 they are hidden by the player, 0 none is open.
   int GetMessageWindowState() const;
   // A click that is no region choice: stops the voice or the effect the scenario waits on.
+  // Within one left-button release it acts once, whoever of the message windows and the main
+  // window asks first.
   void InterruptOnClick();
+  // How many clicks InterruptOnClick has handled.
+  uint32_t clicksInterrupted = 0;
   // Mode 2 hides every message window as the player's "Clear the Window" does, any other mode
   // restores them; then the window is raised.
   void ShowMessageWindowsAndActivate(int mode);
@@ -140,6 +147,9 @@ class CMainWnd {
   void ClearReleasedBit(int key);
   int ClickHook(unsigned flags, int x, int y) { (void)flags; (void)x; (void)y; return 0; }
   void ModalStateHook(int entering) { (void)entering; }
+  // The user-interface thread's priority by index: 0 lowest, 1 below normal, 2 normal, 3 above
+  // normal, 4 highest, any other normal.
+  static void SetThreadPriorityIndex(intptr_t index);
   static bool ReturnFalse() { return false; }
   static bool ReturnTrue() { return true; }
   static int ReturnOne() { return 1; }
@@ -306,6 +316,10 @@ class CMainWnd {
   uint8_t rightLatch = 0;
   uint8_t middleLatch = 0;
   uint8_t returnHeld = 0;
+  // A press of the left latch, or of Return, since the click waits last looked: a press and its
+  // release may both come between two passes (a tap), and the wait still sees the click.
+  uint8_t leftPressed = 0;
+  uint8_t returnPressed = 0;
   std::atomic<uint8_t> quitting{0};  // read by the colour-fade worker
   uint8_t choiceActive = 0;
   const plat::Rect* cursorClip = nullptr;
@@ -370,6 +384,9 @@ class CMainWnd {
 
   bool hasWindow_ = false;
   bool destroying_ = false;
+  // A left-button release is being handled, and InterruptOnClick has run for it.
+  bool releasing_ = false;
+  bool releaseInterrupted_ = false;
 };
 
 // A message box with the program's title as caption: the main window's (game input suspended)

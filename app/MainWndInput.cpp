@@ -126,6 +126,13 @@ void CMainWnd::SetSkipMode(int mode) {
 }
 
 void CMainWnd::InterruptOnClick() {
+  // The message windows run it for the release they take, and the main window for the same
+  // release afterwards: one click is handled once.
+  if (releasing_) {
+    if (releaseInterrupted_) return;
+    releaseInterrupted_ = true;
+  }
+  ++clicksInterrupted;
   CSoundManager* m = soundSystem ? soundSystem->manager.get() : nullptr;
   if (m) {
     // A click stops the voice while the voice loaded is the one the story remembered.
@@ -165,12 +172,14 @@ void CMainWnd::OnButtonUp(int button, plat::Point pos) {
 }
 
 void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
-  // A press that the button no longer backs is dropped. Return's own press (keyboardClick) is
-  // no button press at all: it reaches the message windows, so that Return passes their
-  // waits as a click does.
+  // A press that the button does not back, as of the event being handled, is dropped: a real
+  // press is down while its own event is handled, even when its release has come with it.
+  // Return's own press (keyboardClick) is known by what made it: no button press at all, it
+  // reaches the message windows, so that Return passes their waits as a click does.
   if (!keyboardClick && !PhysicallyDown(plat::vk::LButton)) return;
   if (g_keyState) g_keyState->KeyDown(plat::vk::LButton);
-  if (IsSystemScreenActive()) {
+  const bool toScreen = IsSystemScreenActive();
+  if (toScreen) {
     screenManager->OnLButtonDown(flags, &pos);
   } else if (GetMessageWindowState() != 2) {
     // The message windows receive client coordinates: the window's place on the desktop plays
@@ -179,10 +188,16 @@ void CMainWnd::OnLButtonDown(unsigned flags, plat::Point pos) {
     if (stage && stage->viewActive) stage->OnViewButtonDown(pos);
     ClickHook(flags, pos.x, pos.y);
   }
-  if (!keyboardClick) leftLatch = 1;
+  if (keyboardClick) return;
+  leftLatch = 1;
+  // A press a system screen took, or one that brings back the windows the player hid, is no
+  // click for the story's waits.
+  if (!toScreen && GetMessageWindowState() != 2) leftPressed = 1;
 }
 
 void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
+  releasing_ = true;
+  releaseInterrupted_ = false;
   if (g_keyState) g_keyState->KeyUp(plat::vk::LButton);
   if (IsSystemScreenActive()) {
     screenManager->OnLButtonUp(flags, &pos);
@@ -205,6 +220,7 @@ void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
     }
   }
   leftLatch = 0;
+  releasing_ = false;
 }
 
 void CMainWnd::OnRButtonDown(unsigned flags, plat::Point pos) {
@@ -286,9 +302,9 @@ void CMainWnd::TryOpenBacklog(int argument) {
 // --- keys ----------------------------------------------------------------------------------
 
 void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
-  // A Return that the key no longer backs is a re-posted one. The joystick's button 1, which the
-  // screen manager posts as Return, is kept for the system screens; in the game the click waits
-  // read the joystick themselves.
+  // A Return that the key does not back, as of the event being handled, is one the program
+  // made. The joystick's button 1, which the screen manager posts as Return, is kept for the
+  // system screens; in the game the click waits read the joystick themselves.
   if (key == plat::vk::Return && !PhysicallyDown(plat::vk::Return) &&
       !((flags & kJoystickKey) && IsSystemScreenActive()))
     return;
@@ -319,6 +335,7 @@ void CMainWnd::OnKeyDown(int key, int repeat, unsigned flags) {
     case plat::vk::Return:
       returnHeld = 1;
       if (GetMessageWindowState() != 2) {
+        returnPressed = 1;
         keyboardClick = 1;
         OnLButtonDown(flags, plat::Point{320, 240});
         keyboardClick = 0;

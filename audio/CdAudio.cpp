@@ -212,7 +212,10 @@ bool CCdAudio::FadeOut(uint32_t ms) {
   return true;
 }
 
-bool CCdAudio::FadeIn(uint32_t ms) { return !playing && SetUpFade(ms, false); }
+bool CCdAudio::FadeIn(uint32_t ms) {
+  if (playing) Stop();
+  return SetUpFade(ms, false);
+}
 
 void CCdAudio::FadeTick(uint32_t now) {
   if (!fading) return;

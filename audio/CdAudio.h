@@ -33,7 +33,8 @@ class CCdAudio {
   bool IsOpen() const { return playing != 0; }
   bool IsFading() const { return fading != 0; }
   bool FadeOut(uint32_t ms);
-  // Set up before Play.
+  // Set up before Play. A track that still plays is stopped first: the fade belongs to the
+  // next one. False without a CD volume control.
   bool FadeIn(uint32_t ms);
   void FadeTick(uint32_t now);
 

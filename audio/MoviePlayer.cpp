@@ -107,7 +107,7 @@ bool CMoviePlayer::Play(CMainWnd* newOwner) {
   if (plat::IWindow* w = plat::Sys().window) w->Raise();
   graph->SetNotify(true);
   graph->SetVolume(volumes.Lookup(volumeLevel));
-  if (!graph->SetRect(videoRect)) return false;
+  graph->SetRect(videoRect);
   if (owner) owner->InvalidateAndUpdate(videoRect);
   if (!graph->Run()) return false;
   state = movie_state::kRunning;

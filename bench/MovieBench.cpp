@@ -80,7 +80,9 @@ const std::string& MoviePath() {
 // The movie played through the service to its end on the virtual clock: the frames shown.
 int PlayThrough(plat::IMovieService& service, plat::test::VirtualClock& clock, const plat::Rect& rect) {
   std::unique_ptr<plat::IMovie> movie = service.Open(MoviePath());
-  if (!movie || !movie->SetRect(rect) || !movie->Run()) return 0;
+  if (!movie) return 0;
+  movie->SetRect(rect);
+  if (!movie->Run()) return 0;
   for (int32_t code = 0;;) {
     uint32_t next = 0;
     if (movie->Present(clock.Now(), &next)) clock.Set(next);

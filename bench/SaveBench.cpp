@@ -67,8 +67,8 @@ struct SaveScene {
 void BM_SlotSave(benchmark::State& state) {
   SaveScene scene;
   CScenarioEngine& engine = *scene.wnd.engine;
-  // The first save places the record; the timed ones rewrite it where it is, as a player's
-  // saves into one slot do.
+  // The first save places the record; each timed one writes it anew into the place the one
+  // before it left, as a player's saves into one slot do.
   if (!engine.SaveSlot(0)) {
     state.SkipWithError("the save file cannot be written");
     return;

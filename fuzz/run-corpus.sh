@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a fixed number of runs from a seed corpus that
-# `veltharn-tool fuzz-seeds <target> <dir>` writes (targets without seeds start empty). Each
+# `veltharn-tool fuzz-seeds <target> <dir>` writes (targets without seeds start empty); the
+# whole-program target starts from the stage scenes and every scenario of the demo. Each
 # target has the input size its format needs and the number of runs that fits the test step;
 # a second argument gives every target that number of runs instead. An input that runs longer
 # than the time-out fails the target as a crash does.
@@ -8,6 +9,7 @@ set -euo pipefail
 # Absolute paths: a target may change the current folder (the program takes its game folder
 # as the current one).
 build=$(cd "${1:?usage: run-corpus.sh BUILD_DIR [RUNS]}" && pwd)
+demo_scenarios=$(cd "$(dirname "$0")/.." && pwd)/demo/scenario
 all_runs=${2:-}
 timeout_s=30
 shopt -s nullglob
@@ -46,7 +48,11 @@ for bin in "$build"/fuzz/fuzz_*; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   if [ -x "$build/veltharn-tool" ]; then
-    "$build/veltharn-tool" fuzz-seeds "$name" "$corpus" >/dev/null 2>&1 || true
+    if [ "$name" = scenario_stage ]; then
+      "$build/veltharn-tool" fuzz-seeds "$name" "$corpus" "$demo_scenarios" >/dev/null
+    else
+      "$build/veltharn-tool" fuzz-seeds "$name" "$corpus" >/dev/null 2>&1 || true
+    fi
   fi
   started=$SECONDS
   if ! "$bin" -runs="$runs" -seed=1 -max_len="$max_len" -timeout="$timeout_s" -rss_limit_mb=2048 \

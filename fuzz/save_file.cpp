@@ -1,8 +1,9 @@
 // Fuzzes opening a save file: the input is the whole file. Every piece is judged and read
-// within its room, area operations run through their bounded windows, every slot is loaded and
-// read by the engine's slot operations, and pieces are written again (in place, grown, or new,
-// one slot also through the engine's save); afterwards every piece that was whole and not
-// written must still hold its bytes, and nothing written may sit inside the header.
+// within its room, the areas are read through their bounded windows and written anew as the
+// commands do, every slot is loaded and read by the engine's slot operations, and pieces are
+// written again (one slot also through the engine's save); afterwards every slot record that
+// was whole and not written must still hold its bytes (as far as the stores read a record),
+// and nothing written may sit inside the header.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "save/SlotSaveLoad.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/FlagStore.h"
+#include "scenario/MemoryStoreFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/VariableStore.h"
 
@@ -39,10 +41,7 @@ std::vector<uint8_t> PieceBytes(const CSystemSaveFile& file, int entry) {
 }
 
 // The engine's slot operations on every slot, and a save into `slot` through the engine.
-void UseSlots(CSystemSaveFile& file, uint8_t slot, size_t grow) {
-  CScenarioEngine engine;
-  engine.Flags().SetSize(static_cast<int32_t>(1 + grow * 3));
-  engine.Variables().SetSize(static_cast<int32_t>(grow));
+void UseSlots(CScenarioEngine& engine, CSystemSaveFile& file, uint8_t slot) {
   for (int32_t s = 0; s < kSlotCount; ++s) {
     engine.LoadSlot(s);
     plat::SystemTime time;
@@ -78,43 +77,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t grow = size > 1 ? data[1] : 0;
   const int32_t position = size > 2 ? static_cast<int8_t>(data[2]) : 0;
 
+  // The stores of the engine's save, whose records every write takes as the size of a record.
+  CScenarioEngine engine;
+  engine.Flags().SetSize(static_cast<int32_t>(1 + grow * 3));
+  engine.Variables().SetSize(static_cast<int32_t>(grow));
+  const PieceSizes sizes = engine.SavePieceSizes();
+
   std::vector<std::pair<int, std::vector<uint8_t>>> whole;
   for (int entry = 0; entry < kEntryCount; ++entry) {
     const SavePiece piece = file->Piece(entry);
     if (piece.Readable() && piece.offset < kHeaderSize) __builtin_trap();
-    const std::vector<uint8_t> b = PieceBytes(*file, entry);
+    std::vector<uint8_t> b = PieceBytes(*file, entry);
+    b.resize(std::min<size_t>(b.size(), sizes.recordBytes));
     if (piece.state == SavePieceState::Whole && entry != slot && entry < kFlagAreaEntry) whole.emplace_back(entry, b);
   }
 
-  // The areas through their windows, as commands 57, 73 and 74 use them.
+  // The areas through their windows, as commands 57 and 74 read them; changed in memory and
+  // written anew, as command 73 does.
   CFlagStore flags;
   CVariableStore variables;
   for (int entry : {kFlagAreaEntry, kVariableAreaEntry}) {
     uint8_t word[4] = {};
     file->ReadPiece(entry, 0, word, 4);
     const uint64_t n = word[0] | word[1] << 8 | word[2] << 16 | uint64_t{word[3]} << 24;
-    CSavePieceFile area(*file, entry, entry == kFlagAreaEntry ? 4 + (n + 7) / 8 : 4 + 4 * n);
-    if (entry == kFlagAreaEntry) {
-      flags.ReadArea(area, 0, 100);
-      CSavePieceFile again(*file, entry, 4 + (n + 7) / 8);
-      flags.SaveToArea(again, 3, 40, position);
-    } else {
-      variables.LoadFromArea(area, 0, 10, position);
-      CSavePieceFile again(*file, entry, 4 + 4 * n);
-      variables.SaveToArea(again, 0, 5, position);
-    }
+    const uint64_t areaBytes = entry == kFlagAreaEntry ? 4 + (n + 7) / 8 : 4 + 4 * n;
+    CSavePieceFile area(*file, entry, areaBytes);
+    if (entry == kFlagAreaEntry) flags.ReadArea(area, 0, 100);
+    else variables.LoadFromArea(area, 0, 10, position);
+    if (areaBytes > (1 << 20)) continue;
+    CMemoryStoreFile changed(std::vector<uint8_t>(static_cast<size_t>(areaBytes), 0));
+    CSavePieceFile again(*file, entry, areaBytes);
+    again.Read(changed.bytes.data(), changed.bytes.size());
+    if (entry == kFlagAreaEntry) flags.SaveToArea(changed, 3, 40, position);
+    else variables.SaveToArea(changed, 0, 5, position);
+    file->WritePiece(entry, changed.bytes.data(), changed.bytes.size(), sizes);
   }
 
   // A slot saved again (with stores that may have grown), the read flags at exit.
-  std::vector<uint8_t> record(kRecordMinBytes + grow * 64, 0x5A);
-  PieceWrite how;
-  how.headerFirst = true;
-  const bool saved = file->WritePiece(slot, record.data(), record.size(), how);
+  std::vector<uint8_t> record(sizes.recordBytes, 0x5A);
+  const bool saved = file->WritePiece(slot, record.data(), record.size(), sizes);
   const std::vector<uint8_t> block(1 + grow, 0xA5);
-  file->WritePiece(kReadFlagEntry, block.data(), block.size());
+  file->WritePiece(kReadFlagEntry, block.data(), block.size(), sizes);
   if (saved && (file->directory[slot].offset < kHeaderSize || PieceBytes(*file, slot).size() < record.size()))
     __builtin_trap();
-  UseSlots(*file, slot, grow);
+  UseSlots(engine, *file, slot);
   window->saveFile.reset();
 
   std::unique_ptr<CSystemSaveFile> after = OpenOn(bytes);

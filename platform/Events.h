@@ -60,11 +60,21 @@ class IEvents {
   // to look at, a wake-up of the display), so callers look at the clock again afterwards. The
   // test back end never blocks: it moves its virtual clock instead.
   virtual bool Wait(Event& out, uint32_t timeoutMs) = 0;
-  // Safe from any thread.
+  // Safe from any thread. Events the program posts change no physical state.
   virtual void Post(Event event) = 0;
-  // Physical state now: bit 15 (0x8000) down; bit 0 pressed since the last query of this key.
+  // Physical state as of the event being dispatched: the state that the key and button events
+  // handed out so far by Poll and Wait leave (a key none of whose events still waits is as the
+  // device has it). A press is down while its own handler runs even when its release is already
+  // waiting behind it (a tap, a touchpad's click). Bit 15 (0x8000) down.
+  virtual int16_t GetKeyState(int virtualKey) = 0;
+  // The device now, whatever events still wait to be handed out: bit 15 (0x8000) down; bit 0
+  // pressed since the last query of this key. For loops that poll the input while no event is
+  // dispatched (the blocking effects) and for the keys held at start-up.
   virtual int16_t GetAsyncKeyState(int virtualKey) = 0;
-  bool IsPhysicallyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+  // What a handler asks: is the key or button down as of the event being dispatched.
+  bool IsPhysicallyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+  // Whether the key or button is down on the device now (drops its "pressed since" bit).
+  bool IsDownNow(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 };
 
 }  // namespace plat

@@ -13,4 +13,22 @@ int DefaultAnswer(unsigned flags) {
   }
 }
 
+int SafeAnswer(unsigned flags) {
+  const unsigned buttons = flags & mb::ButtonMask;
+  if (flags & mb::SafeFirst) return buttons == mb::YesNo || buttons == mb::YesNoCancel ? IdYes : IdOk;
+  switch (buttons) {
+    case mb::OkCancel:
+    case mb::YesNoCancel: return IdCancel;
+    case mb::YesNo: return IdNo;
+    default: return IdOk;
+  }
+}
+
+std::string BoxText(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
 }  // namespace plat

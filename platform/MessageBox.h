@@ -15,6 +15,8 @@ constexpr unsigned IconExclamation = 0x30;
 constexpr unsigned IconInformation = 0x40;
 constexpr unsigned DefButton2 = 0x100;
 constexpr unsigned ButtonMask = 0xF;
+// Ours: the first button (Yes, OK) is the answer that changes nothing, as "continue" is.
+constexpr unsigned SafeFirst = 0x10000;
 }  // namespace mb
 
 // Answers.
@@ -32,5 +34,10 @@ class IMessageBox {
 
 // The answer a box gives when nobody can click it: its default button.
 int DefaultAnswer(unsigned flags);
+// The answer of a box that cannot be shown (or is closed without a button): the choice that
+// changes nothing, Cancel, No, or the first button of a box that says it is that one.
+int SafeAnswer(unsigned flags);
+// The text as a box shows it: carriage returns dropped, lines end in "\n".
+std::string BoxText(const std::string& text);
 
 }  // namespace plat

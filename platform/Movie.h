@@ -22,19 +22,17 @@ constexpr int32_t kClockChanged = 13;  // the movie's reference clock changed
 // above kMovieMaxSide pixels, a frame rate of 0 or less or above kMovieMaxFrameRate.
 constexpr int kMovieMaxSide = 4096;
 constexpr double kMovieMaxFrameRate = 240.0;
-// The largest rectangle a movie is shown in: twice the screen either way.
-constexpr int kMovieMaxRectWidth = 2 * 640;
-constexpr int kMovieMaxRectHeight = 2 * 480;
 
 class IMovie {
  public:
   // Stops the movie: its picture leaves the window and its sound stops.
   virtual ~IMovie() = default;
 
-  // The rectangle of the 640x480 client area the pictures are scaled into (cut to the client
-  // area where it reaches beyond); an empty one shows no picture. Frames decoded from now on
-  // take it. False, and nothing changed, for one wider or higher than kMovieMaxRect*.
-  virtual bool SetRect(const Rect& rect) = 0;
+  // The rectangle of the 640x480 client area the pictures are scaled into, of any size: only
+  // its part inside the client area is made and shown, so a rectangle larger than the screen
+  // costs no more than the screen. An empty one shows no picture. Frames decoded from now on
+  // take it.
+  virtual void SetRect(const Rect& rect) = 0;
   // The sound's volume in hundredths of a decibel: 0 full, -10000 silence.
   virtual void SetVolume(int32_t millibel) = 0;
   // Starts playing, or goes on after Pause, and wakes the event queue so that the pictures are

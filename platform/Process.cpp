@@ -1,8 +1,12 @@
-// posix_spawn with an argument vector; documents go to xdg-open as one argument.
+// posix_spawn with an argument vector; documents go to xdg-open as one argument; a thread's
+// priority as its nice value.
 #include "platform/Process.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -28,6 +32,13 @@ bool CPosixProcess::Run(const std::vector<std::string>& argv, bool wait, int* ex
 
 bool CPosixProcess::OpenDocument(const std::string& target) {
   return Run({"xdg-open", target}, false, nullptr);
+}
+
+bool CPosixProcess::SetThreadPriority(ThreadPriority priority) {
+  // Nice values of the thread (Linux schedules each thread by its own), 0 the normal one.
+  static constexpr int kNice[] = {10, 5, 0, -5, -10};
+  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+  return setpriority(PRIO_PROCESS, tid, kNice[static_cast<int>(priority)]) == 0;
 }
 
 }  // namespace plat

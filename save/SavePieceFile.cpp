@@ -15,16 +15,6 @@ size_t CSavePieceFile::Read(void* out, size_t n) {
   return static_cast<size_t>(got);
 }
 
-bool CSavePieceFile::Write(const void* in, size_t n) {
-  if (position_ + n > size_) return false;
-  if (!file_.WriteInPiece(entry_, position_, in, n)) {
-    failed_ = true;
-    return false;
-  }
-  position_ += n;
-  return true;
-}
-
 bool CSavePieceFile::Seek(int64_t delta) {
   const int64_t to = static_cast<int64_t>(position_) + delta;
   if (to < 0 || static_cast<uint64_t>(to) > size_) return false;

@@ -1,6 +1,6 @@
-// One piece of the save file as the stores see it: a window at the piece's start that reads
-// no further than the piece's room and rewrites its bytes in place, never past the window
-// or into the next piece.
+// One piece of the save file as the stores read it: a window at the piece's start that reads
+// no further than the window or the piece's room. Pieces are never rewritten where they lie
+// (CSystemSaveFile::WritePiece writes a whole new one), so the window takes no writes.
 #pragma once
 #include "save/SystemSaveFile.h"
 #include "scenario/StoreFile.h"
@@ -11,10 +11,11 @@ class CSavePieceFile : public IStoreFile {
   CSavePieceFile(CSystemSaveFile& file, int entry, uint64_t size) : file_(file), entry_(entry), size_(size) {}
 
   size_t Read(void* out, size_t n) override;
-  bool Write(const void* in, size_t n) override;
+  bool Write(const void*, size_t) override { return false; }
   bool Seek(int64_t delta) override;
 
-  // A read or write of the file failed (as opposed to reaching the window's end).
+  uint64_t Size() const { return size_; }
+  // A read of the file failed (as opposed to reaching the window's end).
   bool Failed() const { return failed_; }
 
  private:

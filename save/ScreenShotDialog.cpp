@@ -67,11 +67,15 @@ void CScreenShotDialog::OnInitDialog() {
 void CScreenShotDialog::OnDestination(int id) {
   destination = id;
   switch (id) {
-    case kWallpaper:
+    case kWallpaper: {
       referenceEnabled = false;
-      editText = NameIn(WithSlash(plat::WallpaperFolder()));
+      // Without a wallpaper folder (no home folder, or one that cannot be made) no name is
+      // proposed, rather than one in the file system's root.
+      const std::string wallpapers = plat::WallpaperFolder();
+      editText = wallpapers.empty() ? std::string() : NameIn(WithSlash(wallpapers));
       pathReadOnly = true;
       break;
+    }
     case kGameFolder:
       referenceEnabled = false;
       editText = NameIn(folder);
@@ -108,12 +112,15 @@ void CScreenShotDialog::OnPathKillFocus() { path = editText.substr(0, kPathLimit
 void CScreenShotDialog::OnOK() {
   const int where = corner == kLowerRight ? 1 : 0;
   const std::string target = editText.substr(0, kConfirmLimit);
+  // No name was found: there is nothing to write or to set.
+  if (target.empty()) return;
   bool write = true;
   if (FileExists(target)) {
     const std::string text = target + "\n\r file already exists. Do you want to overwrite it?";
     plat::IMessageBox* box = plat::Sys().messageBox;
+    // Nobody to ask: nothing is overwritten.
     const int answer = box ? box->Show(text, "Overwrite confirmed", plat::mb::YesNo | plat::mb::IconExclamation)
-                           : plat::IdYes;
+                           : plat::IdNo;
     write = answer == plat::IdYes;
   }
   if (write)

@@ -118,11 +118,17 @@ void OverlayLogo(CSurface& picture, const CSurface& logo, const CSurface* mask, 
       const uint8_t* lp = l + x * 4;
       if (blend) {
         for (int k = 0; k < 3; ++k) {
-          // Tenths, rounded half away from zero on both sides, so that a full mask gives the
-          // logo's byte exactly whichever is brighter.
-          const int tenths = (lp[k] - cp[k]) * m[x * 4 + k] * 10 / 255;
-          const int d = (tenths + (tenths < 0 ? -5 : 5)) / 10;
-          cp[k] = static_cast<uint8_t>(cp[k] + d);
+          const int mk = m[x * 4 + k];
+          if (mk == 255) {
+            // A full mask is the logo itself; the sum below would fall one short of a
+            // darker logo byte.
+            cp[k] = lp[k];
+            continue;
+          }
+          // The change in tenths, then half a unit added: both divisions cut toward zero, so
+          // a darker logo byte moves the picture's one less far than a brighter one.
+          const int tenths = (lp[k] - cp[k]) * mk * 10 / 255;
+          cp[k] = static_cast<uint8_t>(cp[k] + (tenths + 5) / 10);
         }
       } else if (lp[0] | lp[1] | lp[2] | lp[3]) {
         std::copy(lp, lp + 4, cp);

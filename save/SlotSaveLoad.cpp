@@ -3,10 +3,9 @@
 // story, the parts of a record, runs of saved flags and variables copied into the current
 // ones, which slots are used, and the thumbnails copied into the screens' strip.
 //
-// A record is built whole in memory and handed to the save file as one piece: a slot that
-// keeps its size is rewritten in place after the header; a new slot, or one whose record grew
-// with the stores, goes to the end of the file and is flushed before the directory names it,
-// so that a failed save leaves the slot as it was.
+// A record is built whole in memory and handed to the save file as one piece, which goes where
+// no live piece lies and is flushed before the slot's directory entry names it: a save that
+// fails, or is cut anywhere, leaves the slot's earlier record as it was.
 #include "save/SlotSaveLoad.h"
 
 #include <algorithm>
@@ -33,7 +32,6 @@ constexpr const char* kNoSavedData = "No saved data";
 
 // The save and load failures use plain boxes: they do not hold off the game's input.
 void PlainStopBox(const char* text) { FrameworkMessageBox(text, plat::mb::IconStop); }
-void PlainBox(const char* text) { FrameworkMessageBox(text, 0); }
 
 // Bytes `at`.. of a used slot's record, up to `n` of them within the record's room; false on a
 // read error (what could not be reached stays as the caller had it).
@@ -136,9 +134,7 @@ bool WriteSlotRecord(CScenarioEngine& engine, int32_t slot, const std::vector<ui
   engine.Variables().Write(record);
   const uint8_t trailer[kRecordTrailerBytes] = {};
   record.Write(trailer, sizeof trailer);
-  PieceWrite how;
-  how.headerFirst = true;
-  return file->WritePiece(slot, record.bytes.data(), record.bytes.size(), how);
+  return file->WritePiece(slot, record.bytes.data(), record.bytes.size(), engine.SavePieceSizes());
 }
 
 bool ReadSlotRecord(CScenarioEngine& engine, int32_t slot, uint32_t infoAt) {
@@ -196,7 +192,7 @@ bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
 
 bool CScenarioEngine::LoadSlot(int32_t slot) {
   if (!IsSlotUsed(slot)) {
-    PlainBox(kNoSavedData);
+    PlainStopBox(kNoSavedData);
     return true;
   }
   waitComplete = 0;

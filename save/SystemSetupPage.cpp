@@ -94,17 +94,21 @@ CSystemSetupPage::Enabled CSystemSetupPage::Enabling() {
   e.text = switches[0];
   e.textAndVoice = s && switches[2] && voiceArchive;
   e.speed = switches[3];
+  // The music controls by the story's music: none yet, a name no back end plays, streamed
+  // (needs the sound system) or from the CD (needs the CD player).
   const uint8_t source = engine_ ? engine_->GetMusicSource() : 0;
   switch (source) {
-    case 0:
-    case 2:
-    case 4:
-      e.musicSlider = musicOn && group[kMusicGroup];
-      e.musicCheck = group[kMusicGroup];
-      // Streamed music needs the sound system; CD music plays through it here as well.
-      if (!s) e.musicSlider = e.musicCheck = false;
+    case CScenarioEngine::kMusicNone:
+    case CScenarioEngine::kMusicStream:
+    case CScenarioEngine::kMusicCd: {
+      const bool player = source == CScenarioEngine::kMusicStream ? s
+                          : source == CScenarioEngine::kMusicCd   ? CdPlayer() != nullptr
+                                                                  : true;
+      e.musicSlider = player && musicOn && group[kMusicGroup];
+      e.musicCheck = player && group[kMusicGroup];
       break;
-    case 1: e.musicSlider = e.musicCheck = true; break;
+    }
+    case CScenarioEngine::kMusicUnplayable: e.musicSlider = e.musicCheck = true; break;
     default: e.musicSlider = e.musicCheck = false; break;
   }
   e.effectSlider = s && effectOn && group[kEffectGroup];
@@ -118,8 +122,10 @@ CSystemSetupPage::Enabled CSystemSetupPage::Enabling() {
 
 void CSystemSetupPage::OnInitDialog() {
   const bool s = sound_ != nullptr;
+  // Music whose back end is missing cannot be on.
   const uint8_t source = engine_ ? engine_->GetMusicSource() : 0;
-  if ((source == 2 || source == 4) && !s) musicOn = 0;
+  if ((source == CScenarioEngine::kMusicStream && !s) || (source == CScenarioEngine::kMusicCd && !CdPlayer()))
+    musicOn = 0;
   if (!s) {
     effectOn = 0;
     voiceOn = 0;

@@ -99,8 +99,8 @@ void CScenarioEngine::FlushAdvanceInput() {
     for (int key : {plat::vk::LButton, plat::vk::RButton, plat::vk::Return}) events->GetAsyncKeyState(key);
   advanceLatch = keyLatch = joystickLatch = 0;
   if (g_mainWnd) {
-    g_mainWnd->leftLatch = 0;
-    g_mainWnd->returnHeld = 0;
+    g_mainWnd->leftLatch = g_mainWnd->leftPressed = 0;
+    g_mainWnd->returnHeld = g_mainWnd->returnPressed = 0;
   }
 }
 
@@ -110,21 +110,24 @@ bool CScenarioEngine::DetectAdvanceInput() {
   const uint16_t button = (g_mainWnd->ReadJoystick() & kJoystickButton1) ? 1 : 0;
   if (joystickLatch && !button) advance = true;
   joystickLatch = button;
+  // A press seen since the last poll counts even when its release came before this poll: the
+  // press and the release of a tap may both fall between two passes.
   const bool returnHeld = g_mainWnd->returnHeld != 0;
-  if (keyLatch == 0 && returnHeld) {
+  const bool returnPressed = g_mainWnd->returnPressed != 0;
+  const bool leftPressed = g_mainWnd->leftPressed != 0;
+  g_mainWnd->returnPressed = g_mainWnd->leftPressed = 0;
+  if (keyLatch == 0 && (returnHeld || returnPressed)) {
     plat::IEvents* events = plat::Sys().events;
     // Return pressed with Alt held switches the window mode; it never advances.
     keyLatch = events && events->IsPhysicallyDown(plat::vk::Menu) ? 2 : 1;
-  } else if (keyLatch == 1 && !returnHeld) {
+  }
+  if (keyLatch == 1 && !returnHeld) {
     advance = true;
     keyLatch = 0;
   }
   if (keyLatch != 1 && !returnHeld) keyLatch = 0;
-  if (advanceLatch == 0) {
-    if (g_mainWnd->leftLatch) advanceLatch = 1;
-  } else if (!g_mainWnd->leftLatch) {
-    advance = true;
-  }
+  if (advanceLatch == 0 && (g_mainWnd->leftLatch || leftPressed)) advanceLatch = 1;
+  if (advanceLatch == 1 && !g_mainWnd->leftLatch) advance = true;
   if (advance) advanceLatch = keyLatch = joystickLatch = 0;
   return advance;
 }
@@ -144,10 +147,17 @@ bool CScenarioEngine::WindowsHiddenByPlayer() {
   return true;
 }
 
+bool CScenarioEngine::LeftHeldAtGate() {
+  if (!g_mainWnd || !g_mainWnd->leftLatch) return false;
+  // The press being waited out is no click of this wait.
+  g_mainWnd->leftPressed = 0;
+  return true;
+}
+
 bool CScenarioEngine::PassReleaseGate() {
   if (!clickWaitActive) return true;
   // A button held when the wait began never ends it: first it has to be let go.
-  if (g_mainWnd && g_mainWnd->leftLatch) return false;
+  if (LeftHeldAtGate()) return false;
   advanceLatch = 0;
   clickWaitActive = 0;
   return true;
@@ -204,7 +214,7 @@ bool CScenarioEngine::PollAutoForwardWait(uint32_t nowMs) {
   if (EndSkippedWait()) return true;
   if (clickWaitActive) {
     // The time spent waiting for the button's release does not count.
-    if (g_mainWnd && !g_mainWnd->leftLatch) {
+    if (!LeftHeldAtGate()) {
       autoForwardStart = nowMs;
       advanceLatch = 0;
       clickWaitActive = 0;

@@ -1,5 +1,5 @@
-// The scenario engine's links to the other subsystems. The objects behind most of them are
-// not part of the program yet; their calls go here as each one comes to exist.
+// The scenario engine's calls into the subsystems around it, through the main window's
+// objects; each call does nothing while the object it reaches does not exist.
 #include "scenario/EngineSeam.h"
 
 #include "app/CursorManager.h"

@@ -1,6 +1,7 @@
 // Commands 56, 57 and 72-74: the save file's persistent flag and variable areas, which outlive
 // every slot. Each area is a 32-bit count N and then N packed flags or N 32-bit variables;
-// every read and write stays inside the area its count word gives.
+// every read stays inside the area its count word gives, and every change is written as a
+// whole new area, which the directory names once it is on the disk.
 #include <algorithm>
 
 #include "app/MainWnd.h"
@@ -58,6 +59,13 @@ uint32_t CScenarioEngine::SlotRecordSize() const {
   return static_cast<uint32_t>(RecordSize(static_cast<uint64_t>(flags->ByteCount()), static_cast<uint64_t>(variables->Count())));
 }
 
+PieceSizes CScenarioEngine::SavePieceSizes() const {
+  PieceSizes sizes;
+  sizes.recordBytes = SlotRecordSize();
+  if (readFlagsHeld) sizes.readFlagBytes = static_cast<uint64_t>(readFlags->ByteCount());
+  return sizes;
+}
+
 void CScenarioEngine::ReadPersistentCounts() {
   persistentFlagCount = persistentVariableCount = 0;
   const CSystemSaveFile* file = TheSaveFile();
@@ -88,12 +96,10 @@ int CScenarioEngine::CmdHoldSaveArea() {
     persistentVariableCount = variableCount & 0xFFFF;
     return 1;
   }
-  PieceWrite fresh;
-  fresh.newPiece = true;
   const std::vector<uint8_t> flagArea = NewFlagArea(f);
   const std::vector<uint8_t> variableArea = NewVariableArea(v);
-  if (!file->WritePiece(kFlagAreaEntry, flagArea.data(), flagArea.size(), fresh) ||
-      !file->WritePiece(kVariableAreaEntry, variableArea.data(), variableArea.size(), fresh)) {
+  if (!file->WritePiece(kFlagAreaEntry, flagArea.data(), flagArea.size(), SavePieceSizes()) ||
+      !file->WritePiece(kVariableAreaEntry, variableArea.data(), variableArea.size(), SavePieceSizes())) {
     ShowMessage(kHoldAreaFailed, 0);
     return 1;
   }
@@ -114,19 +120,19 @@ int CScenarioEngine::CmdSavePersistentFlags() {
     ShowMessage(kSaveFlagFailed, 0);
     return 1;
   }
-  PieceWrite how;
+  uint64_t place = 0;
   if (file->directory[kFlagAreaEntry].offset != 0) {
     if (file->Piece(kFlagAreaEntry).state == SavePieceState::PastEnd) {
       ShowMessage(kSaveFlagFailed, 0);
       return 1;
     }
   } else {
-    how.newPlace = uint64_t{file->GetRecordAreaStart()} + uint64_t{kSlotCount} * SlotRecordSize();
+    place = uint64_t{file->GetRecordAreaStart()} + uint64_t{kSlotCount} * SlotRecordSize();
   }
   CMemoryStoreFile area;
   flags->WriteArea(area, first, last);
-  // A larger range than the area held moves it to the end of the file.
-  if (!file->WritePiece(kFlagAreaEntry, area.bytes.data(), area.bytes.size(), how)) ShowMessage(kSaveFlagFailed, 0);
+  if (!file->WritePiece(kFlagAreaEntry, area.bytes.data(), area.bytes.size(), SavePieceSizes(), place))
+    ShowMessage(kSaveFlagFailed, 0);
   return 1;
 }
 
@@ -169,8 +175,14 @@ int CScenarioEngine::PersistentRange(bool save) {
   // The file refusing a read or write is reported; a range cut at the area's end is not.
   bool refused;
   if (save) {
-    const bool written = kind == 0 ? flags->SaveToArea(area, first, last, p) : variables->SaveToArea(area, first, last, p);
-    refused = area.Failed() || (written && !file->Flush());
+    // The whole area is read, changed in memory and written as a new area.
+    CMemoryStoreFile changed(std::vector<uint8_t>(static_cast<size_t>(area.Size()), 0));
+    area.Read(changed.bytes.data(), changed.bytes.size());
+    const std::vector<uint8_t> before = changed.bytes;
+    if (kind == 0) flags->SaveToArea(changed, first, last, p);
+    else variables->SaveToArea(changed, first, last, p);
+    refused = area.Failed() || (changed.bytes != before &&
+                                !file->WritePiece(entry, changed.bytes.data(), changed.bytes.size(), SavePieceSizes()));
   } else {
     if (kind == 0) flags->LoadFromArea(area, first, last, p);
     else variables->LoadFromArea(area, first, last, p);

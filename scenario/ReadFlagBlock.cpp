@@ -1,6 +1,6 @@
 // The read-message flags in the save file: read back when a script holds them, written at
-// exit into their block (entry 62), which is placed at the end of the file the first time and
-// moves there again whenever a larger count no longer fits its place.
+// exit into their block (entry 62), a new piece each time, which the entry names once it is on
+// the disk.
 #include "save/SavePieceFile.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
@@ -8,7 +8,7 @@
 bool CScenarioEngine::WriteMessageFlags(CSystemSaveFile& file) {
   if (!readFlags) return false;
   const std::vector<uint8_t>& bits = readFlags->Bytes();
-  return file.WritePiece(save_file::kReadFlagEntry, bits.data(), bits.size());
+  return file.WritePiece(save_file::kReadFlagEntry, bits.data(), bits.size(), SavePieceSizes());
 }
 
 bool CScenarioEngine::WriteSystemData() {

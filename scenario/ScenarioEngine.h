@@ -16,6 +16,7 @@
 #include "save/ScreenShotRequest.h"
 
 class CSystemSaveFile;
+struct PieceSizes;
 class CCdAudio;
 namespace plat {
 struct SystemTime;
@@ -191,6 +192,9 @@ class CScenarioEngine {
   uint32_t PersistentVariableCount() const { return persistentVariableCount; }
   // Bytes of a slot record for the current stores.
   uint32_t SlotRecordSize() const;
+  // What the save file cannot tell of its pieces' sizes: a slot record's, by the stores as they
+  // are, and the read-message flags', once they are held.
+  PieceSizes SavePieceSizes() const;
 
   // --- save slots and the save caption (save/SlotSaveLoad.cpp, scenario/SaveCaption.cpp) ---
   // Slots are 0-59 (50-59 the quick-save ring). A record's file offset of one of its parts
@@ -486,6 +490,8 @@ class CScenarioEngine {
   int CmdSetWaitCursors();
   void EnterAutoForwardWait();
   bool WindowsHiddenByPlayer();
+  // The left latch is held at a wait's release gate (the press it holds is then dropped).
+  bool LeftHeldAtGate();
   bool PassReleaseGate();
   bool EndSkippedWait();
   // Choices in the message windows and the popup windows' settings.

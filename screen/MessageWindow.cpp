@@ -28,7 +28,6 @@
 #include <cstring>
 
 #include "app/ByteUtils.h"
-#include "app/CompactionTable.h"
 #include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
@@ -340,7 +339,13 @@ void CMessageWindow::FormatNumber(int32_t value, int fieldWidth, int zeroFill) {
 
 void CMessageWindow::EndMessage() {
   EndOutput();
-  // The message's line becomes the save caption here once the engine keeps one.
+  // The message's line is what a save made now shows of the story: its comment and, when the
+  // script asks for it, its title too.
+  if (lastLine[0] == 0) return;
+  CScenarioEngine* e = Engine();
+  if (!e) return;
+  if (App() && App()->messageAsSaveTitle) e->SetSaveTitle(lastLine.data());
+  e->SetSaveText(lastLine.data());
 }
 
 CMessageWindow::Pass CMessageWindow::HandleCode(uint8_t code) {
@@ -645,6 +650,9 @@ void CMessageWindow::CloseText() {
   }
   mode = 0;
   openModes = 0;
+  // No choice runs in a closed window: a result asked now is "nothing chosen".
+  choiceActivity = 0;
+  choiceCount = 0;
   Hide();
   CButtonPanel::OnClosing();
   ClearPage();
@@ -662,6 +670,7 @@ void CMessageWindow::CloseChoice() {
   }
   openModes &= static_cast<uint8_t>(~2);
   if (openModes & 1) {
+    choiceCount = 0;
     mode = 1;
     ClearPage();
     RedrawWindow();

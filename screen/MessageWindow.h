@@ -247,6 +247,8 @@ class CMessageWindow : public CBackLogWindow {
   Pass PrintRun();
   Pass RunClosed();
   Pass PrintTextBuffer();
+  // The stream is used up: the scenario command ends and a line the message printed becomes
+  // the engine's save caption.
   void EndMessage();
   // Decodes the next character of a run at stream position `pos` (its 0x7F and 0x5C markers
   // included) without consuming; the bytes it takes, 0 at the run's end.

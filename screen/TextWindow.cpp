@@ -54,6 +54,7 @@ bool CTextWindow::Create(const char* frameName, const char* buttonName, const ch
   std::unique_ptr<CSurface> newFrame = LoadNamed(frameName, false);
   std::unique_ptr<CSurface> newButtons = buttonName ? LoadNamed(buttonName, false) : nullptr;
   std::unique_ptr<CSurface> newIcons = iconName ? LoadNamed(iconName, false) : nullptr;
+  // Off the screen whether or not the new pictures load: the old ones are gone either way.
   shown = visible = 0;
   if (!newFrame || (buttonName && !newButtons) || (iconName && !newIcons)) {
     if (wasShown) RepaintScreen(oldRect);

@@ -114,9 +114,8 @@ void CStage::SetTextLayout(int charsPerLineValue, int indentFromLineValue, int i
 void CStage::DrawWrappedText(int page, int x, int y, const char* text) {
   CSurface* surface = GetPage(page);
   if (!surface || !text) return;
-  // A script's layout must leave each line room in the line buffer and at least one byte of
-  // text after its indent, or the lines would overrun the buffer or never move on.
-  if (charsPerLine < 1 || charsPerLine >= kLineBytes || indentChars < 0 || indentChars >= charsPerLine) return;
+  // A script's line must fit the line buffer with its terminator.
+  if (charsPerLine < 1 || charsPerLine >= kLineBytes) return;
   std::unique_ptr<plat::IFont> font = MakeStageFont(textSize, textItalic);
   const uint32_t colour = textColour[2] | textColour[1] << 8 | static_cast<uint32_t>(textColour[0]) << 16;
   const size_t length = std::strlen(text);
@@ -127,7 +126,9 @@ void CStage::DrawWrappedText(int page, int x, int y, const char* text) {
   int widest = 0;
   for (int i = 0; i < lines; ++i) {
     char line[kLineBytes] = {};
-    const int indent = i >= indentFromLine ? indentChars : 0;
+    // An indent is held within the line: one as long as the line leaves no room for text (the
+    // text then stays where it is), and none is shorter than no indent.
+    const int indent = i >= indentFromLine ? std::clamp(indentChars, 0, charsPerLine) : 0;
     std::memset(line, ' ', static_cast<size_t>(indent));
     const size_t take = std::min(static_cast<size_t>(charsPerLine - indent), length - std::min(at, length));
     std::memcpy(line + indent, text + std::min(at, length), take);

@@ -298,14 +298,22 @@ bool CScreenManager::IsScreenOpen(int id) const {
   return s && s->active;
 }
 
+namespace {
+// A screen clears its idle flag only when its opening has run, in its first frame: a screen that
+// is open and still opening is no idle screen from the moment it was opened.
+bool IsIdle(const CScreenBase& screen) {
+  return screen.idle && !(screen.active && screen.state == screen_state::kOpening);
+}
+}  // namespace
+
 bool CScreenManager::IsScreenIdle(int id) const {
   const CScreenBase* s = GetScreen(id);
-  return s && s->idle;
+  return s && IsIdle(*s);
 }
 
 bool CScreenManager::AreAllScreensIdle() const {
   for (const auto& screen : screens)
-    if (screen && !screen->idle) return false;
+    if (screen && !IsIdle(*screen)) return false;
   return true;
 }
 

@@ -94,7 +94,7 @@ class CScreenManager {
   bool IsAnyScreenOpen() const;
   bool IsScreenOpen(int id) const;
   bool IsScreenIdle(int id) const;
-  // True when every existing screen has its idle flag set.
+  // True when every existing screen is idle: its idle flag set, and not opened and still opening.
   bool AreAllScreensIdle() const;
   bool WasGameLoaded() const;
   bool IsReturningToTitle() const;

@@ -80,6 +80,46 @@ bool AviRatesStated(const std::string& path) {
   return true;
 }
 
+// Scales a picture of sw x sh pixels (4 bytes each, rows packed) into the rectangle `to` and
+// writes only the part of the result inside `part` (which lies within `to`) to `out`, rows
+// packed: bilinear, with sample centres aligned, so the part is what scaling the whole picture
+// and cutting it would give, for any size of `to`.
+void ScalePart(const uint8_t* src, int sw, int sh, const Rect& to, const Rect& part, uint8_t* out) {
+  struct Tap {
+    int first, second;  // neighbouring source columns or rows
+    int weight;         // of the second, in 256ths
+  };
+  auto taps = [](int64_t from, int count, int64_t whole, int sourceLength) {
+    std::vector<Tap> t(static_cast<size_t>(count));
+    const double step = static_cast<double>(sourceLength) / static_cast<double>(whole);
+    for (int k = 0; k < count; ++k) {
+      const double at = std::clamp((static_cast<double>(from + k) + 0.5) * step - 0.5, 0.0, sourceLength - 1.0);
+      const int first = static_cast<int>(at);
+      t[static_cast<size_t>(k)] = {first, std::min(first + 1, sourceLength - 1),
+                                   static_cast<int>(std::lround((at - first) * 256))};
+    }
+    return t;
+  };
+  const int w = part.Width(), h = part.Height();
+  const std::vector<Tap> columns = taps(int64_t{part.left} - to.left, w, int64_t{to.right} - to.left, sw);
+  const std::vector<Tap> rows = taps(int64_t{part.top} - to.top, h, int64_t{to.bottom} - to.top, sh);
+  const size_t pitch = static_cast<size_t>(sw) * 4;
+  for (int y = 0; y < h; ++y) {
+    const Tap& r = rows[static_cast<size_t>(y)];
+    const uint8_t* upper = src + static_cast<size_t>(r.first) * pitch;
+    const uint8_t* lower = src + static_cast<size_t>(r.second) * pitch;
+    uint8_t* o = out + static_cast<size_t>(y) * w * 4;
+    for (const Tap& c : columns) {
+      const size_t a = static_cast<size_t>(c.first) * 4, b = static_cast<size_t>(c.second) * 4;
+      for (size_t k = 0; k < 4; ++k) {
+        const int top = upper[a + k] * (256 - c.weight) + upper[b + k] * c.weight;
+        const int bottom = lower[a + k] * (256 - c.weight) + lower[b + k] * c.weight;
+        *o++ = static_cast<uint8_t>((top * (256 - r.weight) + bottom * r.weight + (1 << 15)) >> 16);
+      }
+    }
+  }
+}
+
 // One scaled picture and its time on the movie's clock.
 struct VideoFrame {
   double ptsMs = 0;
@@ -104,7 +144,7 @@ class CFfmpegMovie final : public IMovie, private IMixerSource {
   ~CFfmpegMovie() override;
   bool OpenFile(const std::string& path);
 
-  bool SetRect(const Rect& rect) override;
+  void SetRect(const Rect& rect) override;
   void SetVolume(int32_t millibel) override;
   bool Run() override;
   bool Pause() override;
@@ -138,6 +178,8 @@ class CFfmpegMovie final : public IMovie, private IMixerSource {
   Stream video_;
   Stream audio_;
   SwsContext* scaler_ = nullptr;
+  SwsContext* converter_ = nullptr;  // to 32 bits in the picture's own size
+  std::vector<uint8_t> source_;      // a picture in its own size, for ScalePart
   SwrContext* resampler_ = nullptr;
   AVChannelLayout resamplerLayout_{};
   int resamplerFormat_ = -1;
@@ -275,6 +317,7 @@ CFfmpegMovie::~CFfmpegMovie() {
   worker_.Join();
   if (layerShown_ && Sys().window) Sys().window->HideVideoLayer();
   sws_freeContext(scaler_);
+  sws_freeContext(converter_);
   swr_free(&resampler_);
   av_channel_layout_uninit(&resamplerLayout_);
   avcodec_free_context(&video_.codec);
@@ -387,10 +430,12 @@ void CFfmpegMovie::TakeVideoFrame(AVFrame* f) {
       pool_.pop_back();
     }
   }
-  const int w = vf.rect.Width(), h = vf.rect.Height();
-  if (vf.rect.IsEmpty()) {
+  const Rect screen{0, 0, kScreenWidth, kScreenHeight};
+  const Rect visible = Intersect(vf.rect, screen);
+  if (visible.IsEmpty()) {
     vf.pixels.clear();
-  } else {
+  } else if (visible.Width() == vf.rect.Width() && visible.Height() == vf.rect.Height()) {
+    const int w = vf.rect.Width(), h = vf.rect.Height();
     vf.pixels.resize(static_cast<size_t>(w) * h * 4);
     scaler_ = sws_getCachedContext(scaler_, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h,
                                    AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -398,6 +443,20 @@ void CFfmpegMovie::TakeVideoFrame(AVFrame* f) {
     uint8_t* dst[4] = {vf.pixels.data(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {w * 4, 0, 0, 0};
     sws_scale(scaler_, f->data, f->linesize, 0, f->height, dst, dstStride);
+  } else {
+    // The rectangle reaches beyond the window: the picture in its own size, and from it only
+    // the part of the scaled picture that the window shows.
+    const int sw = f->width, sh = f->height;
+    source_.resize(static_cast<size_t>(sw) * sh * 4);
+    converter_ = sws_getCachedContext(converter_, sw, sh, static_cast<AVPixelFormat>(f->format), sw, sh,
+                                      AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!converter_) return;
+    uint8_t* dst[4] = {source_.data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {sw * 4, 0, 0, 0};
+    sws_scale(converter_, f->data, f->linesize, 0, sh, dst, dstStride);
+    vf.pixels.resize(static_cast<size_t>(visible.Width()) * visible.Height() * 4);
+    ScalePart(source_.data(), sw, sh, vf.rect, visible, vf.pixels.data());
+    vf.rect = visible;
   }
   bool wake = false;
   {
@@ -469,12 +528,10 @@ void CFfmpegMovie::TakeAudioFrame(AVFrame* f) {
 
 // --- playing ---------------------------------------------------------------------------------
 
-bool CFfmpegMovie::SetRect(const Rect& rect) {
-  if (rect.Width() > kMovieMaxRectWidth || rect.Height() > kMovieMaxRectHeight) return false;
+void CFfmpegMovie::SetRect(const Rect& rect) {
   std::lock_guard<std::mutex> lock(mutex_);
   rect_ = rect;
   rectKnown_ = true;
-  return true;
 }
 
 void CFfmpegMovie::SetVolume(int32_t millibel) {

@@ -3,6 +3,8 @@
 #include "platform/imgui/ImGuiDialogRunner.h"
 
 #include <imgui.h>
+// The active item's id: an edit field gives up the keyboard when the focus moves on.
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,44 @@ Rect ItemRect() {
   return Rect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y)};
 }
 
+std::string StopKey(const char* kind, const std::string& label) { return std::string(kind) + '\n' + label; }
+
+// The end of a UTF-8 text that fits `width` pixels: the whole text when it fits, else the
+// longest tail that starts at a character.
+std::string TailThatFits(const std::string& text, float width) {
+  if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  // The tails grow narrower as they start later: the first start that fits is wanted.
+  size_t lo = 0, hi = starts.size();
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (ImGui::CalcTextSize(text.c_str() + starts[mid]).x <= width) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo < starts.size() ? text.substr(starts[lo]) : std::string();
+}
+
+// An edit field that was not being edited shows only the end of its text: when it becomes
+// active, ImGui's copy of the text is made whole again, with the caret at its end.
+struct WholeText {
+  const std::string* text;
+  bool pending;
+  bool applied = false;
+};
+
+int MakeTextWhole(ImGuiInputTextCallbackData* data) {
+  auto* whole = static_cast<WholeText*>(data->UserData);
+  if (!whole->pending) return 0;
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, whole->text->c_str());
+  data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+  whole->pending = false;
+  whole->applied = true;
+  return 0;
+}
+
 }  // namespace
 
 // The controls of one frame, placed in the dialog's window in dialog units.
@@ -53,6 +93,7 @@ class CImGuiDialogRunner::FrameControls : public IDialogControls {
       list->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
     }
     Record("group", caption, Rect{int(a.x), int(a.y), int(b.x), int(b.y)});
+    r_.lastWasRadio_ = false;  // a group box closes a run of radio buttons
   }
 
   void Label(const std::string& text, DuRect d, TextAlign align) override {
@@ -67,59 +108,106 @@ class CImGuiDialogRunner::FrameControls : public IDialogControls {
   }
 
   bool RadioButton(const std::string& label, DuRect d, bool selected, bool enabled) override {
+    const bool focused = Stop("radio", label, enabled, selected);
     Place(d);
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::RadioButton(Cp1252ToUtf8(label).c_str(), selected);
+    bool clicked = ImGui::RadioButton(Cp1252ToUtf8(label).c_str(), selected);
     ImGui::EndDisabled();
-    Record("radio", label, ItemRect(), enabled, selected);
+    Follow("radio", label, enabled);
+    if (StopKey("radio", label) == r_.selectRadio_ || (focused && r_.spaceReleased_)) clicked = true;
+    Record("radio", label, ItemRect(), enabled, selected, focused);
     return clicked && enabled;
   }
 
   bool CheckBox(const std::string& label, DuRect d, bool& checked, bool enabled) override {
+    const bool focused = Stop("check", label, enabled);
     Place(d);
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::Checkbox(Cp1252ToUtf8(label).c_str(), &checked);
+    bool clicked = ImGui::Checkbox(Cp1252ToUtf8(label).c_str(), &checked);
     ImGui::EndDisabled();
-    Record("check", label, ItemRect(), enabled, checked);
+    Follow("check", label, enabled);
+    if (focused && r_.spaceReleased_) {
+      checked = !checked;
+      clicked = true;
+    }
+    Record("check", label, ItemRect(), enabled, checked, focused);
     return clicked && enabled;
   }
 
   bool Button(const std::string& label, DuRect d, bool enabled, bool isDefault) override {
+    const bool focused = Stop("button", label, enabled);
     Place(d);
     ImGui::BeginDisabled(!enabled);
     bool clicked = ImGui::Button(Cp1252ToUtf8(label).c_str(), ImVec2(d.w * kDuX, d.h * kDuY));
     ImGui::EndDisabled();
-    if (isDefault && r_.returnPressed_) clicked = true;
-    Record("button", label, ItemRect(), enabled);
+    Follow("button", label, enabled);
+    if (focused && r_.spaceReleased_) clicked = true;
+    // Return presses the push button that has the focus, else the default one.
+    const bool returnTarget = r_.returnButton_.empty() ? isDefault : r_.returnButton_ == StopKey("button", label);
+    if (returnTarget && r_.returnReleased_) clicked = true;
+    Record("button", label, ItemRect(), enabled, false, focused);
     return clicked && enabled;
   }
 
   EditResult Edit(const std::string& id, DuRect d, std::string& text, size_t maxLength, bool readOnly) override {
+    const bool focused = Stop("edit", id, true);
     Place(d);
-    ImGui::SetNextItemWidth(d.w * kDuX);
+    const float width = d.w * kDuX;
+    ImGui::SetNextItemWidth(width);
+    const std::string label = "##" + id;
+    const ImGuiID inputId = ImGui::GetID(label.c_str());
+    const bool editing = ImGui::GetActiveID() == inputId;
+    // The keyboard comes to a field that the focus has just moved to.
+    if (!readOnly && focused && r_.focusMoved_ && !editing) ImGui::SetKeyboardFocusHere();
+    const std::string whole = Cp1252ToUtf8(text.substr(0, maxLength));
+    // While it is not being edited, a text longer than the field shows its end, as a field
+    // scrolled to its caret at the end does: a long path shows its file name.
+    const std::string shown =
+        editing ? whole : TailThatFits(whole, width - 2 * ImGui::GetStyle().FramePadding.x);
     // Every byte may take up to three in UTF-8.
     std::vector<char> buffer(maxLength * 3 + 1, 0);
-    const std::string utf8 = Cp1252ToUtf8(text.substr(0, maxLength));
-    std::memcpy(buffer.data(), utf8.data(), utf8.size());
+    std::memcpy(buffer.data(), shown.data(), std::min(shown.size(), buffer.size() - 1));
+    const bool partial = !editing || r_.wholeTextDue_ == id;
+    WholeText fix{&whole, !readOnly && partial};
+    const ImGuiInputTextFlags flags = readOnly ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_CallbackAlways;
+    const bool edited = ImGui::InputText(label.c_str(), buffer.data(), buffer.size(), flags,
+                                         readOnly ? nullptr : MakeTextWhole, &fix);
+    bool active = ImGui::IsItemActive();
+    Follow("edit", id, true);
+    // Until ImGui's copy of the text is whole again, what it holds is not the field's text.
+    if (fix.applied) r_.wholeTextDue_.clear();
+    else if (active && !editing && !readOnly) r_.wholeTextDue_ = id;
     EditResult result;
-    const ImGuiInputTextFlags flags = readOnly ? ImGuiInputTextFlags_ReadOnly : 0;
-    if (ImGui::InputText(("##" + id).c_str(), buffer.data(), buffer.size(), flags)) {
+    if (edited && !readOnly && (fix.applied || !partial)) {
       text = Utf8ToCp1252(buffer.data()).substr(0, maxLength);
       result.changed = true;
     }
-    result.lostFocus = ImGui::IsItemDeactivated();
-    Record("edit", id, ItemRect(), !readOnly).text = text;
+    if (active && r_.focus_ != StopKey("edit", id)) {
+      ImGui::ClearActiveID();
+      active = false;
+    }
+    result.lostFocus = r_.activeEdit_ == id && !active;
+    if (active) r_.nextActiveEdit_ = id;
+    DialogControlInfo& info = Record("edit", id, ItemRect(), !readOnly, false, focused && !active);
+    info.text = text;
+    info.shown = Utf8ToCp1252(active ? whole : shown);
     return result;
   }
 
   bool Slider(const std::string& id, DuRect d, int& position, int minimum, int maximum, bool enabled) override {
+    const bool focused = Stop("slider", id, enabled);
     Place(d);
     ImGui::SetNextItemWidth(d.w * kDuX);
     ImGui::BeginDisabled(!enabled);
-    const bool moved = ImGui::SliderInt(("##" + id).c_str(), &position, minimum, maximum, "",
-                                        ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
+    bool moved = ImGui::SliderInt(("##" + id).c_str(), &position, minimum, maximum, "",
+                                  ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
     ImGui::EndDisabled();
-    Record("slider", id, ItemRect(), enabled).value = position;
+    Follow("slider", id, enabled);
+    if (focused && r_.arrowMoves_ != 0) {
+      position = std::clamp(position + r_.arrowMoves_, minimum, maximum);
+      moved = true;
+    }
+    Record("slider", id, ItemRect(), enabled, false, focused).value = position;
     return moved && enabled;
   }
 
@@ -149,10 +237,18 @@ class CImGuiDialogRunner::FrameControls : public IDialogControls {
   }
 
   ListResult List(const std::string& id, DuRect d, const std::vector<std::string>& items, int& selection) override {
+    const bool focused = Stop("list", id, true);
     Place(d);
     ListResult result;
+    // The arrows move the selection of the focused list.
+    const bool keyed = focused && r_.arrowMoves_ != 0 && !items.empty();
+    if (keyed) {
+      selection = std::clamp(selection < 0 ? 0 : selection + r_.arrowMoves_, 0, static_cast<int>(items.size()) - 1);
+      result.selected = true;
+    }
     const ImVec2 a = Screen(d.x, d.y), b = Screen(d.x + d.w, d.y + d.h);
-    Record("list", id, Rect{int(a.x), int(a.y), int(b.x), int(b.y)});
+    Record("list", id, Rect{int(a.x), int(a.y), int(b.x), int(b.y)}, true, false, focused);
+    if (focused) DrawFocus(a, b);
     if (!ImGui::BeginListBox(("##" + id).c_str(), ImVec2(d.w * kDuX, d.h * kDuY))) return result;
     for (size_t i = 0; i < items.size(); ++i) {
       const int index = static_cast<int>(i);
@@ -163,6 +259,8 @@ class CImGuiDialogRunner::FrameControls : public IDialogControls {
         selection = index;
         if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) result.activated = true;
       }
+      if (ImGui::IsItemActivated()) r_.focus_ = StopKey("list", id);
+      if (keyed && chosen) ImGui::SetScrollHereY();
       Record("item", items[i] + "##" + id, ItemRect(), true, chosen);
       ImGui::PopID();
     }
@@ -188,15 +286,37 @@ class CImGuiDialogRunner::FrameControls : public IDialogControls {
   }
   void Place(DuRect d) { ImGui::SetCursorPos(Local(d.x, d.y)); }
   DialogControlInfo& Record(const char* kind, const std::string& label, Rect rect, bool enabled = true,
-                            bool on = false) {
+                            bool on = false, bool focused = false) {
     DialogControlInfo info;
     info.kind = kind;
     info.label = label;
     info.rect = rect;
     info.enabled = enabled;
     info.on = on;
+    info.focused = focused;
+    if (focused && std::strcmp(kind, "list") != 0) DrawFocus(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     r_.controls_.push_back(std::move(info));
     return r_.controls_.back();
+  }
+  // A control the keyboard focus can rest on (an enabled one), in the order of the calls; true
+  // when it has the focus. A run of radio buttons is one group: labels and pictures between
+  // them do not end it, any other control does.
+  bool Stop(const char* kind, const std::string& label, bool enabled, bool on = false) {
+    const bool radio = std::strcmp(kind, "radio") == 0;
+    if (radio && !r_.lastWasRadio_) ++r_.radioGroup_;
+    r_.lastWasRadio_ = radio;
+    if (!enabled) return false;
+    const std::string key = StopKey(kind, label);
+    r_.nextStops_.push_back(FocusStop{key, kind, radio ? r_.radioGroup_ : 0, on});
+    return r_.focus_ == key;
+  }
+  // After a control: a click on it gives it the focus, as on a desktop.
+  void Follow(const char* kind, const std::string& label, bool enabled) {
+    if (enabled && ImGui::IsItemActivated()) r_.focus_ = StopKey(kind, label);
+  }
+  void DrawFocus(ImVec2 a, ImVec2 b) {
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2),
+                                        ImGui::GetColorU32(ImGuiCol_NavHighlight));
   }
 
   CImGuiDialogRunner& r_;
@@ -255,15 +375,35 @@ void CImGuiDialogRunner::Input(const Event& e) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
+  const bool repeated = e.repeat > 1;
   switch (e.type) {
     case EventType::KeyDown:
     case EventType::SysKeyDown:
-      if (e.key > 0 && e.key < 256) io.KeysDown[e.key] = true;
-      if (e.key == vk::Return) returnPressed_ = true;
-      if (e.key == vk::Escape) escapePressed_ = true;
+      // Tab and Return are the dialog's own: ImGui's fields neither move the focus nor end on them.
+      if (e.key > 0 && e.key < 256 && e.key != vk::Tab && e.key != vk::Return) io.KeysDown[e.key] = true;
+      switch (e.key) {
+        case vk::Return: returnDown_ = returnDown_ || !repeated; break;
+        case vk::Space: spaceDown_ = spaceDown_ || !repeated; break;
+        case vk::Escape: escapePressed_ = true; break;
+        case vk::Tab: tabMoves_ += io.KeyShift ? -1 : 1; break;
+        case vk::Left:
+        case vk::Up: --arrowMoves_; break;
+        case vk::Right:
+        case vk::Down: ++arrowMoves_; break;
+        default: break;
+      }
       break;
     case EventType::KeyUp:
       if (e.key > 0 && e.key < 256) io.KeysDown[e.key] = false;
+      // Return and Space act on their release, for a press made while the dialog runs.
+      if (e.key == vk::Return) {
+        returnReleased_ = returnReleased_ || returnDown_;
+        returnDown_ = false;
+      }
+      if (e.key == vk::Space) {
+        spaceReleased_ = spaceReleased_ || spaceDown_;
+        spaceDown_ = false;
+      }
       break;
     case EventType::Text:
       if (e.key > 0 && e.key < 256 && e.key != 0x7F && e.key >= 0x20)
@@ -311,6 +451,7 @@ void CImGuiDialogRunner::Layout() {
   lastTime_ = now;
   controls_.clear();
   pictures_.clear();
+  ApplyFocusKeys();
 
   ImGui::NewFrame();
   const DuRect size = dialog_.Size();
@@ -324,13 +465,78 @@ void CImGuiDialogRunner::Layout() {
                ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings);
   FrameControls ui(*this, titleHeight);
+  nextStops_.clear();
+  radioGroup_ = 0;
+  lastWasRadio_ = false;
+  nextActiveEdit_.clear();
   dialog_.Frame(ui);
   if (escapePressed_ && !closed_) dialog_.OnEscape(ui);
-  returnPressed_ = escapePressed_ = false;
+  escapePressed_ = returnReleased_ = spaceReleased_ = false;
+  arrowMoves_ = 0;
+  selectRadio_.clear();
+  stops_ = std::move(nextStops_);
+  activeEdit_ = nextActiveEdit_;
+  // The focus stays where it is; on a control that is gone or disabled it goes to the first one.
+  if (!FindStop(focus_)) focus_ = NextStop(1);
   ImGui::End();
   ImGui::Render();
   io.MouseWheel = 0;
   ImGui::SetCurrentContext(previous);
+}
+
+void CImGuiDialogRunner::ApplyFocusKeys() {
+  if (!FindStop(focus_)) focus_ = NextStop(1);
+  for (; tabMoves_ > 0; --tabMoves_) focus_ = NextStop(1);
+  for (; tabMoves_ < 0; ++tabMoves_) focus_ = NextStop(-1);
+  const FocusStop* focused = FindStop(focus_);
+  // The arrows select the previous or next button of a radio group, round its end.
+  if (focused && focused->kind == "radio" && arrowMoves_ != 0) {
+    std::vector<const FocusStop*> group;
+    size_t at = 0;
+    for (const FocusStop& s : stops_)
+      if (s.kind == "radio" && s.group == focused->group) {
+        if (&s == focused) at = group.size();
+        group.push_back(&s);
+      }
+    const int n = static_cast<int>(group.size());
+    const int to = ((static_cast<int>(at) + arrowMoves_) % n + n) % n;
+    focus_ = selectRadio_ = group[static_cast<size_t>(to)]->key;
+    arrowMoves_ = 0;
+    focused = FindStop(focus_);
+  }
+  returnButton_ = focused && focused->kind == "button" ? focus_ : std::string();
+  focusMoved_ = focus_ != lastFocus_;
+  lastFocus_ = focus_;
+}
+
+const CImGuiDialogRunner::FocusStop* CImGuiDialogRunner::FindStop(const std::string& key) const {
+  for (const FocusStop& s : stops_)
+    if (s.key == key) return &s;
+  return nullptr;
+}
+
+std::string CImGuiDialogRunner::NextStop(int step) const {
+  if (stops_.empty()) return std::string();
+  const int n = static_cast<int>(stops_.size());
+  auto at = [this](int i) -> const FocusStop& { return stops_[static_cast<size_t>(i)]; };
+  int from = -1;
+  for (int i = 0; i < n; ++i)
+    if (at(i).key == focus_) from = i;
+  int i = from < 0 ? (step > 0 ? 0 : n - 1) : from;
+  if (from >= 0) {
+    // Past the rest of the focused radio group (group 0 is no group).
+    const int group = at(from).group;
+    for (int k = 0; k < n; ++k) {
+      i = ((i + step) % n + n) % n;
+      if (group == 0 || at(i).group != group) break;
+    }
+  }
+  const FocusStop& to = at(i);
+  if (to.kind != "radio") return to.key;
+  // A radio group is entered at its selected button.
+  for (const FocusStop& s : stops_)
+    if (s.kind == "radio" && s.group == to.group && s.on) return s.key;
+  return to.key;
 }
 
 void CImGuiDialogRunner::Close(int result) {

@@ -346,7 +346,17 @@ class SdlEvents : public IEvents {
     Pump();
     std::lock_guard<std::mutex> lock(mutex_);
     if (queue_.empty()) return false;
-    out = std::move(queue_.front());
+    Queued& q = queue_.front();
+    // From here on the handlers see the key or button as this event leaves it.
+    if (q.scancode >= 0) {
+      delivered_.keys[q.scancode] = q.down;
+      --waiting_.keys[q.scancode];
+    }
+    for (int b = 0; b < 3; ++b)
+      if (q.buttonMask & SDL_BUTTON(b + 1)) --waiting_.buttons[b];
+    if (q.down) delivered_.buttons |= q.buttonMask;
+    else delivered_.buttons &= ~q.buttonMask;
+    out = std::move(q.event);
     queue_.pop_front();
     return true;
   }
@@ -378,39 +388,28 @@ class SdlEvents : public IEvents {
   void Post(Event event) override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      queue_.push_back(std::move(event));
+      queue_.push_back(Queued{std::move(event)});
     }
     posted_.notify_one();
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
   }
-  int16_t GetAsyncKeyState(int virtualKey) override {
+  int16_t GetKeyState(int virtualKey) override {
     const int k = virtualKey & 0xFF;
     bool down = false;
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    // SDL's keyboard state is that of its focused window: without one (before the window
-    // exists, or while another program has the focus) the X server is asked where there is one.
-    const bool askServer = x11_ && x11_->Available() && !SDL_GetKeyboardFocus();
-    switch (k) {
-      case vk::LButton: down = (buttons & SDL_BUTTON_LMASK) != 0; break;
-      case vk::RButton: down = (buttons & SDL_BUTTON_RMASK) != 0; break;
-      case vk::MButton: down = (buttons & SDL_BUTTON_MMASK) != 0; break;
-      default:
-        if (askServer) {
-          down = x11_->IsDown(k);
-          break;
-        }
-        switch (k) {
-          case vk::Shift: down = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]; break;
-          case vk::Control: down = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]; break;
-          case vk::Menu: down = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]; break;
-          default:
-            for (SDL_Scancode sc : scancodesOf_[k])
-              if (keys[sc]) down = true;
-        }
+    {
+      // A key or button with events still waiting behind the one being handled is as the events
+      // handed out leave it; any other is as the device has it, which then says the same.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (HasWaitingEvents(k)) down = IsDownIn(delivered_.keys.data(), delivered_.buttons, k);
+      else down = IsDownOnDevice(k);
     }
+    return down ? static_cast<int16_t>(0x8000) : 0;
+  }
+  int16_t GetAsyncKeyState(int virtualKey) override {
+    const int k = virtualKey & 0xFF;
+    const bool down = IsDownOnDevice(k);
     std::lock_guard<std::mutex> lock(mutex_);
     int16_t v = down ? static_cast<int16_t>(0x8000) : 0;
     if (pressedSinceQuery_[k]) v |= 1;
@@ -419,9 +418,71 @@ class SdlEvents : public IEvents {
   }
 
  private:
-  void Push(Event e) {
+  // A waiting event and the key or button state it brings: a scancode (-1 none) or button mask
+  // that goes down or up when the event is handed out.
+  struct Queued {
+    Event event;
+    int scancode = -1;
+    Uint32 buttonMask = 0;
+    bool down = false;
+  };
+  // The keys (by scancode) and mouse buttons that the events handed out so far leave down.
+  struct DeliveredState {
+    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
+    Uint32 buttons = 0;
+  };
+  // How many waiting events each key (by scancode) and mouse button (left, middle, right) has.
+  struct WaitingEvents {
+    std::array<uint16_t, SDL_NUM_SCANCODES> keys{};
+    std::array<uint16_t, 3> buttons{};
+  };
+
+  static bool IsButton(int k) { return k == vk::LButton || k == vk::RButton || k == vk::MButton; }
+  bool IsDownOnDevice(int k) const {
+    // SDL's keyboard state is that of its focused window: without one (before the window
+    // exists, or while another program has the focus) the X server is asked where there is one.
+    const bool askServer = x11_ && x11_->Available() && !SDL_GetKeyboardFocus() && !IsButton(k);
+    if (askServer) return x11_->IsDown(k);
+    return IsDownIn(SDL_GetKeyboardState(nullptr), SDL_GetMouseState(nullptr, nullptr), k);
+  }
+  // Whether events of the virtual key wait in the queue (mutex_ held).
+  bool HasWaitingEvents(int k) const {
+    switch (k) {
+      case vk::LButton: return waiting_.buttons[0] > 0;
+      case vk::MButton: return waiting_.buttons[1] > 0;
+      case vk::RButton: return waiting_.buttons[2] > 0;
+      case vk::Shift: return waiting_.keys[SDL_SCANCODE_LSHIFT] || waiting_.keys[SDL_SCANCODE_RSHIFT];
+      case vk::Control: return waiting_.keys[SDL_SCANCODE_LCTRL] || waiting_.keys[SDL_SCANCODE_RCTRL];
+      case vk::Menu: return waiting_.keys[SDL_SCANCODE_LALT] || waiting_.keys[SDL_SCANCODE_RALT];
+      default:
+        for (SDL_Scancode sc : scancodesOf_[k])
+          if (waiting_.keys[sc]) return true;
+        return false;
+    }
+  }
+  // A virtual key in a keyboard state by scancode and a mouse button mask, SDL's own or the
+  // delivered one; the generic modifier codes follow their left and right keys.
+  bool IsDownIn(const Uint8* keys, Uint32 buttons, int k) const {
+    switch (k) {
+      case vk::LButton: return (buttons & SDL_BUTTON_LMASK) != 0;
+      case vk::RButton: return (buttons & SDL_BUTTON_RMASK) != 0;
+      case vk::MButton: return (buttons & SDL_BUTTON_MMASK) != 0;
+      case vk::Shift: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+      case vk::Control: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+      case vk::Menu: return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+      default:
+        for (SDL_Scancode sc : scancodesOf_[k])
+          if (keys[sc]) return true;
+        return false;
+    }
+  }
+
+  void Push(Event e, int scancode = -1, Uint32 buttonMask = 0, bool down = false) {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(e));
+    if (scancode >= 0) ++waiting_.keys[scancode];
+    for (int b = 0; b < 3; ++b)
+      if (buttonMask & SDL_BUTTON(b + 1)) ++waiting_.buttons[b];
+    queue_.push_back(Queued{std::move(e), scancode, buttonMask, down});
   }
   void MarkPressed(int k) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -466,7 +527,7 @@ class SdlEvents : public IEvents {
           e.type = EventType::KeyUp;
         }
         e.key = key;
-        Push(std::move(e));
+        Push(std::move(e), se.key.keysym.scancode, 0, se.type == SDL_KEYDOWN);
         break;
       }
       case SDL_TEXTINPUT:
@@ -490,7 +551,7 @@ class SdlEvents : public IEvents {
                  : (se.button.clicks >= 2 ? EventType::DoubleClick : EventType::ButtonDown);
         e.button = button;
         e.pos = {se.button.x, se.button.y};  // already logical: the renderer has a logical size
-        Push(std::move(e));
+        Push(std::move(e), -1, SDL_BUTTON(se.button.button), se.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_MOUSEMOTION:
@@ -558,20 +619,21 @@ class SdlEvents : public IEvents {
   std::array<std::vector<SDL_Scancode>, 256> scancodesOf_;
   std::mutex mutex_;
   std::condition_variable posted_;
-  std::deque<Event> queue_;
+  std::deque<Queued> queue_;
+  DeliveredState delivered_;
+  WaitingEvents waiting_;
   std::array<bool, 256> pressedSinceQuery_{};
 };
 
+// SDL's message box. Where none can be shown (no display, or one without the fonts SDL draws
+// it with) the text goes to standard error and the box answers the choice that changes
+// nothing; so does a box closed without a button.
 class SdlMessageBox : public IMessageBox {
  public:
-  int Show(const std::string& text, const std::string& caption, unsigned flags) override {
+  int Show(const std::string& textIn, const std::string& caption, unsigned flags) override {
+    const std::string text = BoxText(textIn);
     // Without a display, or once the program is told to end, the box is printed instead.
-    if (IsHeadlessDriver() || CTerminationSignal::Requested()) {
-      const int answer = DefaultAnswer(flags);
-      std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(),
-                   answer == IdYes ? "Yes" : answer == IdNo ? "No" : answer == IdCancel ? "Cancel" : "OK");
-      return answer;
-    }
+    if (IsHeadlessDriver() || CTerminationSignal::Requested()) return Unshown(text, caption, flags);
     std::vector<SDL_MessageBoxButtonData> buttons;
     const bool second = (flags & mb::DefButton2) != 0;
     auto add = [&](int id, const char* label, bool isDefault) {
@@ -590,12 +652,20 @@ class SdlMessageBox : public IMessageBox {
     else if ((flags & 0xF0) == mb::IconExclamation) kind = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData data{kind, nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
                             buttons.data(), nullptr};
-    int pressed = DefaultAnswer(flags);
+    int pressed = -1;
     // A box that is up when the program is told to end is ended, and answers as a box that
     // could not be shown.
     CTerminationSignal::BoxGuard guard;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return DefaultAnswer(flags);
-    return pressed;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return Unshown(text, caption, flags);
+    return pressed < 0 ? SafeAnswer(flags) : pressed;
+  }
+
+ private:
+  static int Unshown(const std::string& text, const std::string& caption, unsigned flags) {
+    const int answer = SafeAnswer(flags);
+    std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(),
+                 answer == IdYes ? "Yes" : answer == IdNo ? "No" : answer == IdCancel ? "Cancel" : "OK");
+    return answer;
   }
 };
 

@@ -13,7 +13,7 @@ CMemoryRecordFile::CMemoryRecordFile(std::shared_ptr<std::vector<uint8_t>> b) : 
 int64_t CMemoryRecordFile::Length() { return static_cast<int64_t>(bytes->size()); }
 
 int64_t CMemoryRecordFile::ReadAt(uint64_t offset, void* out, size_t n) {
-  ops.push_back({Op::Read, offset, n, !failReads});
+  ops.push_back({Op::Read, offset, n, !failReads, {}});
   if (failReads) return -1;
   if (offset >= bytes->size()) return 0;
   const size_t got = static_cast<size_t>(std::min<uint64_t>(n, bytes->size() - offset));
@@ -30,7 +30,8 @@ bool CMemoryRecordFile::WriteAt(uint64_t offset, const void* in, size_t n) {
     keep = offset >= capacity ? 0 : static_cast<size_t>(capacity - offset);
     ok = false;
   }
-  ops.push_back({Op::Write, offset, n, ok});
+  const auto* from = static_cast<const uint8_t*>(in);
+  ops.push_back({Op::Write, offset, n, ok, std::vector<uint8_t>(from, from + n)});
   if (keep > 0) {
     if (bytes->size() < offset + keep) bytes->resize(static_cast<size_t>(offset + keep), 0);
     std::memcpy(bytes->data() + offset, in, keep);
@@ -40,12 +41,12 @@ bool CMemoryRecordFile::WriteAt(uint64_t offset, const void* in, size_t n) {
 
 bool CMemoryRecordFile::Sync() {
   const bool ok = syncs_++ != failSync;
-  ops.push_back({Op::Sync, 0, 0, ok});
+  ops.push_back({Op::Sync, 0, 0, ok, {}});
   return ok;
 }
 
 bool CMemoryRecordFile::Truncate(uint64_t length) {
-  ops.push_back({Op::Truncate, length, 0, !readOnly});
+  ops.push_back({Op::Truncate, length, 0, !readOnly, {}});
   if (readOnly) return false;
   bytes->resize(static_cast<size_t>(length), 0);
   return true;

@@ -15,6 +15,7 @@ class CMemoryRecordFile : public IRecordFile {
     uint64_t offset = 0;  // Truncate: the new length
     size_t size = 0;
     bool ok = true;
+    std::vector<uint8_t> data;  // Write: the bytes it was asked to write
   };
 
   // A new empty file, or one over `bytes` (shared with whoever else holds them).

@@ -28,6 +28,12 @@ void TestDialogHost::Drag(const std::string& label, double fraction) {
   script_.push_back(a);
 }
 void TestDialogHost::Key(int virtualKey) { script_.push_back(MakeAction(Action::Key, "", virtualKey)); }
+void TestDialogHost::KeyDown(int virtualKey, bool repeat) {
+  Action a = MakeAction(Action::KeyDown, "", virtualKey);
+  a.repeat = repeat;
+  script_.push_back(a);
+}
+void TestDialogHost::KeyUp(int virtualKey) { script_.push_back(MakeAction(Action::KeyUp, "", virtualKey)); }
 void TestDialogHost::Type(const std::string& text) { script_.push_back(MakeAction(Action::Type, text)); }
 void TestDialogHost::Inspect(std::function<void(const imgui::CImGuiDialogRunner&)> check) {
   Action a = MakeAction(Action::Inspect, "");
@@ -45,12 +51,13 @@ void TestDialogHost::Frame(imgui::CImGuiDialogRunner& runner) {
 }
 
 void TestDialogHost::Run(imgui::CImGuiDialogRunner& runner, const Action& a) {
-  auto send = [&](EventType type, Point pos, int button, int key) {
+  auto send = [&](EventType type, Point pos, int button, int key, int repeat = 1) {
     Event e;
     e.type = type;
     e.pos = pos;
     e.button = button;
     e.key = key;
+    e.repeat = repeat;
     runner.Input(e);
     Frame(runner);
   };
@@ -89,6 +96,8 @@ void TestDialogHost::Run(imgui::CImGuiDialogRunner& runner, const Action& a) {
       send(EventType::KeyUp, {}, 0, a.key);
       if (!runner.Closed()) Frame(runner);
       return;
+    case Action::KeyDown: send(EventType::KeyDown, {}, 0, a.key, a.repeat ? 2 : 1); return;
+    case Action::KeyUp: send(EventType::KeyUp, {}, 0, a.key); return;
     case Action::Type:
       for (unsigned char ch : a.text) send(EventType::Text, {}, 0, ch);
       return;

@@ -27,9 +27,13 @@ class TestDialogHost : public IDialogHost {
   void DoubleClick(const std::string& label);
   void Drag(const std::string& label, double fraction);  // a slider to a fraction of its width
   void Key(int virtualKey);                              // pressed and released
+  void KeyDown(int virtualKey, bool repeat = false);      // pressed, or its auto-repeat
+  void KeyUp(int virtualKey);                            // released
   void Type(const std::string& text);                    // code page 1252 characters
   // Called with the dialog's last frame at this point of the script.
   void Inspect(std::function<void(const imgui::CImGuiDialogRunner&)> check);
+  // Drops what is left of the script.
+  void ForgetScript() { script_.clear(); }
 
   // What happened.
   std::vector<std::string> titles;                  // every dialog run, in order
@@ -40,9 +44,10 @@ class TestDialogHost : public IDialogHost {
 
  private:
   struct Action {
-    enum Kind { Click, DoubleClick, Drag, Key, Type, Inspect } kind = Click;
+    enum Kind { Click, DoubleClick, Drag, Key, KeyDown, KeyUp, Type, Inspect } kind = Click;
     std::string text;
     int key = 0;
+    bool repeat = false;
     double fraction = 0;
     std::function<void(const imgui::CImGuiDialogRunner&)> check;
   };

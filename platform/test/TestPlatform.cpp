@@ -8,6 +8,36 @@
 #include "platform/InstanceLock.h"
 
 namespace plat::test {
+namespace {
+
+// The key or button whose state an event changes (key 0: none), and whether it goes down.
+struct KeyChange {
+  int key = 0;
+  bool down = false;
+};
+
+KeyChange KeyChangeOf(const Event& event) {
+  // Keys and buttons are physically down from their press to their release, as on a keyboard.
+  KeyChange c;
+  if (event.type == EventType::KeyDown || event.type == EventType::SysKeyDown || event.type == EventType::KeyUp)
+    c.key = event.key & 0xFF;
+  else if (event.type == EventType::ButtonDown || event.type == EventType::DoubleClick || event.type == EventType::ButtonUp)
+    c.key = event.button == 3 ? 0x04 : event.button;  // the key codes of the left, right and middle buttons
+  c.down = event.type != EventType::KeyUp && event.type != EventType::ButtonUp;
+  return c;
+}
+
+// A key in a state of 256 keys; the generic modifier codes follow their left and right keys.
+bool IsDownIn(const std::array<bool, 256>& down, int k) {
+  if (down[k]) return true;
+  if (k == 0x10 || k == 0x11 || k == 0x12) {
+    const int left = 0xA0 + (k - 0x10) * 2;
+    return down[left] || down[left + 1];
+  }
+  return false;
+}
+
+}  // namespace
 
 TestWindow::TestWindow() : screen_(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0) {}
 
@@ -146,6 +176,7 @@ bool TestEvents::Poll(Event& out) {
   if (queue_.empty()) return false;
   out = std::move(queue_.front());
   queue_.pop_front();
+  if (const KeyChange change = KeyChangeOf(out); change.key > 0) delivered_[change.key] = change.down;
   return true;
 }
 
@@ -177,16 +208,10 @@ bool TestEvents::Wait(Event& out, uint32_t timeoutMs) {
 }
 
 void TestEvents::ApplyPhysical(const Event& event) {
-  // Keys and buttons are physically down from their press to their release, as on a keyboard.
-  int key = -1;
-  if (event.type == EventType::KeyDown || event.type == EventType::SysKeyDown || event.type == EventType::KeyUp)
-    key = event.key & 0xFF;
-  else if (event.type == EventType::ButtonDown || event.type == EventType::DoubleClick || event.type == EventType::ButtonUp)
-    key = event.button == 3 ? 0x04 : event.button;  // the key codes of the left, right and middle buttons
-  if (key <= 0) return;
-  const bool down = event.type != EventType::KeyUp && event.type != EventType::ButtonUp;
-  down_[key] = down;
-  if (down) pressedSinceQuery_[key] = true;
+  const KeyChange change = KeyChangeOf(event);
+  if (change.key <= 0) return;
+  down_[change.key] = change.down;
+  if (change.down) pressedSinceQuery_[change.key] = true;
 }
 
 void TestEvents::Post(Event event) {
@@ -203,23 +228,24 @@ void TestEvents::PushAt(uint32_t time, Event event) {
   timed_.insert(at, {time, std::move(event)});
 }
 
+int16_t TestEvents::GetKeyState(int virtualKey) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return IsDownIn(delivered_, virtualKey & 0xFF) ? static_cast<int16_t>(0x8000) : 0;
+}
+
 int16_t TestEvents::GetAsyncKeyState(int virtualKey) {
   std::lock_guard<std::mutex> lock(mutex_);
   const int k = virtualKey & 0xFF;
-  int16_t v = down_[k] ? static_cast<int16_t>(0x8000) : 0;
+  int16_t v = IsDownIn(down_, k) ? static_cast<int16_t>(0x8000) : 0;
   if (pressedSinceQuery_[k]) v |= 1;
   pressedSinceQuery_[k] = false;
-  // The generic modifier codes follow their left and right keys.
-  if (k == 0x10 || k == 0x11 || k == 0x12) {
-    const int left = 0xA0 + (k - 0x10) * 2;
-    if (down_[left] || down_[left + 1]) v |= static_cast<int16_t>(0x8000);
-  }
   return v;
 }
 
 void TestEvents::SetKeyDown(int virtualKey, bool down) {
   std::lock_guard<std::mutex> lock(mutex_);
   down_[virtualKey & 0xFF] = down;
+  delivered_[virtualKey & 0xFF] = down;
   if (down) pressedSinceQuery_[virtualKey & 0xFF] = true;
 }
 
@@ -258,6 +284,11 @@ bool TestProcess::Run(const std::vector<std::string>& argv, bool wait, int* code
 
 bool TestProcess::OpenDocument(const std::string& target) {
   calls.push_back({{"open", target}, false});
+  return succeed;
+}
+
+bool TestProcess::SetThreadPriority(ThreadPriority priority) {
+  priorities.push_back(priority);
   return succeed;
 }
 

@@ -131,20 +131,22 @@ class TestWindow : public IWindow {
 };
 
 // Scripted event queue. Events may be timed: they are delivered once the virtual clock
-// reaches their time. A key or button event sets the physical state when it is queued (a timed
-// one when it falls due).
+// reaches their time. A key or button event sets the device's state when it is queued (a timed
+// one when it falls due), and the state as of the event being dispatched when Poll hands it out.
 class TestEvents : public IEvents {
  public:
   explicit TestEvents(IClock* clock) : clock_(clock) {}
   bool Poll(Event& out) override;
   bool Wait(Event& out, uint32_t timeoutMs) override;
   void Post(Event event) override;
+  int16_t GetKeyState(int virtualKey) override;
   int16_t GetAsyncKeyState(int virtualKey) override;
 
   // Queue an event now or at a clock time.
   void Push(Event event) { Post(std::move(event)); }
   void PushAt(uint32_t time, Event event);
-  // The physical state of a key or button (1 left, 2 right, 4 middle, or any key code).
+  // The physical state of a key or button (1 left, 2 right, 4 middle, or any key code), on the
+  // device and as the handlers see it, without an event.
   void SetKeyDown(int virtualKey, bool down);
   // Helpers that queue a key or button press and set the physical state alike.
   void PressKey(int virtualKey);
@@ -156,13 +158,14 @@ class TestEvents : public IEvents {
     uint32_t time;
     Event event;
   };
-  // The physical state a key or button event leaves (mutex_ held).
+  // The device's state that a key or button event leaves (mutex_ held).
   void ApplyPhysical(const Event& event);
   IClock* clock_;
   mutable std::mutex mutex_;
   std::deque<Event> queue_;
   std::vector<Timed> timed_;
-  std::array<bool, 256> down_{};
+  std::array<bool, 256> down_{};       // the device
+  std::array<bool, 256> delivered_{};  // as the events handed out leave it
   std::array<bool, 256> pressedSinceQuery_{};
 };
 
@@ -189,7 +192,9 @@ class TestProcess : public IProcess {
  public:
   bool Run(const std::vector<std::string>& argv, bool wait, int* exitCode) override;
   bool OpenDocument(const std::string& target) override;
+  bool SetThreadPriority(ThreadPriority priority) override;
   std::vector<ProcessCall> calls;
+  std::vector<ThreadPriority> priorities;  // every priority asked, in order
   bool succeed = true;
   int exitCode = 0;
 };

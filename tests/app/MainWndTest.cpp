@@ -1,7 +1,13 @@
-// Main-window services: repaint requests, message boxes that suspend input, sound names.
+// Main-window services: repaint requests, message boxes that suspend input, sound names, the
+// thread priority message.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "app/MainWnd.h"
+#include "platform/Events.h"
+#include "platform/Process.h"
 #include "support/AppHarness.h"
 
 namespace {
@@ -64,6 +70,25 @@ TEST(MainWndServicesTest, SoundNamesPreferOgg) {
       {"a.wav.mid", "a.wav.mid"}, {"dir.wav\\bell", "dir.wav\\bell"},
   };
   for (const Case& c : cases) EXPECT_EQ(CMainWnd::SoundEntryName(c.in), c.out) << c.in;
+}
+
+TEST(MainWndServicesTest, Message405SetsTheThreadPriorityByItsIndex) {
+  AppHarness h;
+  ASSERT_TRUE(h.Start());
+  using P = plat::ThreadPriority;
+  const std::pair<intptr_t, P> cases[] = {{0, P::Lowest},      {1, P::BelowNormal}, {2, P::Normal}, {3, P::AboveNormal},
+                                          {4, P::Highest},     {5, P::Normal},      {-1, P::Normal}};
+  std::vector<P> expected;
+  for (const auto& [index, priority] : cases) {
+    plat::Event e;
+    e.type = plat::EventType::Message;
+    e.message = CMainWnd::kThreadPriorityMessage;
+    e.wparam = index;
+    h.platform.events.Push(e);
+    expected.push_back(priority);
+  }
+  h.Pump(1);
+  EXPECT_EQ(h.platform.process.priorities, expected);
 }
 
 TEST(MainWndServicesTest, DestroyWaitsForTheColourFadeWorkerRunningWhatItHandsOver) {

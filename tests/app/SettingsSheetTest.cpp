@@ -4,12 +4,14 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "audio/CdAudio.h"
 #include "audio/SoundSystem.h"
 #include "platform/Random.h"
 #include "screen/MessageWindow.h"
 #include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 #include "save/OptionPageDef.h"
+#include "save/SystemSetupPage.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
 #include "tools/lib/sound/SoundFixtures.h"
@@ -277,6 +279,46 @@ TEST(SettingsSoundTest, TheMusicSwitchStopsAndReloadsTheStream) {
     EXPECT_EQ(App()->musicOn, c.musicOnAfter);
     EXPECT_EQ(g.E().IsMusicPlaying(), 1) << "the story's music stays what it was";
     EXPECT_TRUE(g.Boxes().empty());
+  }
+}
+
+TEST(SettingsSoundTest, TheMusicControlsNeedWhatPlaysTheStorysMusic) {
+  struct {
+    const char* name;
+    const char* story;
+    uint8_t source;
+    bool sound, cdPlayer, groupSwitch;
+    uint32_t musicOn;
+    bool slider, check;
+    uint32_t musicOnAfter;
+  } cases[] = {
+      {"no music yet, without a sound system", "", 0, false, true, true, 1, true, true, 1},
+      {"no music yet, the music off", "", 0, false, true, true, 0, false, true, 0},
+      {"no music yet, the music group switched off", "", 0, true, true, false, 1, false, false, 1},
+      {"streamed, without a sound system", "PlayMusic \"SONG.WAV\", 0", 2, false, true, true, 1, false, false, 0},
+      {"streamed", "PlayMusic \"SONG.WAV\", 0", 2, true, true, true, 1, true, true, 1},
+      {"from the CD, without a sound system", "PlayCdMusic 2, 0, 0", 4, false, true, true, 1, true, true, 1},
+      {"from the CD, without a CD player", "PlayCdMusic 2, 0, 0", 4, true, false, true, 1, false, false, 0},
+      {"a name nothing plays", "PlayMusic \"SONG.MID\", 0", 1, false, false, false, 0, true, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsSoundGame g;
+    ASSERT_TRUE(g.Start(c.story));
+    ASSERT_EQ(g.E().GetMusicSource(), c.source);
+    CGameApp& app = *App();
+    app.musicOn = c.musicOn;
+    app.soundGroupSwitches[2] = c.groupSwitch ? 1 : 0;
+    std::unique_ptr<CCdAudio> cd;
+    if (!c.cdPlayer) cd = std::move(g_mainWnd->cdPlayer);
+    {
+      CSystemSetupPage page(app, c.sound ? &g.M() : nullptr, &g.E());
+      const CSystemSetupPage::Enabled e = page.Enabling();
+      EXPECT_EQ(e.musicSlider, c.slider);
+      EXPECT_EQ(e.musicCheck, c.check);
+      EXPECT_EQ(page.musicOn, c.musicOnAfter);
+    }
+    if (cd) g_mainWnd->cdPlayer = std::move(cd);
   }
 }
 

@@ -200,7 +200,6 @@ TEST_F(CdAudioTest, FadesMoveTheCdGroupAndAFinishedFadeOutStopsTheCd) {
   cd->SetTrack(2, false);
   cd->Play();
   ASSERT_TRUE(cd->FadeOut(2000));
-  EXPECT_FALSE(cd->FadeIn(500)) << "a fade-in is set up before the play";
   EXPECT_EQ(cd->fadeLevel, 200);
   const uint32_t t0 = 100000;
   cd->FadeTick(t0);
@@ -240,6 +239,36 @@ TEST_F(CdAudioTest, FadesMoveTheCdGroupAndAFinishedFadeOutStopsTheCd) {
   const uint32_t stopAt = platform.clock.Now();
   cd->Stop();
   EXPECT_EQ(platform.clock.Now(), stopAt) << "only the end of a fade-out makes the stop wait";
+}
+
+TEST_F(CdAudioTest, AFadeInWhileATrackPlaysStopsThatTrackFirst) {
+  folder.Write("TRACK02.WAV", Track(Msf(0, 30, 0), 10000));
+  folder.Write("TRACK03.WAV", Track(Msf(0, 30, 0), 10000));
+  wnd->mixer->SetLevel(2, 160);
+  cd->SetTrack(2, false);
+  cd->Play();
+  ASSERT_TRUE(cd->IsOpen());
+  Calls();
+  // The next track with a fade-in, as the music commands start one.
+  ASSERT_TRUE(cd->FadeIn(1000));
+  EXPECT_FALSE(cd->IsOpen());
+  const std::vector<std::string> calls = Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0].rfind("stop", 0), 0u) << calls[0];
+  EXPECT_EQ(calls[1].rfind("close", 0), 0u) << calls[1];
+  wnd->mixer->SetLevel(2, 0);
+  cd->SetTrack(3, false);
+  cd->Play();
+  ASSERT_TRUE(cd->IsOpen());
+  EXPECT_EQ(Plays().size(), 1u);
+  EXPECT_TRUE(cd->IsFading());
+  const uint32_t t0 = 50000;
+  cd->FadeTick(t0);
+  EXPECT_EQ(wnd->mixer->GetLevel(2), 0);
+  cd->FadeTick(t0 + 500);
+  EXPECT_EQ(wnd->mixer->GetLevel(2), 80);
+  cd->FadeTick(t0 + 1000);
+  EXPECT_EQ(wnd->mixer->GetLevel(2), 160) << "the new track rises to the level the group had";
 }
 
 TEST_F(CdAudioTest, WithoutACdVolumeControlAFadeOutStopsAtOnce) {

@@ -15,11 +15,7 @@ namespace {
 
 // A movie that records what the player asks of it and gives the events a test queues.
 struct FakeMovie : plat::IMovie {
-  bool SetRect(const plat::Rect& r) override {
-    if (r.Width() > plat::kMovieMaxRectWidth) return false;
-    rect = r;
-    return true;
-  }
+  void SetRect(const plat::Rect& r) override { rect = r; }
   void SetVolume(int32_t millibel) override { volume = millibel; }
   bool Run() override { return ++runs, runSucceeds; }
   bool Pause() override { return ++pauses, true; }
@@ -115,11 +111,15 @@ TEST_F(MoviePlayerTest, FailuresLeaveNoGraph) {
   EXPECT_FALSE(player.Play(nullptr));
   EXPECT_FALSE(player.graph);
   EXPECT_EQ(player.state, movie_state::kOpened);
-  // A rectangle the movie refuses, or a movie that does not run: no play.
+  // A rectangle larger than the screen plays (its part on the screen is shown); a movie that
+  // does not run does not.
   ASSERT_TRUE(player.Open("A.AVI"));
-  player.SetRect(0, 0, 2000, 480);
-  EXPECT_FALSE(player.Play(nullptr));
-  player.SetRect(0, 0, 640, 480);
+  player.SetRect(-100, -50, 4000, 3000);
+  ASSERT_TRUE(player.Play(nullptr));
+  EXPECT_EQ(service.last->rect.right, 3900);
+  EXPECT_EQ(service.last->rect.bottom, 2950);
+  ASSERT_TRUE(player.Stop());
+  ASSERT_TRUE(player.Open("A.AVI"));
   service.last->runSucceeds = false;
   EXPECT_FALSE(player.Play(nullptr));
   EXPECT_EQ(player.state, movie_state::kOpened);

@@ -71,7 +71,7 @@ TEST_F(MovieTest, PicturesFollowTheSoundClockAndTheMovieCompletesAtItsEnd) {
   const std::string path = Make(spec);
   auto movie = plat::Sys().movies->Open(path);
   ASSERT_TRUE(movie);
-  ASSERT_TRUE(movie->SetRect({100, 50, 164, 98}));
+  movie->SetRect({100, 50, 164, 98});
   ASSERT_TRUE(movie->Run());
   const uint32_t start = platform.clock.Now();
   const std::vector<int32_t> events = Play(*movie, 1200);
@@ -138,7 +138,9 @@ TEST_F(MovieTest, AMovieThatCannotPlayIsRefusedWhenOpened) {
 
 TEST_F(MovieTest, TheSoundClockHoldsThePicturesWhileNoSoundIsMixedOrTheMovieIsPaused) {
   auto movie = plat::Sys().movies->Open(Make(MovieSpec{}));
-  ASSERT_TRUE(movie && movie->SetRect({0, 0, 64, 48}) && movie->Run());
+  ASSERT_TRUE(movie);
+  movie->SetRect({0, 0, 64, 48});
+  ASSERT_TRUE(movie->Run());
   Play(*movie, 250);  // frames 0, 1 and 2
   // The platform clock goes on, but no sound is mixed: the pictures wait.
   platform.clock.Advance(500);
@@ -172,7 +174,9 @@ TEST_F(MovieTest, WithoutSoundThePlatformClockTimesThePictures) {
     spec.sampleRate = c.sampleRate;
     spec.fpsNum = 20;
     auto movie = plat::Sys().movies->Open(Make(spec, std::string(c.what) + ".AVI"));
-    ASSERT_TRUE(movie && movie->SetRect({0, 0, 64, 48}) && movie->Run());
+    ASSERT_TRUE(movie);
+  movie->SetRect({0, 0, 64, 48});
+  ASSERT_TRUE(movie->Run());
     const size_t before = platform.window.VideoFrames().size();
     const uint32_t start = platform.clock.Now();
     std::vector<uint32_t> times;
@@ -197,35 +201,65 @@ TEST_F(MovieTest, PicturesAreScaledIntoTheRectangleAndCutAtTheScreensEdge) {
   MovieSpec spec;
   spec.frames = 1;
   spec.sampleRate = 0;
-  // Left half red, right half blue: the boundary moves with the scale.
+  // Left half red (green in the lower half), right half blue: the boundaries move with the
+  // scale.
   spec.draw = [](int, uint8_t* p, int pitch) {
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 64; ++x) {
         uint8_t* q = p + y * pitch + x * 4;
         q[0] = x < 32 ? 0 : 255;
-        q[1] = 0;
-        q[2] = x < 32 ? 255 : 0;
+        q[1] = x < 32 && y >= 24 ? 255 : 0;
+        q[2] = x < 32 && y < 24 ? 255 : 0;
         q[3] = 0;
       }
   };
-  auto movie = plat::Sys().movies->Open(Make(spec));
-  ASSERT_TRUE(movie);
-  EXPECT_FALSE(movie->SetRect({0, 0, 1281, 480})) << "wider than twice the screen";
-  // 256 x 96 from x = 540: the right 156 pixels lie off the screen.
-  ASSERT_TRUE(movie->SetRect({540, 400, 796, 496}));
-  ASSERT_TRUE(movie->Run());
-  uint32_t next = 0;
-  movie->Present(platform.clock.Now(), &next);
-  const auto frames = platform.window.VideoFrames();
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].rect.left, 540);
-  EXPECT_EQ(frames[0].rect.right, 640);
-  EXPECT_EQ(frames[0].rect.bottom, 480);
-  EXPECT_EQ(PixelOf(frames[0], 0, 0), 0xFF0000u);
-  EXPECT_EQ(PixelOf(frames[0], 120, 10), 0xFF0000u) << "x = 120 of 256 is in the left half";
-  EXPECT_EQ(PixelOf(frames[0], 99, 79), 0xFF0000u);
-  movie.reset();
-  EXPECT_FALSE(platform.window.VideoLayerShown()) << "the picture leaves with the movie";
+  const std::string path = Make(spec);
+  struct Case {
+    const char* what;
+    plat::Rect rect;
+    plat::Rect shown;
+    struct Probe {
+      int x, y;  // window coordinates
+      uint32_t colour;
+    };
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      // 256 x 96 from (540, 400): the right 156 and the lower 16 pixels lie off the screen;
+      // the 100 pixels shown are in the left half, the upper half down to y = 448.
+      {"reaching past the edges", {540, 400, 796, 496}, {540, 400, 640, 480},
+       {{540, 400, 0xFF0000u}, {600, 440, 0xFF0000u}, {639, 479, 0x00FF00u}}},
+      // 40 times the width and 100 times the height, much larger than the screen: the left
+      // half ends at x = -1000 + 1280, the upper half at y = -2000 + 2400.
+      {"far larger than the screen", {-1000, -2000, 1560, 2800}, {0, 0, 640, 480},
+       {{0, 0, 0xFF0000u}, {250, 300, 0xFF0000u}, {250, 470, 0x00FF00u}, {310, 100, 0x0000FFu}, {639, 479, 0x0000FFu}}},
+      // Wholly off the screen: nothing to show.
+      {"beside the screen", {700, 0, 3000, 480}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = platform.window.VideoFrames().size();
+    auto movie = plat::Sys().movies->Open(path);
+    ASSERT_TRUE(movie);
+    movie->SetRect(c.rect);
+    ASSERT_TRUE(movie->Run());
+    uint32_t next = 0;
+    movie->Present(platform.clock.Now(), &next);
+    const auto all = platform.window.VideoFrames();
+    const std::vector<plat::test::PresentRecord> frames(all.begin() + static_cast<ptrdiff_t>(before), all.end());
+    if (c.shown.IsEmpty()) {
+      EXPECT_TRUE(frames.empty());
+      continue;
+    }
+    ASSERT_EQ(frames.size(), 1u);
+    const plat::Rect r = frames[0].rect;
+    EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}),
+              std::vector<int>({c.shown.left, c.shown.top, c.shown.right, c.shown.bottom}));
+    for (const auto& p : c.probes)
+      EXPECT_EQ(PixelOf(frames[0], p.x - r.left, p.y - r.top), p.colour) << p.x << ", " << p.y;
+    movie.reset();
+    EXPECT_FALSE(platform.window.VideoLayerShown()) << "the picture leaves with the movie";
+  }
 }
 
 TEST_F(MovieTest, AMovieCutShortPlaysWhatItHoldsAndEnds) {
@@ -234,7 +268,9 @@ TEST_F(MovieTest, AMovieCutShortPlaysWhatItHoldsAndEnds) {
   std::string bytes = folder.Read(Make(spec).substr(folder.Path().size()));
   folder.Write("CUT.AVI", bytes.substr(0, bytes.size() / 2));
   auto movie = plat::Sys().movies->Open(folder.Path() + "CUT.AVI");
-  ASSERT_TRUE(movie && movie->SetRect({0, 0, 64, 48}) && movie->Run());
+  ASSERT_TRUE(movie);
+  movie->SetRect({0, 0, 64, 48});
+  ASSERT_TRUE(movie->Run());
   movie->SetNotify(true);
   const std::vector<int32_t> events = Play(*movie, 2500);
   EXPECT_EQ(events, (std::vector<int32_t>{plat::movie_event::kComplete}));

@@ -1,4 +1,5 @@
-// The SDL back end's clock, and the keys it sees held before the game's window exists.
+// The SDL back end's clock, its message boxes where none can be shown, and the keys it sees
+// held before the game's window exists.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,6 +40,35 @@ TEST(SdlClockTest, CountsMillisecondsSinceTheMachineStarted) {
   EXPECT_LE(difference, static_cast<int32_t>(after - before) + 20) << "clock " << now << ", uptime " << before << " ms";
 }
 
+// Under the dummy video driver SDL can show no box: every box answers the choice that changes
+// nothing and prints its text, without carriage returns, on standard error.
+TEST(SdlMessageBoxTest, ABoxThatCannotBeShownAnswersTheChoiceThatChangesNothing) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_TRUE(plat::sdl::InstallSdlPlatform());
+  namespace mb = plat::mb;
+  const struct {
+    unsigned flags;
+    int answer;
+    const char* said;
+  } cases[] = {
+      {mb::YesNo | mb::IconExclamation, plat::IdNo, "No"},    // the screenshot's overwrite question
+      {mb::YesNo | mb::DefButton2, plat::IdNo, "No"},
+      {mb::OkCancel, plat::IdCancel, "Cancel"},
+      {mb::YesNoCancel | mb::IconQuestion, plat::IdCancel, "Cancel"},
+      {mb::Ok | mb::IconStop, plat::IdOk, "OK"},
+      {mb::YesNo | mb::SafeFirst, plat::IdYes, "Yes"},  // "Do you wish to continue?"
+      {mb::OkCancel | mb::SafeFirst, plat::IdOk, "OK"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    const int answer = plat::Sys().messageBox->Show("/pics/SS000.bmp\n\r file already exists.", "Overwrite confirmed", c.flags);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, c.answer) << std::hex << c.flags;
+    EXPECT_EQ(printed, std::string("[Overwrite confirmed] /pics/SS000.bmp\n file already exists. -> ") + c.said + "\n");
+  }
+  plat::sdl::ShutdownSdlPlatform();
+}
+
 // Needs an X server with the XTest extension: the test command runs it under a virtual one and
 // sets VELTHARN_X11_TEST, so that it never presses keys on a desktop in use.
 class SdlStartupKeysTest : public ::testing::Test {
@@ -72,8 +102,8 @@ TEST_F(SdlStartupKeysTest, KeysHeldAtStartAreSeenAndF8OrWForcesAWindow) {
     if (c.held != NoSymbol) Press(c.held, true);
     ASSERT_TRUE(plat::sdl::InstallSdlPlatform());
     plat::IEvents* events = plat::Sys().events;
-    EXPECT_EQ(events->IsPhysicallyDown(plat::vk::Fn(8)), c.held == XK_F8) << XKeysymToString(c.held);
-    EXPECT_EQ(events->IsPhysicallyDown(plat::vk::Letter('W')), c.held == XK_w) << XKeysymToString(c.held);
+    EXPECT_EQ(events->IsDownNow(plat::vk::Fn(8)), c.held == XK_F8) << XKeysymToString(c.held);
+    EXPECT_EQ(events->IsDownNow(plat::vk::Letter('W')), c.held == XK_w) << XKeysymToString(c.held);
     {
       CGameApp app;
       app.fullScreen = 1;

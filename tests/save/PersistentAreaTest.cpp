@@ -109,7 +109,11 @@ TEST_F(PersistentAreaTest, RangesGoToTheAreasAndComeBackInTheNextRun) {
   EXPECT_EQ(Bytes(Entry(60) + 4, 3), (std::vector<uint8_t>{0xB8, 0x00, 0x0C}));
   EXPECT_EQ(LoadI32(disk->data() + Entry(61) + 4 + 8), -5);
   EXPECT_EQ(LoadI32(disk->data() + Entry(61) + 4 + 12), 77);
-  EXPECT_EQ(disk->size(), 7376u + 12 + 20) << "nothing written past the variable area";
+  // Each range that changed an area wrote it anew (7 and 20 bytes as their count words say),
+  // where no piece lay: the flag area twice behind the others, then in the place it left first.
+  EXPECT_EQ(Entry(60), 7376u);
+  EXPECT_EQ(Entry(61), 7415u);
+  EXPECT_EQ(disk->size(), 7435u);
 
   StartRun();
   Play("LoadPersistentRange 3, 200, 5, 0\nLoadPersistentRange 2, 20, 9, 1\nLoadPersistentFlags 50, 59");
@@ -138,11 +142,11 @@ TEST_F(PersistentAreaTest, SavePersistentFlagsPlacesTheAreaBehindSixtySlotRecord
   Play("HoldFlags 4095\nHoldVariables 4095\nSavePersistentFlags 0, 15");
   EXPECT_EQ(Entry(60), 7376u + 60 * (21160 + 512 + 4 * 4096));
 
-  // Where the file already reaches past that place, the area goes to the end instead.
+  // Where the file already reaches past that place, the area goes where no piece lies: here
+  // behind 60 records of the start-up stores and a read-flag block.
   SaveFileBuilder b;
-  tool::save::RecordFixture big;
-  big.variables.resize(40000, 1);  // records of 181416 bytes: ten reach past the place
-  for (int slot = 0; slot < 10; ++slot) b.AppendRecord(slot, big);
+  for (int slot = 0; slot < 60; ++slot) b.AppendRecord(slot, tool::save::RecordFixture{});
+  b.AppendReadFlags(std::vector<uint8_t>(100, 0x11));
   EndRun();
   *disk = b.bytes;
   StartRun();
@@ -157,19 +161,26 @@ TEST_F(PersistentAreaTest, SavePersistentFlagsPlacesTheAreaBehindSixtySlotRecord
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(PersistentAreaTest, SavePersistentFlagsRewritesInPlaceAndMovesAnAreaThatGrew) {
+// Each command 56 writes the whole area anew where no piece lies, and its place once left is
+// used again by an area that fits it; the record behind it is never touched.
+TEST_F(PersistentAreaTest, SavePersistentFlagsWritesTheAreaAnewEachTime) {
   SaveFileBuilder b;
   b.AppendFlagArea(16, {0, 0});
   b.AppendRecord(0, SmallRecord("After the area", 1));
   *disk = b.bytes;
   StartRun();
   Play("SetFlagRange 0, 40, 1\nSavePersistentFlags 0, 15");
-  EXPECT_EQ(Entry(60), 7376u);
-  EXPECT_EQ(Bytes(7376, 6), (std::vector<uint8_t>{16, 0, 0, 0, 0xFF, 0xFF}));
+  EXPECT_EQ(Entry(60), b.bytes.size()) << "the record lies behind the old area: the end of the file";
+  EXPECT_EQ(Bytes(Entry(60), 6), (std::vector<uint8_t>{16, 0, 0, 0, 0xFF, 0xFF}));
   Play("SavePersistentFlags 0, 40");
-  EXPECT_EQ(Entry(60), b.bytes.size()) << "41 flags no longer fit before the slot record";
+  EXPECT_EQ(Entry(60), b.bytes.size() + 6) << "41 flags do not fit the 6 bytes the first area left";
   EXPECT_EQ(LoadU32(disk->data() + Entry(60)), 41u);
-  EXPECT_EQ(PieceBytes(File(), 0), SaveFileBuilder::Record(SmallRecord("After the area", 1)));
+  Play("SavePersistentFlags 0, 7");
+  EXPECT_EQ(Entry(60), 7376u) << "5 bytes do";
+  EXPECT_EQ(Bytes(7376, 5), (std::vector<uint8_t>{8, 0, 0, 0, 0xFF}));
+  std::vector<uint8_t> record = PieceBytes(File(), 0);
+  record.resize(kSmallRecordBytes);  // its room reaches over the place the second area left
+  EXPECT_EQ(record, SaveFileBuilder::Record(SmallRecord("After the area", 1)));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -212,8 +223,9 @@ TEST_F(PersistentAreaTest, ARangeTheFileRefusesIsReported) {
   plat::test::CMemoryRecordFile& h = StartRun();
   Play("HoldSaveArea 8, 8");
   h.readOnly = true;
-  Play("SetVariable 1, 9\nSavePersistentRange 0, 1, 1, 1\nSavePersistentRange 0, 0, 4, 0\n"
-       "SavePersistentRange 8, 0, 4, 1");  // past the area: nothing to write, no message
+  Play("SetVariable 1, 9\nSavePersistentRange 0, 1, 1, 1\nSetFlagRange 0, 3, 1\nSavePersistentRange 0, 0, 4, 0\n"
+       "SavePersistentRange 8, 0, 4, 1\n"    // past the area: nothing to write, no message
+       "SavePersistentRange 0, 10, 4, 1");  // the area holds these values already: nothing to write
   h.readOnly = false;
   h.failReads = true;
   Play("LoadPersistentRange 0, 1, 1, 1");
@@ -223,7 +235,7 @@ TEST_F(PersistentAreaTest, ARangeTheFileRefusesIsReported) {
   EXPECT_EQ(Var(1), 9);
 }
 
-TEST_F(PersistentAreaTest, ReadFlagsAreWrittenAtExitOnlyOnceHeldAndGrowAtTheEnd) {
+TEST_F(PersistentAreaTest, ReadFlagsAreWrittenAtExitOnlyOnceHeldEachTimeAnew) {
   StartRun();
   EXPECT_TRUE(Engine().WriteSystemData());
   EXPECT_EQ(Entry(62), 0u) << "never held: nothing written";
@@ -245,19 +257,26 @@ TEST_F(PersistentAreaTest, ReadFlagsAreWrittenAtExitOnlyOnceHeldAndGrowAtTheEnd)
   EXPECT_TRUE(Engine().ReadFlags().IsSet(99));
   Engine().ReadFlags().SetFlag(6, 1);
   ASSERT_TRUE(Engine().WriteSystemData());
-  EXPECT_EQ(Entry(62), 7376u) << "rewritten in place";
-  EXPECT_EQ((*disk)[7376], 0x60);
+  EXPECT_EQ(Entry(62), 7376u + 13 + 12 + 8) << "written anew: no place between the pieces holds 13 bytes";
+  EXPECT_EQ((*disk)[Entry(62)], 0x60);
+  EXPECT_EQ((*disk)[7376], 0x20) << "the earlier block is as it was";
 
-  // A story that holds more read flags than fit before the areas moves the block to the end.
+  // A story that holds more read flags: the block grows where no piece lies.
   StartRun();
   ASSERT_TRUE(Engine().HoldReadFlags(999));
   EXPECT_TRUE(Engine().ReadFlags().IsSet(6));
   EXPECT_FALSE(Engine().ReadFlags().IsSet(13 * 8)) << "the bytes past the old block are not read";
   ASSERT_TRUE(Engine().WriteSystemData());
-  EXPECT_EQ(Entry(62), 7376u + 13 + 12 + 8);
-  EXPECT_EQ(Engine().PersistentFlagCount(), 1u) << "the areas behind the old block are untouched";
+  EXPECT_EQ(Entry(62), 7376u + 13 + 12 + 8 + 13);
+  EXPECT_EQ(Engine().PersistentFlagCount(), 1u) << "the areas between the blocks are untouched";
+  // Back to 100 flags: the first place the blocks left.
   StartRun();
   EXPECT_EQ(Engine().PersistentFlagCount(), 1u);
+  ASSERT_TRUE(Engine().HoldReadFlags(99));
+  EXPECT_TRUE(Engine().ReadFlags().IsSet(6));
+  ASSERT_TRUE(Engine().WriteSystemData());
+  EXPECT_EQ(Entry(62), 7376u);
+  StartRun();
   ASSERT_TRUE(Engine().HoldReadFlags(999));
   EXPECT_TRUE(Engine().ReadFlags().IsSet(6));
 }

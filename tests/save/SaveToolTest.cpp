@@ -49,6 +49,50 @@ TEST(SaveTool, PrintsTheHeaderSlotsAndPiecesOfAGoodFile) {
   EXPECT_EQ(dir.Read("PELIDRAV.SAV"), std::string(b.bytes.begin(), b.bytes.end())) << "the tool writes nothing";
 }
 
+// A save moved a record and left its place: the tool names it free, as far as the game's
+// counts tell how long the records are.
+TEST(SaveTool, NamesThePlacesNoPieceCovers) {
+  TempFolder dir;
+  MemorySave m = OpenInMemory(GoodFile().bytes);
+  PieceSizes sizes;
+  sizes.recordBytes = kSmallRecordBytes;
+  const std::vector<uint8_t> record = tool::save::SaveFileBuilder::Record(SmallRecord("Again", 5));
+  ASSERT_TRUE(m.file->WritePiece(1, record.data(), record.size(), sizes));
+  const std::string path = WriteSave(dir, *m.bytes);
+  const struct {
+    const char* options;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {" --stores 32 4 --read-flags 32",
+       {"free: 21180 bytes at 28556-49736 (named by no entry; the next saves use it)", "free space: 21180 bytes\n"}},
+      {"", {"free space: 0 bytes (records taken to reach the next piece: --stores tells their size)"}},
+  };
+  for (const auto& c : cases) {
+    int code = -1;
+    const std::string out = RunTool("save " + path + c.options, &code);
+    EXPECT_EQ(code, 0) << out;
+    for (const std::string& line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << c.options << "\n" << out;
+    EXPECT_EQ(out.find("damaged"), std::string::npos) << out;
+  }
+  const std::string kept = dir.Read("PELIDRAV.SAV");
+  EXPECT_TRUE(kept == std::string(m.bytes->begin(), m.bytes->end())) << "the tool writes nothing";
+}
+
+// A file cut while it was made holds nothing saved: the tool says so and finds no damage.
+TEST(SaveTool, AFileCutWhileItWasMadeIsNotDamaged) {
+  TempFolder dir;
+  std::vector<uint8_t> cut = tool::save::SaveFileBuilder().bytes;
+  cut.resize(4000);
+  int code = -1;
+  const std::string out = RunTool("save " + WriteSave(dir, cut), &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("the start of a new file's header, 4000 of 7376 bytes"), std::string::npos) << out;
+  for (const char* wrong : {"save", "save a b", "save --stores 1", "save x --stores 0 5", "save x --read-flags"}) {
+    RunTool(wrong, &code);
+    EXPECT_EQ(code, 2) << wrong;
+  }
+}
+
 TEST(SaveTool, ReportsEachDamagedFileWithItsReason) {
   for (const DamagedCase& c : DamagedCases()) {
     TempFolder dir;

@@ -182,11 +182,14 @@ TEST_F(ScreenShotTest, LogoOverlay) {
   }
   EXPECT_EQ(LogoOffset(pic.get(), nullptr, 1).x, 0);
 
-  // Blending per colour byte: c + round((l - c) * m / 255).
+  // Blending per colour byte: c + (t + 5) / 10 with t = (l - c) * m * 10 / 255, both divisions
+  // cut toward zero, so a darker logo byte moves the picture one less far than a brighter one;
+  // a full mask gives the logo's byte.
   struct {
     uint8_t c, l, m, out;
   } blends[] = {{100, 200, 255, 200}, {200, 100, 255, 100}, {100, 200, 0, 100}, {0, 255, 128, 128},
-                {255, 0, 128, 127},   {10, 20, 51, 12},     {20, 10, 51, 18},   {0, 1, 127, 0}};
+                {255, 0, 128, 128},   {10, 20, 51, 12},     {20, 10, 51, 19},   {0, 1, 127, 0},
+                {200, 100, 50, 181},  {1, 0, 128, 1},       {0, 255, 254, 254}, {255, 0, 254, 2}};
   for (const auto& b : blends) {
     auto p = Solid(1, 1, b.c, b.c, b.c);
     auto l = Solid(1, 1, b.l, b.l, b.l);
@@ -265,6 +268,39 @@ TEST_F(ScreenShotDialogTest, OpensOnTheGameFolder) {
   EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdCancel);
   EXPECT_EQ(host().titles.back(), "Screen save");
   EXPECT_FALSE(fs::exists(Folder()));
+}
+
+TEST_F(ScreenShotDialogTest, AReturnHeldWhenItOpensWritesNothing) {
+  // Return held to skip text: the dialog opens under its auto-repeat, then the key is let go.
+  CScreenShotDialog d(Folder(), page.get(), Request("SS", 3, false), nullptr);
+  for (int i = 0; i < 3; ++i) host().KeyDown(plat::vk::Return, true);
+  host().KeyUp(plat::vk::Return);
+  bool open = false;
+  host().Inspect([&](const plat::imgui::CImGuiDialogRunner& r) { open = !r.Closed(); });
+  host().Key(plat::vk::Escape);
+  EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdCancel);
+  EXPECT_TRUE(open) << "the held Return confirmed nothing";
+  EXPECT_FALSE(fs::exists(Folder())) << "no picture the player did not choose";
+}
+
+TEST_F(ScreenShotDialogTest, TheFileFieldShowsTheFileNameOfALongPath) {
+  const std::string folder = dir.Path() + std::string(60, 'd') + "/" + std::string(60, 'e') + "/BMP";
+  CScreenShotDialog d(folder, page.get(), Request("SS", 3, false), nullptr);
+  for (const char* destination : {"Save in game folder", "Choose save designation"}) {
+    host().Click(destination);
+    // Run later, when the dialog has come to this point of the script.
+    host().Inspect([folder, destination](const plat::imgui::CImGuiDialogRunner& r) {
+      const plat::imgui::DialogControlInfo* field = r.Find("path");
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(field->text, folder + "/SS000.bmp") << destination;
+      // The shown part is the end of the path: the file name and as much of its folder as fits.
+      EXPECT_LT(field->shown.size(), field->text.size()) << destination << ": the path is longer than the field";
+      EXPECT_GT(field->shown.size(), std::string("SS000.bmp").size()) << destination;
+      EXPECT_EQ(field->text.substr(field->text.size() - field->shown.size()), field->shown) << destination;
+    });
+  }
+  host().Click("Cancel");
+  EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdCancel);
 }
 
 TEST_F(ScreenShotDialogTest, OkWritesTheNumberedFileWithTheLogo) {
@@ -355,6 +391,35 @@ TEST_F(ScreenShotDialogTest, OverwriteQuestionAndWallpaper) {
       EXPECT_EQ(platform.process.calls[0].argv.back(), "file://" + file);
     }
   }
+}
+
+// The wallpaper folder cannot be made (its data folder is a file): the wallpaper choice
+// proposes no name, so nothing goes to the file system's root, and OK writes no file and sets
+// no wallpaper.
+TEST_F(ScreenShotDialogTest, WithoutAWallpaperFolderTheWallpaperChoiceProposesNothing) {
+  tool::WriteFile(dir.Path() + "data", {1});
+  CScreenShotDialog d(Folder(), page.get(), Request("W", 0, false), nullptr);
+  host().Click("Save as wallpaper");
+  host().Inspect([&](const plat::imgui::CImGuiDialogRunner& r) { EXPECT_EQ(r.Find("path")->text, ""); });
+  host().Click("OK");
+  EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdOk);
+  EXPECT_EQ(d.editText, "");
+  EXPECT_TRUE(platform.process.calls.empty()) << "no wallpaper set";
+  EXPECT_FALSE(fs::exists("/W0.bmp"));
+  EXPECT_FALSE(fs::exists(".part")) << "no file begun in the current folder";
+  EXPECT_FALSE(fs::exists(Folder())) << "nor in the game folder";
+}
+
+// With nobody to ask whether a file may be overwritten, it is not.
+TEST_F(ScreenShotDialogTest, WithoutABoxAnExistingFileIsKept) {
+  fs::create_directories(Folder());
+  tool::WriteFile(Folder() + "/W0.bmp", {7});
+  platform.Install();
+  plat::Sys().messageBox = nullptr;
+  CScreenShotDialog d(Folder(), page.get(), Request("W", 0, false), nullptr);
+  host().Click("OK");
+  EXPECT_EQ(d.DoModal(nullptr, 0), plat::IdOk);
+  EXPECT_EQ(ReadAll(Folder() + "/W0.bmp"), Bytes{7});
 }
 
 TEST_F(ScreenShotDialogTest, EmptyPageWritesNothing) {

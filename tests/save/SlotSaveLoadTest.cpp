@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "SaveFixtures.h"
 #include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "platform/MessageBox.h"
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
 #include "save/OptionPageDef.h"
@@ -138,17 +140,25 @@ TEST_F(SlotTest, ARecordHoldsTimeThumbnailCaptionFlagsAndVariablesAndLoadsBackAf
   }
   EXPECT_TRUE(std::equal(golden.begin() + 20792, golden.end(), saved.begin() + 20792)) << "caption, stores, trailer";
 
-  // A later slot goes behind it; saving the first again rewrites it in place and changes
-  // nothing else but the header.
+  // A later slot goes behind it. Saving the first again writes its record anew behind them
+  // and changes nothing else but the slot's entry: the earlier record is left as it was until
+  // the entry names the new one. The next save of that slot goes into the place it left.
   ASSERT_TRUE(Engine().SaveSlot(5));
   EXPECT_EQ(File().directory[5].offset, 7376u + kSmallRecordBytes);
   SetStores("Later", 9);
   const std::vector<uint8_t> before = *disk;
   ASSERT_TRUE(Engine().SaveSlot(0));
+  EXPECT_EQ(File().directory[0].offset, 7376u + 2 * kSmallRecordBytes);
+  ASSERT_EQ(disk->size(), before.size() + kSmallRecordBytes);
+  std::vector<uint8_t> kept(disk->begin(), disk->begin() + static_cast<long>(before.size()));
+  std::copy_n(before.begin() + 3344, 4, kept.begin() + 3344);
+  EXPECT_EQ(kept, before) << "the first record and slot 5 are untouched";
+  SetStores("Later still", 11);
+  ASSERT_TRUE(Engine().SaveSlot(0));
   EXPECT_EQ(File().directory[0].offset, 7376u);
-  ASSERT_EQ(disk->size(), before.size());
-  EXPECT_TRUE(std::equal(before.begin() + 7376 + kSmallRecordBytes, before.end(), disk->begin() + 7376 + kSmallRecordBytes))
-      << "slot 5 is untouched";
+  EXPECT_EQ(disk->size(), before.size() + kSmallRecordBytes) << "the file did not grow";
+  SetStores("Later", 9);
+  ASSERT_TRUE(Engine().SaveSlot(0));
 
   // After a restart each slot loads its own stores and restarts the story in "LOAD".
   EndRun();
@@ -193,6 +203,7 @@ TEST_F(SlotTest, LoadingAnEmptyOrUnreachableSlotSaysSoAndLeavesTheStory) {
     platform.messageBox.calls.clear();
     EXPECT_TRUE(Engine().LoadSlot(c.slot)) << c.slot;
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.slot;
+    for (const auto& box : platform.messageBox.calls) EXPECT_EQ(box.flags, plat::mb::IconStop) << c.slot;
     EXPECT_EQ(Engine().ScenarioName(), "START") << c.slot << ": no jump";
     EXPECT_TRUE(HasStores("Now", 99)) << c.slot;
   }
@@ -297,6 +308,7 @@ TEST_F(SlotTest, AFailedSaveSaysSoAndKeepsTheSlotsEarlierRecord) {
   EXPECT_FALSE(Engine().SaveSlot(60));
   EXPECT_TRUE(Messages().empty());
   SaveFileBuilder cut;
+  cut.bytes[tool::save::field::kEffectSpeed] = 30;  // a player's file, not a new one cut short
   cut.Truncate(3344 + 64 * 10 - 1);
   SetDisk(cut.bytes);
   StartRun();
@@ -308,6 +320,48 @@ TEST_F(SlotTest, AFailedSaveSaysSoAndKeepsTheSlotsEarlierRecord) {
   wnd.saveFile = std::make_unique<CSystemSaveFile>();
   EXPECT_FALSE(Engine().SaveSlot(0));
   EXPECT_EQ(Messages(), (std::vector<std::string>{kSaveFailed, kSaveFailed}));
+}
+
+// A disk that is full, or a file system that refuses every write (as a copy-on-write one does
+// when an overwrite needs blocks it has not got): a save that cannot be made says so, and
+// every slot saved before, the slot saved into too, loads as it was after a restart. The last
+// record of the file, grown, is the one an overwrite in place would have cut.
+TEST_F(SlotTest, ASaveOnAFullDiskOrARefusingFileSystemKeepsEverySlot) {
+  SaveFileBuilder b;
+  b.AppendRecord(0, SmallRecord("First", 10));
+  b.AppendRecord(5, SmallRecord("Last", 77));
+  const struct {
+    const char* what;
+    int32_t slot;
+    int32_t variables;  // the stores of the save
+    bool refuse;        // every write refused, else no byte more than the file holds
+  } cases[] = {
+      {"the last record, grown, on a full disk", 5, 100, false},
+      {"the last record, grown, refused", 5, 100, true},
+      {"the first record, refused", 0, 4, true},
+      {"a new slot on a full disk", 7, 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetDisk(b.bytes);
+    plat::test::CMemoryRecordFile& h = StartRun();
+    Engine().Variables().SetSize(c.variables);
+    SetStores("Now", 42);
+    if (c.refuse) h.readOnly = true;
+    else h.capacity = disk->size();
+    platform.messageBox.calls.clear();
+    EXPECT_FALSE(Engine().SaveSlot(c.slot));
+    EXPECT_EQ(Messages(), std::vector<std::string>{kSaveFailed});
+    EndRun();
+    EXPECT_EQ(*disk, b.bytes) << "no byte of the file changed";
+    StartRun();
+    for (const auto& [slot, title, seed] : {std::tuple{0, "First", 10}, std::tuple{5, "Last", 77}}) {
+      SetStores("x", 1);
+      Engine().LoadSlot(slot);
+      EXPECT_TRUE(HasStores(title, static_cast<uint8_t>(seed))) << "slot " << slot;
+    }
+    EXPECT_FALSE(IsSlotUsed(7));
+  }
 }
 
 TEST_F(SlotTest, PartsOfARecordAndTheSlotQueries) {

@@ -1,5 +1,6 @@
-// The save file: its header through the file, the bounds and states of its pieces, where
-// pieces are written as they grow, and what a failed write leaves behind.
+// The save file: its header through the file, the bounds and states of its pieces, where new
+// pieces are written and how freed places are used again, and what a failed write leaves
+// behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,18 @@ using namespace save_test;
 using S = SavePieceState;
 using tool::save::SaveFileBuilder;
 namespace field = tool::save::field;
+
+// The writes and flushes (as {0, 0}) a back end saw, as {offset, size}.
+using Write = std::pair<uint64_t, size_t>;
+std::vector<Write> Writes(const plat::test::CMemoryRecordFile& handle) {
+  using Op = plat::test::CMemoryRecordFile::Op;
+  std::vector<Write> out;
+  for (const Op& op : handle.ops) {
+    if (op.kind == Op::Write) out.emplace_back(op.offset, op.size);
+    if (op.kind == Op::Sync) out.emplace_back(0, 0);
+  }
+  return out;
+}
 
 TEST(SystemSaveFile, NewFileGetsTheHeaderOfANewFileAndUnsetOptionsInMemory) {
   MemorySave m = OpenInMemory({});
@@ -89,7 +102,6 @@ TEST(SystemSaveFile, PiecesOfAGoodFileAreWholeAndBoundedByTheNext) {
     EXPECT_EQ(piece.Room(), p.room) << p.entry;
   }
   EXPECT_EQ(m.file->Piece(2).state, S::None);
-  EXPECT_EQ(m.file->Piece(62).limit, UINT64_MAX) << "the last piece may grow the file";
   EXPECT_EQ(PieceBytes(*m.file, 1), SaveFileBuilder::Record(SmallRecord("Second", 20)));
   uint8_t buf[64];
   EXPECT_EQ(m.file->ReadPiece(60, 2, buf, sizeof buf), 4) << "a read stops at the next piece";
@@ -116,9 +128,7 @@ TEST(SystemSaveFile, DamagedFilesLoseNoGoodPiece) {
       const SavePiece piece = m.file->Piece(e);
       if (!piece.Damaged() || piece.state == S::PastEnd) continue;
       const std::vector<uint8_t> record = SaveFileBuilder::Record(SmallRecord("Saved again", static_cast<uint8_t>(e)));
-      PieceWrite how;
-      how.headerFirst = true;
-      ASSERT_TRUE(m.file->WritePiece(e, record.data(), record.size(), how)) << c.what << ", entry " << e;
+      ASSERT_TRUE(m.file->WritePiece(e, record.data(), record.size())) << c.what << ", entry " << e;
       EXPECT_GE(m.file->directory[e].offset, save_file::kHeaderSize) << c.what;
       EXPECT_EQ(PieceBytes(*m.file, e), record) << c.what << ", entry " << e << " reads back";
     }
@@ -133,53 +143,135 @@ TEST(SystemSaveFile, DamagedFilesLoseNoGoodPiece) {
   }
 }
 
-TEST(SystemSaveFile, PiecesThatGrowMoveToTheEndAndOthersKeepTheirPlace) {
+// No piece is written where it lies: a rewrite goes where no live piece lies (the end of the
+// file, or the place a replaced piece left when it is large enough), and the piece it replaces
+// keeps its bytes.
+TEST(SystemSaveFile, EveryWriteGoesWhereNoPieceLiesAndFreedPlacesAreUsedAgain) {
   const SaveFileBuilder b = GoodFile();
   MemorySave m = OpenInMemory(b.bytes);
-  const size_t length = b.bytes.size();
-
-  // Same size: rewritten in place, nothing else in the file changes.
-  std::vector<uint8_t> record = SaveFileBuilder::Record(SmallRecord("Again", 99));
-  ASSERT_TRUE(m.file->WritePiece(0, record.data(), record.size()));
-  std::vector<uint8_t> expected = b.bytes;
-  std::copy(record.begin(), record.end(), expected.begin() + 7376);
-  EXPECT_EQ(*m.bytes, expected);
-
-  // Smaller stays; larger than its room moves to the end, its old bytes left as they were.
+  const uint64_t length = b.bytes.size();  // 49758: slots 0 and 1, the areas, the read flags
+  PieceSizes sizes;
+  sizes.recordBytes = kSmallRecordBytes;
+  sizes.readFlagBytes = 4;
+  EXPECT_TRUE(m.file->FreeSpans(sizes).empty()) << "every byte behind the header is a piece's";
+  auto record = [](const char* title, uint8_t seed) { return SaveFileBuilder::Record(SmallRecord(title, seed)); };
   tool::save::RecordFixture grown = SmallRecord("Grown", 5);
-  grown.flagBytes.resize(512, 0);
-  grown.variables.resize(4096, 3);
-  record = SaveFileBuilder::Record(grown);
-  ASSERT_TRUE(m.file->WritePiece(1, record.data(), record.size()));
-  EXPECT_EQ(m.file->directory[1].offset, length);
-  EXPECT_EQ(m.bytes->size(), length + record.size());
-  EXPECT_TRUE(std::equal(expected.begin() + save_file::kHeaderSize, expected.end(), m.bytes->begin() + save_file::kHeaderSize))
-      << "everything before the new piece is as it was";
-  MemorySave reopened = OpenInMemory(*m.bytes);
-  EXPECT_EQ(PieceBytes(*reopened.file, 1), record);
-  std::vector<uint8_t> first = PieceBytes(*reopened.file, 0);
-  EXPECT_EQ(first.size(), 2 * kSmallRecordBytes) << "its room now reaches over the place slot 1 left";
-  first.resize(kSmallRecordBytes);
-  EXPECT_EQ(first, SaveFileBuilder::Record(SmallRecord("Again", 99)));
+  grown.variables.resize(100, 3);
+  const std::vector<uint8_t> area = {16, 0, 0, 0, 0x55, 0xAA};
+  const uint64_t end = length + kSmallRecordBytes;
 
-  // The read-flag block is no longer last: growing it moves it; the grown slot, now last,
-  // grows where it is.
-  const std::vector<uint8_t> flags(40, 0xAB);
-  ASSERT_TRUE(m.file->WritePiece(62, flags.data(), flags.size()));
-  EXPECT_EQ(m.file->directory[62].offset, length + record.size());
-  record.resize(record.size() + 100, 1);
-  ASSERT_TRUE(m.file->WritePiece(1, record.data(), record.size()));
-  EXPECT_NE(m.file->directory[1].offset, length) << "the block after it is in the way";
-  const uint32_t last = m.file->directory[1].offset;
-  record.resize(record.size() + 100, 2);
-  ASSERT_TRUE(m.file->WritePiece(1, record.data(), record.size()));
-  EXPECT_EQ(m.file->directory[1].offset, last) << "the last piece grows in place";
-  EXPECT_EQ(PieceBytes(*m.file, 62), flags);
+  const std::vector<uint8_t> r = SaveFileBuilder::Record(grown);
+  PieceSizes grownSizes = sizes;
+  grownSizes.recordBytes = r.size();
+
+  const struct {
+    const char* what;
+    int entry;
+    std::vector<uint8_t> piece;
+    PieceSizes sizes;  // the stores' as the piece is written
+    uint64_t place;
+    std::vector<FileSpan> free;  // afterwards
+  } steps[] = {
+      {"slot 0 again: nothing is free, so the end of the file", 0, record("Again", 1), sizes, length,
+       {{7376, 28556}}},
+      {"slot 1 again: into the place slot 0 left", 1, record("Again", 2), sizes, 7376, {{28556, 49736}}},
+      {"slot 0 again: into the place slot 1 left", 0, record("Again", 3), sizes, 28556, {{49758, end}}},
+      {"a record of grown stores, larger than any place between pieces: the free end of the file, which it "
+       "extends",
+       1, r, grownSizes, 49758, {{7376, 28556}}},
+      {"an area, as long as its count word says, into the first free place", 60, area, grownSizes, 7376,
+       {{7382, 28556}, {49736, 49742}}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::vector<uint8_t> before = *m.bytes;
+    const uint32_t replaced = m.file->directory[step.entry].offset;
+    ASSERT_TRUE(m.file->WritePiece(step.entry, step.piece.data(), step.piece.size(), step.sizes));
+    EXPECT_EQ(m.file->directory[step.entry].offset, step.place);
+    EXPECT_EQ(m.file->FreeSpans(step.sizes), step.free);
+    // Only the piece's own bytes and the entry's word changed; the replaced piece is intact.
+    std::vector<uint8_t> now = *m.bytes;
+    ASSERT_GE(now.size(), step.place + step.piece.size());
+    EXPECT_TRUE(std::equal(step.piece.begin(), step.piece.end(), now.begin() + static_cast<long>(step.place)));
+    std::copy(before.begin() + field::kDirectory + 64 * step.entry,
+              before.begin() + field::kDirectory + 64 * step.entry + 4, now.begin() + field::kDirectory + 64 * step.entry);
+    std::copy_n(before.begin() + static_cast<long>(std::min<uint64_t>(step.place, before.size())),
+                std::min<uint64_t>(step.piece.size(), before.size() - std::min<uint64_t>(step.place, before.size())),
+                now.begin() + static_cast<long>(step.place));
+    now.resize(before.size());
+    EXPECT_EQ(now, before) << "the piece replaced at " << replaced << " and every other byte are as they were";
+  }
+  EXPECT_EQ(m.bytes->size(), 49758 + r.size()) << "four rewrites of records grew the file by one record";
+
+  // After a restart every piece reads as written, and the free places are found again from
+  // the directory and the sizes alone: slot 0's record, as the grown stores read it, now also
+  // takes the 6 bytes the area left behind it.
+  MemorySave reopened = OpenInMemory(*m.bytes);
+  EXPECT_EQ(reopened.file->FreeSpans(grownSizes), (std::vector<FileSpan>{{7382, 28556}}));
+  std::vector<uint8_t> now = PieceBytes(*reopened.file, 0);
+  now.resize(kSmallRecordBytes);
+  EXPECT_EQ(now, record("Again", 3));
+  EXPECT_EQ(PieceBytes(*reopened.file, 1), r);
+  now = PieceBytes(*reopened.file, 60);
+  now.resize(area.size());
+  EXPECT_EQ(now, area);
+  // Sizes it cannot tell: a record or a read-flag block may use all its room; an area's count
+  // word still tells its size.
+  EXPECT_EQ(reopened.file->FreeSpans({}), (std::vector<FileSpan>{{7382, 28556}}));
+}
+
+// Saves into a handful of slots, over and over, with the stores growing now and then: the file
+// stays within about twice the bytes of its live records.
+TEST(SystemSaveFile, ManySavesKeepTheFileWithinTwiceItsLivePieces) {
+  MemorySave m = OpenInMemory({});
+  uint32_t random = 12345;
+  auto next = [&random] { return (random = random * 214013 + 2531011) >> 16 & 0x7FFF; };
+  uint64_t recordBytes = kSmallRecordBytes;
+  for (int save = 0; save < 400; ++save) {
+    if (save % 100 == 99) recordBytes += 400;  // a story that holds more variables
+    PieceSizes sizes;
+    sizes.recordBytes = recordBytes;
+    const int slot = static_cast<int>(next() % 8);
+    const std::vector<uint8_t> record(recordBytes, static_cast<uint8_t>(save));
+    ASSERT_TRUE(m.file->WritePiece(slot, record.data(), record.size(), sizes)) << save;
+    uint64_t live = 0;
+    for (int e = 0; e < 8; ++e)
+      if (m.file->directory[e].offset) live += recordBytes;
+    ASSERT_LE(m.bytes->size(), save_file::kHeaderSize + 2 * live + recordBytes) << "after save " << save;
+    EXPECT_EQ(PieceBytes(*m.file, slot).front(), static_cast<uint8_t>(save));
+  }
+}
+
+// A record has no length of its own: one written by an earlier run, while the story held more
+// variables than today's stores, keeps all its bytes, and no save of this run lands in its
+// tail, where a load with the larger stores would read it.
+TEST(SystemSaveFile, ARecordOfAnEarlierRunKeepsItsBytesWhenTheStoresAreSmallerToday) {
+  MemorySave first = OpenInMemory({});
+  const std::vector<uint8_t> large(kSmallRecordBytes + 800, 0x5A), other(kSmallRecordBytes + 800, 0x3C);
+  PieceSizes largeSizes;
+  largeSizes.recordBytes = large.size();
+  ASSERT_TRUE(first.file->WritePiece(0, large.data(), large.size(), largeSizes));
+  ASSERT_TRUE(first.file->WritePiece(1, other.data(), other.size(), largeSizes));
+  first.file->Close();
+
+  MemorySave today = OpenInMemory(*first.bytes);
+  PieceSizes sizes;
+  sizes.recordBytes = kSmallRecordBytes;
+  const std::vector<uint8_t> small(kSmallRecordBytes, 0x11);
+  // Slot 1 moves to the end; slot 2 then fits only into the place slot 1 left.
+  ASSERT_TRUE(today.file->WritePiece(1, small.data(), small.size(), sizes));
+  ASSERT_TRUE(today.file->WritePiece(2, small.data(), small.size(), sizes));
+  EXPECT_EQ(today.file->directory[2].offset, save_file::kHeaderSize + large.size());
+  today.file->Close();
+
+  MemorySave later = OpenInMemory(*today.bytes);
+  EXPECT_EQ(PieceBytes(*later.file, 0), large) << "slot 0 as the larger stores wrote it";
 }
 
 TEST(SystemSaveFile, NewPiecesNeverGoIntoTheHeader) {
   // A file cut inside its header: a new piece goes behind the whole header, which is written.
   SaveFileBuilder b;
+  b.PutU32(field::kOptionValues, 5);  // not a new file's header
   b.Truncate(1000);
   MemorySave m = OpenInMemory(b.bytes);
   EXPECT_EQ(m.file->systemBlock.autoForwardWait, 0) << "the missing part of the header reads as zeros";
@@ -188,12 +280,9 @@ TEST(SystemSaveFile, NewPiecesNeverGoIntoTheHeader) {
   EXPECT_EQ(m.file->directory[62].offset, save_file::kHeaderSize);
   EXPECT_EQ(m.bytes->size(), save_file::kHeaderSize + 3u);
   // A place asked for inside what the file holds is not taken.
-  PieceWrite how;
-  how.newPlace = 5000;
-  ASSERT_TRUE(m.file->WritePiece(60, block.data(), block.size(), how));
+  ASSERT_TRUE(m.file->WritePiece(60, block.data(), block.size(), {}, 5000));
   EXPECT_EQ(m.file->directory[60].offset, save_file::kHeaderSize + 3u);
-  how.newPlace = 9000;
-  ASSERT_TRUE(m.file->WritePiece(61, block.data(), block.size(), how));
+  ASSERT_TRUE(m.file->WritePiece(61, block.data(), block.size(), {}, 9000));
   EXPECT_EQ(m.file->directory[61].offset, 9000u) << "one past the end is, leaving a gap of zeros";
   EXPECT_EQ((*m.bytes)[8999], 0);
 
@@ -206,8 +295,8 @@ TEST(SystemSaveFile, NewPiecesNeverGoIntoTheHeader) {
   EXPECT_EQ(m.file->Piece(7).Room(), 1u) << "what entry 7 names ends where the record starts";
 }
 
-// A grown piece goes to the end; a failure at any write or flush of that leaves the file and
-// the directory exactly as they were, so the piece's earlier state still loads.
+// A new piece goes to the end; a failure at any write or flush of that leaves the file and the
+// directory exactly as they were, so the piece's earlier state still loads.
 TEST(SystemSaveFile, AFailedAppendLeavesTheEarlierState) {
   const SaveFileBuilder b = GoodFile();
   tool::save::RecordFixture grown = SmallRecord("Grown", 5);
@@ -224,49 +313,57 @@ TEST(SystemSaveFile, AFailedAppendLeavesTheEarlierState) {
     MemorySave reopened = OpenInMemory(*m.bytes);
     EXPECT_EQ(PieceBytes(*reopened.file, 0), before) << c.what;
   }
-  // The order that makes it so: the piece and its flush come before the header names it.
+  // The order that makes it so: the piece and its flush come before the slot's entry names
+  // it, in one 4-byte write and a flush.
   MemorySave m = OpenInMemory(b.bytes);
   ASSERT_TRUE(m.file->WritePiece(0, record.data(), record.size()));
-  using Op = plat::test::CMemoryRecordFile::Op;
-  std::vector<std::pair<Op::Kind, uint64_t>> ops;
-  for (const Op& op : m.handle->ops)
-    if (op.kind != Op::Read) ops.emplace_back(op.kind, op.offset);
-  const std::vector<std::pair<Op::Kind, uint64_t>> order = {
-      {Op::Write, b.bytes.size()}, {Op::Sync, 0}, {Op::Write, 0}, {Op::Sync, 0}};
-  EXPECT_EQ(ops, order);
+  EXPECT_EQ(Writes(*m.handle), (std::vector<Write>{{b.bytes.size(), record.size()}, {0, 0}, {3344, 4}, {0, 0}}));
 }
 
-TEST(SystemSaveFile, HeaderFirstWritesTheHeaderBeforeARecordKeptInPlace) {
+// The header reaches the file as the words that changed, each in a write of its own, then one
+// flush; a word whose write failed is written again by the next header write.
+TEST(SystemSaveFile, TheHeaderIsWrittenAsTheWordsThatChanged) {
   MemorySave m = OpenInMemory(GoodFile().bytes);
-  m.file->systemBlock.effectSpeed = 9;
-  const std::vector<uint8_t> record = SaveFileBuilder::Record(SmallRecord("x", 1));
-  PieceWrite how;
-  how.headerFirst = true;
-  m.handle->failWrite = 0;
-  EXPECT_FALSE(m.file->WritePiece(0, record.data(), record.size(), how)) << "the header write fails";
-  EXPECT_EQ(PieceBytes(*m.file, 0), SaveFileBuilder::Record(SmallRecord("First", 10))) << "the record is not touched";
+  ASSERT_TRUE(m.file->WriteHeader());
+  EXPECT_TRUE(Writes(*m.handle).empty()) << "nothing changed, nothing written";
+  m.file->systemBlock.effectSpeed = 9;              // the word at 2888
+  m.file->systemBlock.optionValues[0][0][1] = -1;   // at 12
+  m.file->directory[7].offset = 99999;              // at 3344 + 7 * 64
+  m.handle->failWrite = m.handle->Writes() + 1;
+  EXPECT_FALSE(m.file->WriteHeader());
+  EXPECT_EQ(Writes(*m.handle), (std::vector<Write>{{12, 4}, {2888, 4}, {3792, 4}, {0, 0}}));
+  EXPECT_EQ(m.bytes->at(field::kEffectSpeed), 0) << "that write failed";
   m.handle->ops.clear();
-  ASSERT_TRUE(m.file->WritePiece(0, record.data(), record.size(), how));
-  EXPECT_EQ((*m.bytes)[field::kEffectSpeed], 9);
-  EXPECT_EQ(PieceBytes(*m.file, 0), record);
-  // The record keeps its place: header and record, then one flush for both.
-  using Op = plat::test::CMemoryRecordFile::Op;
-  std::vector<std::pair<Op::Kind, uint64_t>> ops;
-  for (const Op& op : m.handle->ops)
-    if (op.kind != Op::Read) ops.emplace_back(op.kind, op.offset);
-  const std::vector<std::pair<Op::Kind, uint64_t>> order = {{Op::Write, 0}, {Op::Write, 7376}, {Op::Sync, 0}};
-  EXPECT_EQ(ops, order);
+  ASSERT_TRUE(m.file->WriteHeader());
+  EXPECT_EQ(Writes(*m.handle), (std::vector<Write>{{2888, 4}, {0, 0}})) << "the failed word again";
+  MemorySave again = OpenInMemory(*m.bytes);
+  EXPECT_EQ(again.file->systemBlock.effectSpeed, 9);
+  EXPECT_EQ(again.file->systemBlock.optionValues[0][0][1], -1);
+  EXPECT_EQ(again.file->directory[7].offset, 99999u);
 }
 
-TEST(SystemSaveFile, WritesInsideAPieceStopAtItsLimit) {
-  MemorySave m = OpenInMemory(GoodFile().bytes);
-  const uint8_t four[4] = {1, 2, 3, 4};
-  EXPECT_TRUE(m.file->WriteInPiece(60, 2, four, 4));
-  EXPECT_FALSE(m.file->WriteInPiece(60, 3, four, 4)) << "would reach the variable area";
-  EXPECT_FALSE(m.file->WriteInPiece(2, 0, four, 4)) << "no piece";
-  m.file->directory[3] = m.file->directory[0];
-  EXPECT_FALSE(m.file->WriteInPiece(0, 0, four, 4)) << "a shared piece is not written in place";
-  EXPECT_TRUE(m.file->WriteInPiece(62, 3, four, 4)) << "the last piece may grow the file";
+// A file that holds only the start of a new file's header was cut while it was made: it is
+// made again. Any other short file is used as it is.
+TEST(SystemSaveFile, AFileCutWhileItWasMadeIsMadeAgain) {
+  const std::vector<uint8_t> fresh = SaveFileBuilder().bytes;
+  for (size_t cut : {size_t{1}, size_t{2889}, size_t{7375}}) {
+    MemorySave m = OpenInMemory(std::vector<uint8_t>(fresh.begin(), fresh.begin() + static_cast<long>(cut)));
+    EXPECT_EQ(*m.bytes, fresh) << cut;
+    EXPECT_EQ(m.file->systemBlock.skipReadOnly, 1) << cut;
+    EXPECT_EQ(m.file->systemBlock.optionValues[0][0][0], -1) << cut;
+    TempFolder dir;
+    dir.Write("CUT.SAV", std::string(fresh.begin(), fresh.begin() + static_cast<long>(cut)));
+    CSystemSaveFile look;
+    ASSERT_TRUE(look.OpenReadOnly(dir.Path() + "CUT.SAV"));
+    EXPECT_TRUE(look.WasCutNewFile());
+    EXPECT_EQ(look.systemBlock.speakerVoice[200], 3) << "as the program makes it";
+  }
+  std::vector<uint8_t> changed(fresh.begin(), fresh.begin() + 3000);
+  changed[2889] = 50;  // a setting of the player's
+  MemorySave m = OpenInMemory(changed);
+  EXPECT_EQ(m.bytes->size(), 3000u) << "used as read";
+  EXPECT_EQ(m.file->systemBlock.effectSpeed, 50);
+  EXPECT_FALSE(m.file->WasCutNewFile());
 }
 
 TEST(SystemSaveFile, TheRealFileIsHeldByOneRunAtATime) {

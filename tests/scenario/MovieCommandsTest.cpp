@@ -67,26 +67,41 @@ class MovieCommandsTest : public ::testing::Test {
 };
 
 TEST_F(MovieCommandsTest, AMoviePlaysInItsRectangleWithItsSoundAndTheStoryGoesOnAtItsEnd) {
-  h().WriteSetup("[GameInfo]\n");
-  RunStory("HoldVariables 9\nPlayMovie 200, 100, 128, 96, \"opening\"\nSetVariable 1, 1\nEnd");
-  EXPECT_EQ(Engine().Variables().GetAt(1), 1);
-  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
-  const auto frames = h().platform.window.VideoFrames();
-  ASSERT_EQ(frames.size(), 10u);
-  for (int k = 0; k < 10; ++k) {
-    SCOPED_TRACE(k);
-    // The sound's clock starts with the first mix after the movie started.
-    EXPECT_NEAR(frames[k].time - frames[0].time, 100.0 * k, 1.0) << "frames follow the sound's clock";
-    EXPECT_EQ(frames[k].rect.left, 200);
-    EXPECT_EQ(frames[k].rect.Width(), 128) << "scaled into the rectangle";
-    EXPECT_EQ(PixelOf(frames[k], 64, 48), FrameColour(k));
+  const struct {
+    const char* what;
+    const char* rect;  // the command's x, y, width, height
+    plat::Rect shown;  // of the window
+  } cases[] = {
+      {"inside the window", "200, 100, 128, 96", {200, 100, 328, 196}},
+      // Three times the screen either way: the window shows the middle of the picture.
+      {"larger than the screen", "-640, -480, 1920, 1440", {0, 0, 640, 480}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    h().WriteSetup("[GameInfo]\n");
+    RunStory(std::string("HoldVariables 9\nPlayMovie ") + c.rect + ", \"opening\"\nSetVariable 1, 1\nEnd");
+    EXPECT_EQ(Engine().Variables().GetAt(1), 1);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    const auto frames = h().platform.window.VideoFrames();
+    ASSERT_EQ(frames.size(), 10u);
+    for (int k = 0; k < 10; ++k) {
+      SCOPED_TRACE(k);
+      // The sound's clock starts with the first mix after the movie started.
+      EXPECT_NEAR(frames[k].time - frames[0].time, 100.0 * k, 1.0) << "frames follow the sound's clock";
+      EXPECT_EQ(frames[k].rect.left, c.shown.left);
+      EXPECT_EQ(frames[k].rect.top, c.shown.top);
+      EXPECT_EQ(frames[k].rect.Width(), c.shown.Width()) << "scaled into the rectangle";
+      EXPECT_EQ(frames[k].rect.Height(), c.shown.Height());
+      EXPECT_EQ(PixelOf(frames[k], c.shown.Width() / 2, c.shown.Height() / 2), FrameColour(k));
+    }
+    EXPECT_FALSE(h().platform.window.VideoLayerShown()) << "the picture leaves the window with the movie";
+    EXPECT_EQ(g_mainWnd->moviePlayer->state, movie_state::kOpened);
+    // The tone was heard.
+    int16_t loudest = 0;
+    for (int16_t s : h().platform.sound.output) loudest = std::max<int16_t>(loudest, s);
+    EXPECT_GT(loudest, 1000);
   }
-  EXPECT_FALSE(h().platform.window.VideoLayerShown()) << "the picture leaves the window with the movie";
-  EXPECT_EQ(g_mainWnd->moviePlayer->state, movie_state::kOpened);
-  // The tone was heard.
-  int16_t loudest = 0;
-  for (int16_t s : h().platform.sound.output) loudest = std::max<int16_t>(loudest, s);
-  EXPECT_GT(loudest, 1000);
 }
 
 TEST_F(MovieCommandsTest, AClickOrAReturnReleaseEndsTheMovie) {

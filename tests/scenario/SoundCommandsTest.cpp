@@ -452,6 +452,24 @@ TEST(SoundCommands, ACdFadeOutEndsWithTheStop) {
   EXPECT_EQ(g.PeakSince(at), 0);
 }
 
+TEST(SoundCommands, ACdTrackStartedWithAFadeWhileAnotherPlaysRisesFromSilence) {
+  // Music level 128 on the CD line: 65535 x 128 / 255 = 32896.
+  const double full = 10000.0 * 32896 / 65535;
+  SoundGame g;
+  g.h.folder.Write("TRACK03.WAV", ConstantTrack(6.0, 10000));
+  ASSERT_TRUE(g.Start("PlayCdMusic 2, 1, 0\nSetTimer 500\nWaitTimer\nPlayCdMusic 3, 1, 1000"));
+  ASSERT_TRUE(g.RunToHalt());
+  EXPECT_TRUE(g.Cd().IsOpen());
+  EXPECT_EQ(g.Cd().track, 3);
+  size_t at = g.OutputAt();
+  g.RunMs(50);
+  EXPECT_LT(g.PeakSince(at), full / 4) << "the fade starts from silence";
+  g.RunMs(1100);
+  at = g.OutputAt();
+  g.RunMs(100);
+  EXPECT_NEAR(g.PeakSince(at), full, 2.0) << "and ends at the music level";
+}
+
 TEST(SoundCommands, WithoutAnOggArchiveMusicNamesAreCdTracks) {
   const struct {
     const char* story;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/CompactionTable.h"
+#include "app/CompactionTable.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -139,11 +139,17 @@ TEST(TextStreamAsm, DisassemblyReadsBackAndAssemblesToTheSameBytes) {
 }
 
 TEST(TextStreamAsm, CompactionTableMakesARawSpaceASpace) {
-  // English runs rely on these entries: the raw 0x20 between words and the escaped backslash.
-  EXPECT_EQ(kCompactionTable[0x20][0], ' ');
-  EXPECT_EQ(kCompactionTable[0x20][1], 0);
-  EXPECT_EQ(kCompactionTable[0x5C][0], '\\');
-  EXPECT_EQ(kCompactionTable[0x5C][1], 0);
+  // The assembler's English runs rely on these entries of the table the engine reads: the raw
+  // 0x20 between words, the escaped backslash, and a control code standing for a space.
+  const struct {
+    uint8_t code;
+    char character;
+  } cases[] = {{0x20, ' '}, {0x5C, '\\'}, {0x01, ' '}, {0x41, 'A'}};
+  for (const auto& c : cases) {
+    const CompactedChar& entry = CompactionChar(c.code);
+    EXPECT_EQ(entry.length, 1) << int(c.code);
+    EXPECT_EQ(entry.bytes[0], c.character) << int(c.code);
+  }
 }
 
 }  // namespace

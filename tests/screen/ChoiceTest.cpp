@@ -123,6 +123,41 @@ TEST_F(ChoiceTest, TheResultModeGivesTheChosenItemTheCancelOrNothing) {
   EXPECT_EQ(window->chosenItem, -2);
 }
 
+TEST_F(ChoiceTest, AClosedChoiceHasNoItemsLeftToGive) {
+  StartWithWindow();
+  struct {
+    const char* what;
+    bool text, choice;  // the modes open
+    bool closeChoice;   // else CloseText
+    uint8_t modeAfter, countAfter;
+    int32_t activityAfter, result;
+  } cases[] = {
+      {"the choice closes the window", false, true, true, 0, 0, 0, -2},
+      {"the choice closes, the text stays", true, true, true, 1, 0, 1, -2},
+      {"the text closes the window", true, false, false, 0, 0, 0, -2},
+      {"the text closes, the choice stays", true, true, false, 2, 3, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.text) window->OpenText();
+    if (c.choice) window->OpenChoice(3, 2);
+    // Items and a mouse choice, with item 1 taken.
+    Place({{16, 16}, {16, 46}, {16, 76}});
+    window->SetChoiceMode(5, 0);
+    window->chosenItem = 1;
+    if (c.closeChoice) window->CloseChoice();
+    else window->CloseText();
+    EXPECT_EQ(window->mode, c.modeAfter);
+    EXPECT_EQ(window->choiceCount, c.countAfter);
+    EXPECT_EQ(window->choiceActivity, c.activityAfter);
+    window->SetChoiceMode(7, 3);
+    EXPECT_EQ(Engine().Variables().GetAt(7), c.result);
+    window->CloseChoice();
+    window->CloseText();
+    ASSERT_EQ(window->mode, 0);
+  }
+}
+
 TEST_F(ChoiceTest, TheHoverHighlightsTheItemUnderThePointerAndAPressOnAClearedItemStillHits) {
   StartWithWindow();
   window->OpenChoice(2, 2);
@@ -183,6 +218,18 @@ TEST(ChoiceStoryTest, ArrowKeysAndReturnTakeAnItem) {
   s.Key(t + 200, plat::vk::Return);
   ASSERT_TRUE(s.RunUntilState(255));
   EXPECT_EQ(s.Var(5), 1);
+}
+
+TEST(ChoiceStoryTest, TheResultModeAfterAClosedChoiceGivesNothingChosen) {
+  std::string story = ChoiceStory(0);
+  story.replace(story.find("Halt\n"), 5, "SetChoiceMode 0, 8, 3\nHalt\n");
+  Story s(story);
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.RunUntilState(24));
+  s.Click(s.Now() + 10, 100, 396);
+  ASSERT_TRUE(s.RunUntilState(255));
+  EXPECT_EQ(s.Var(6), 1) << "read while the choice was open";
+  EXPECT_EQ(s.Var(8), -2) << "read after it closed";
 }
 
 TEST(ChoiceStoryTest, AKeyboardOnlyChoiceIsReadBackWithTheResultMode) {

@@ -62,6 +62,38 @@ TEST(ClickWaitTest, EachWaitEndsOnItsInputs) {
   }
 }
 
+TEST(ClickWaitTest, APressAndItsReleaseArrivingTogetherEndTheWait) {
+  // A tap: the press and the release come in the same pass of the message loop, as a touchpad's
+  // tap-to-click or an input tool sends them.
+  struct Case {
+    const char* what;
+    int mode;
+    bool autoForward;
+    int key;  // 0: the left button
+  };
+  const Case cases[] = {
+      {"click wait, left tap", 1, false, 0},
+      {"click wait, Return tapped", 1, false, plat::vk::Return},
+      {"plain wait, left tap", 0, false, 0},
+      {"plain wait, Return tapped", 0, false, plat::vk::Return},
+      {"auto-forward wait, left tap", 1, true, 0},
+      {"auto-forward wait, Return tapped", 1, true, plat::vk::Return},
+  };
+  for (const Case& c : cases) {
+    // The auto-forward deadline lies far beyond the tap: 200 columns with the factor 13.
+    auto s = Waiting(c.mode, c.autoForward ? "SetVariable 2, 200\nSetMessageColumns 2, 20\n" : "");
+    s->Engine().SetAutoForward(c.autoForward ? 1 : 0);
+    const uint32_t at = s->Now() + 10;
+    int32_t state = 0;
+    s->At(at - 1, [&] { state = s->Engine().GetWaitState(); });
+    if (c.key) s->Key(at, c.key, 0);
+    else s->Click(at, 300, 400, 1, 0);
+    s->RunFor(40);
+    EXPECT_EQ(state, c.autoForward ? -12 : c.mode ? -10 : -13) << c.what << ": the wait at the tap";
+    EXPECT_EQ(s->Var(1), 1) << c.what << ": the tap ends the wait";
+  }
+}
+
 TEST(ClickWaitTest, AButtonHeldWhenTheWaitBeginsMustBeLetGoFirst) {
   Story s(std::string(kOpenWindow) + "SetTimer 300\nWaitTimer\nWaitClick 1, 0\nSetVariable 1, 1\nHalt\n");
   ASSERT_TRUE(s.Start());
@@ -112,17 +144,28 @@ TEST(ClickWaitTest, SwitchingAutoForwardDuringAWaitChangesItsKind) {
 }
 
 TEST(ClickWaitTest, ClicksDoNotEndTheWaitWhileThePlayerHidesTheWindows) {
-  auto s = Waiting(1);
-  s->Key(s->Now() + 10, plat::vk::Escape);
-  s->RunFor(400);
-  ASSERT_EQ(g_mainWnd->GetMessageWindowState(), 2);
-  s->Click(s->Now() + 10);
-  s->RunFor(400);
-  EXPECT_EQ(s->Var(1), 0) << "the click only restores the windows";
-  EXPECT_EQ(g_mainWnd->GetMessageWindowState(), 1);
-  s->Click(s->Now() + 10);
-  s->RunFor(200);
-  EXPECT_EQ(s->Var(1), 1);
+  const struct {
+    int key;  // 0: the left button
+    uint32_t hold;
+  } inputs[] = {{0, 40}, {0, 0}, {plat::vk::Return, 40}, {plat::vk::Return, 0}};
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(testing::Message() << (in.key ? "Return" : "clicks") << " held " << in.hold << " ms");
+    auto s = Waiting(1);
+    auto press = [&] {
+      if (in.key) s->Key(s->Now() + 10, in.key, in.hold);
+      else s->Click(s->Now() + 10, 300, 400, 1, in.hold);
+    };
+    s->Key(s->Now() + 10, plat::vk::Escape);
+    s->RunFor(400);
+    ASSERT_EQ(g_mainWnd->GetMessageWindowState(), 2);
+    press();
+    s->RunFor(400);
+    EXPECT_EQ(s->Var(1), 0) << "the press only restores the windows";
+    EXPECT_EQ(g_mainWnd->GetMessageWindowState(), 1);
+    press();
+    s->RunFor(200);
+    EXPECT_EQ(s->Var(1), 1);
+  }
 }
 
 TEST(ClickWaitTest, WithVoicesOnlyTheWaitEndsWithTheVoice) {

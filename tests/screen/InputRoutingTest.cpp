@@ -93,6 +93,30 @@ TEST(InputRoutingTest, ReturnPassesTheWindowsOwnWaits) {
   EXPECT_STREQ(s->Window()->lastLine.data(), "A B");
 }
 
+TEST(InputRoutingTest, OneClickIsHandledOnce) {
+  // In the window's own wait the window takes the release, and the main window sees it too.
+  struct Case {
+    const char* what;
+    int key;  // 0: a left click
+  };
+  const Case cases[] = {{"a click", 0}, {"Return", plat::vk::Return}};
+  for (const Case& c : cases) {
+    auto s = Open("PrintText 0, \"A\" wait \"B\"\nWaitClick 1, 0\nSetVariable 1, 1\nHalt\n");
+    ASSERT_EQ(s->Window()->outputState, output_state::kClickWait) << c.what;
+    const uint32_t before = g_mainWnd->clicksInterrupted;
+    if (c.key) s->Key(s->Now() + 5, c.key);
+    else s->Click(s->Now() + 5);
+    s->RunFor(300);
+    EXPECT_STREQ(s->Window()->lastLine.data(), "A B") << c.what;
+    EXPECT_EQ(g_mainWnd->clicksInterrupted - before, 1u) << c.what << " in the window's wait";
+    if (c.key) s->Key(s->Now() + 5, c.key);
+    else s->Click(s->Now() + 5);
+    s->RunFor(300);
+    EXPECT_EQ(s->Var(1), 1) << c.what;
+    EXPECT_EQ(g_mainWnd->clicksInterrupted - before, 2u) << c.what << " in the story's wait";
+  }
+}
+
 TEST(InputRoutingTest, TheSkipCommandsSwitchTheModes) {
   auto s = Open();
   CScenarioEngine& e = s->Engine();

@@ -77,6 +77,31 @@ TEST(MessageCommandsTest, PrintingStaysInProgressUntilTheWindowEndsIt) {
   EXPECT_EQ(s.Var(1), 2) << "an empty stream (length 4) ends at once";
 }
 
+TEST(MessageCommandsTest, AMessagesLastLineBecomesTheSaveCaption) {
+  struct {
+    const char* what;
+    const char* story;  // after the window opens and the title "Old" is set
+    const char* title;
+    const char* comment;
+  } cases[] = {
+      // Two runs typed a character a pass: one space between the runs, none between letters.
+      {"the comment", "PrintText 0, \"Hello\" \"world\"\n", "Old", "Hello world"},
+      {"the title too with option 22", "SetOption 22, 1\nPrintText 0, \"Hello\" \"world\"\n", "Hello world",
+       "Hello world"},
+      {"a message without text keeps the caption", "SetOption 22, 1\nPrintText 0, \"Hi\"\nPrintText 0\n", "Hi",
+       "Hi"},
+      {"a message hidden by its close code is no caption", "PrintText 0, \"Hi\" close\n", "Old", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = Ran(std::string(kOpenWindow) + "SetSaveTitle \"Old\"\n" + c.story + "Halt\n");
+    SaveInfoBlock info;
+    s->Engine().GetSaveInfo(&info);
+    EXPECT_STREQ(info.title, c.title);
+    EXPECT_STREQ(info.comment, c.comment);
+  }
+}
+
 TEST(MessageCommandsTest, TheAlternativeTextIsSkippedWhenOnlyVoicesPlay) {
   Story s(std::string(kOpenWindow) + "PrintAltText 0, \"H\"\nSetVariable 1, 1\nHalt\n");
   ASSERT_TRUE(s.Start());

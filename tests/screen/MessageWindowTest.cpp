@@ -48,6 +48,19 @@ TEST_F(MessageWindowTest, RecreatingAShownWindowRepaintsWhereItWas) {
   EXPECT_EQ(window->created, 0);
 }
 
+TEST_F(MessageWindowTest, AFailedCreateTakesAShownWindowOffTheScreen) {
+  // The old pictures are gone before the new ones load: a window left shown would have none.
+  window->Move(100, 200);
+  window->OpenText();
+  ASSERT_EQ(window->shown, 1);
+  h.platform.window.ClearPresents();
+  EXPECT_FALSE(set->Create(0, "FRAME", "NOSUCH", nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(window->created, 0);
+  EXPECT_EQ(window->shown, 0);
+  EXPECT_EQ(window->visible, 0);
+  EXPECT_TRUE(Repainted(plat::Rect{100, 200, 640, 320})) << "the old place on the screen is cleared";
+}
+
 TEST_F(MessageWindowTest, AWindowIsComposedOverThePageWhileShown) {
   g_mainWnd->stage->ShowPage(0, 0, 0);
   window->OpenText();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "stage/StageFixture.h"
 #include "stage/StageText.h"
 
@@ -56,18 +57,37 @@ TEST_F(StageTest, TextOnASurfaceAnswersItsRectangle) {
   EXPECT_FALSE(stage->DrawTextOnSurface(nullptr, 0, 0, "x", 0, &r, 20, 0));
 }
 
-TEST_F(StageTest, WrappedTextRefusesLayoutsThatCannotWrap) {
+TEST_F(StageTest, WrappedTextRefusesOnlyLinesThatDoNotFitItsBuffer) {
+  const CGameApp app;  // its font slot gives the stage a font
+  const std::string text(300, 'w');
+  // Rows 18 i to 18 i + 17 hold line i (size 16); which of lines 0-2 show something.
   struct Case {
     int charsPerLine, indentFromLine, indentChars;
+    bool drawn[3];
   };
-  const std::string text(300, 'w');
-  for (const Case& c : {Case{0, 2, 1}, Case{256, 2, 1}, Case{-4, 2, 1}, Case{10, 1, 10}, Case{10, 1, 12}, Case{10, 1, -1}}) {
+  const Case cases[] = {
+      {0, 2, 1, {false, false, false}},
+      {256, 2, 1, {false, false, false}},
+      {-4, 2, 1, {false, false, false}},
+      {255, 2, 1, {true, true, false}},  // 300 bytes fill the first two lines
+      // An indent as long as the line leaves the indented lines blank, not the ones before.
+      {10, 1, 10, {true, false, false}},
+      {10, 2, 10, {true, true, false}},
+      {10, 1, 12, {true, false, false}},
+      {10, 1, -1, {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.charsPerLine << " per line, indent " << c.indentChars << " from line "
+                                    << c.indentFromLine);
     CSurface* page = MakePage(3, 640, 480, [](int, int) { return 0x123456u; });
     const std::vector<uint8_t> before(page->ColourBits(), page->ColourBits() + static_cast<size_t>(page->Stride()) * page->Height());
     stage->SetTextLayout(c.charsPerLine, c.indentFromLine, c.indentChars, 400, 0);
     stage->DrawWrappedText(3, 0, 0, text.c_str());
-    EXPECT_EQ(std::memcmp(before.data(), page->ColourBits(), before.size()), 0)
-        << c.charsPerLine << " per line, indent " << c.indentChars << ": nothing is drawn";
+    for (int line = 0; line < 3; ++line) {
+      const size_t from = static_cast<size_t>(page->Stride()) * 18 * line, bytes = static_cast<size_t>(page->Stride()) * 18;
+      const bool changed = std::memcmp(before.data() + from, page->ColourBits() + from, bytes) != 0;
+      EXPECT_EQ(changed, c.drawn[line]) << "line " << line;
+    }
   }
 }
 

@@ -52,6 +52,17 @@ TEST_F(DemoScreensFixture, TheMenuSlidesInClosesWithEscAndKeepsItsDisabledButton
   ASSERT_TRUE(RunUntilClosed());
 }
 
+TEST_F(DemoScreensFixture, TheRightClickThatOpensTheMenuLeavesTheMessageWindowShown) {
+  ASSERT_EQ(g_mainWnd->GetMessageWindowState(), 1);
+  Click(kStory, 2);  // opens the menu; the hide it posts comes after the menu has opened
+  ASSERT_TRUE(RunUntilReady(system_screen::kSystemMenu));
+  EXPECT_EQ(g_mainWnd->GetMessageWindowState(), 1) << "under the menu";
+  Key(plat::vk::Escape);
+  ASSERT_TRUE(RunUntilClosed());
+  RunFor(300);
+  EXPECT_EQ(g_mainWnd->GetMessageWindowState(), 1) << "after the menu";
+}
+
 TEST_F(DemoScreensFixture, SaveScreenItemsPagesAndPanel) {
   ASSERT_TRUE(Manager().OpenSaveScreen());
   ASSERT_TRUE(RunUntilReady(system_screen::kSave));

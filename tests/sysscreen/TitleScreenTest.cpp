@@ -92,10 +92,13 @@ TEST(TitleScreenTest, TheChoiceGoesIntoTheVariableAndTheStoryGoesOn) {
   const struct {
     int item;
     int32_t result;
-    int key;  // 0: a click
-  } cases[] = {{0, 0, 0}, {2, 2, 0}, {2, 2, plat::vk::Return}};
+    int key;        // 0: a click
+    uint32_t hold;  // 0: the press and its release arrive together (a tap)
+  } cases[] = {{0, 0, 0, 40},  {2, 2, 0, 40}, {2, 2, plat::vk::Return, 40},
+               {0, 0, 0, 0}, {2, 2, plat::vk::Return, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "item " << c.item << (c.key ? " by Return" : " by a click"));
+    SCOPED_TRACE(testing::Message() << "item " << c.item << (c.key ? " by Return" : " by a click") << " held "
+                                    << c.hold << " ms");
     TitleStory s;
     ASSERT_TRUE(s.Start());
     TheSaveFile()->systemBlock.effectSpeed = 100;
@@ -104,9 +107,9 @@ TEST(TitleScreenTest, TheChoiceGoesIntoTheVariableAndTheStoryGoesOn) {
     if (c.key) {
       s.MoveTo(ButtonAt(c.item));
       s.RunFor(20);
-      s.Key(s.Now() + 5, c.key);
+      s.Key(s.Now() + 5, c.key, c.hold);
     } else {
-      s.Click(s.Now() + 5, ButtonAt(c.item).x, ButtonAt(c.item).y);
+      s.Click(s.Now() + 5, ButtonAt(c.item).x, ButtonAt(c.item).y, 1, c.hold);
     }
     ASSERT_TRUE(s.RunUntilClosed());
     s.RunFor(50);

@@ -1,5 +1,8 @@
-// veltharn-tool fuzz-seeds <target> <dir>: writes a seed corpus for a fuzz target.
+// veltharn-tool fuzz-seeds <target> <dir> [scenario sources]: writes a seed corpus for a fuzz
+// target; the whole-program target also takes a game's stories from their sources.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +83,36 @@ Seeds StageScenarioSeeds() {
     if (r.ok) seeds.emplace_back(name, r.file);
   }
   return seeds;
+}
+
+// Every scenario source (*.txt) of `folder`, assembled as a game's build assembles it, named
+// "demo-" and the scenario's name; false when the folder cannot be read or a source does not
+// assemble.
+bool ScenarioSourceSeeds(const std::string& folder, Seeds* seeds, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> sources;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".txt") sources.push_back(e.path());
+  if (ec || sources.empty()) {
+    *error = "no scenario sources in " + folder;
+    return false;
+  }
+  std::sort(sources.begin(), sources.end());
+  for (const fs::path& source : sources) {
+    std::vector<uint8_t> text;
+    if (!tool::ReadFile(source.string(), &text)) {
+      *error = "cannot read " + source.string();
+      return false;
+    }
+    const tool::scn::AsmResult r = tool::scn::Assemble(std::string(text.begin(), text.end()));
+    if (!r.ok) {
+      *error = source.string() + ": " + (r.errors.empty() ? "does not assemble" : r.errors[0]);
+      return false;
+    }
+    seeds->emplace_back("demo-" + source.stem().string(), r.file);
+  }
+  return true;
 }
 
 // Setup files: the sections and keys the program reads, odd layouts and line ends.
@@ -245,14 +278,25 @@ const struct {
     {"music_member", SoundSeeds},
 };
 
+// The target that plays a whole story takes the stories of a game as well.
+constexpr const char* kWholeProgramTarget = "scenario_stage";
+
 int Run(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: veltharn-tool fuzz-seeds <target> <dir>\n");
+  if (args.size() != 2 && !(args.size() == 3 && args[0] == kWholeProgramTarget)) {
+    std::fprintf(stderr, "usage: veltharn-tool fuzz-seeds <target> <dir>\n"
+                         "       veltharn-tool fuzz-seeds %s <dir> [folder of scenario sources]\n",
+                 kWholeProgramTarget);
     return 2;
   }
   for (const auto& t : kTargets) {
     if (args[0] != t.target) continue;
-    for (const auto& [name, bytes] : t.make()) {
+    Seeds seeds = t.make();
+    std::string error;
+    if (args.size() == 3 && !ScenarioSourceSeeds(args[2], &seeds, &error)) {
+      std::fprintf(stderr, "fuzz-seeds: %s\n", error.c_str());
+      return 1;
+    }
+    for (const auto& [name, bytes] : seeds) {
       if (!tool::WriteFile(args[1] + "/" + name, bytes)) {
         std::fprintf(stderr, "fuzz-seeds: cannot write %s/%s\n", args[1].c_str(), name.c_str());
         return 1;
@@ -266,6 +310,7 @@ int Run(const std::vector<std::string>& args) {
   return 1;
 }
 
-const tool::CommandRegistrar kRegistrar({"fuzz-seeds", "<target> <dir>: write a seed corpus for a fuzz target", Run});
+const tool::CommandRegistrar kRegistrar(
+    {"fuzz-seeds", "<target> <dir> [scenario sources]: write a seed corpus for a fuzz target", Run});
 
 }  // namespace

@@ -315,6 +315,7 @@ class ScriptedEvents : public plat::IEvents {
   bool Poll(plat::Event& out) override { return Seen(inner_.Poll(out), out); }
   bool Wait(plat::Event& out, uint32_t timeoutMs) override { return Seen(inner_.Wait(out, timeoutMs), out); }
   void Post(plat::Event event) override { inner_.Post(std::move(event)); }
+  int16_t GetKeyState(int virtualKey) override { return inner_.GetKeyState(virtualKey); }
   int16_t GetAsyncKeyState(int virtualKey) override { return inner_.GetAsyncKeyState(virtualKey); }
 
  private:

@@ -1,7 +1,9 @@
 // veltharn-tool save: what a save file PELIDRAV.SAV holds (its header, the system block, the
-// slot directory with times and captions, the bounds of every piece) and whether it is
-// damaged, judged by the same checks the program makes. Nothing is written to the file.
+// slot directory with times and captions, the bounds of every piece, the free places no piece
+// covers) and whether it is damaged, judged by the same checks the program makes. Nothing is
+// written to the file.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,20 +87,71 @@ void PrintSlots(const CSystemSaveFile& file) {
   }
 }
 
+// A count given on the command line: a number of 1 to 2^31 - 1.
+bool ParseCount(const std::string& text, uint64_t* out) {
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || *end || n < 1 || n > 0x7FFFFFFFull) return false;
+  *out = n;
+  return true;
+}
+
+// The free places as the pieces' sizes give them; without the game's counts a slot record and
+// the read flags may reach up to the next piece.
+void PrintFree(const CSystemSaveFile& file, const PieceSizes& sizes) {
+  const std::vector<FileSpan> spans = file.FreeSpans(sizes);
+  uint64_t total = 0;
+  for (const FileSpan& s : spans) {
+    std::printf("free: %llu bytes at %llu-%llu (named by no entry; the next saves use it)\n",
+                static_cast<unsigned long long>(s.end - s.start), static_cast<unsigned long long>(s.start),
+                static_cast<unsigned long long>(s.end));
+    total += s.end - s.start;
+  }
+  std::printf("free space: %llu bytes%s\n", static_cast<unsigned long long>(total),
+              sizes.recordBytes ? "" : " (records taken to reach the next piece: --stores tells their size)");
+}
+
+constexpr const char* kUsage =
+    "usage: veltharn-tool save FILE [--stores FLAGS VARIABLES] [--read-flags COUNT]\n"
+    "  --stores      the game's flag and variable counts: the size of its slot records\n"
+    "  --read-flags  the count of its read-message flags\n";
+
 int Run(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: veltharn-tool save FILE\n");
+  std::string path;
+  PieceSizes sizes;
+  for (size_t i = 0; i < args.size(); ++i) {
+    uint64_t flags = 0, variables = 0, count = 0;
+    if (args[i] == "--stores" && i + 2 < args.size() && ParseCount(args[i + 1], &flags) &&
+        ParseCount(args[i + 2], &variables)) {
+      sizes.recordBytes = RecordSize((flags + 7) / 8, variables);
+      i += 2;
+    } else if (args[i] == "--read-flags" && i + 1 < args.size() && ParseCount(args[i + 1], &count)) {
+      sizes.readFlagBytes = (count - 1) / 8 + 1;
+      ++i;
+    } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
+      path = args[i];
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (path.empty()) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   CSystemSaveFile file;
-  if (!file.OpenReadOnly(args[0])) {
-    std::printf("damaged: %s cannot be read, or is empty (a new save file would be made)\n", args[0].c_str());
+  if (!file.OpenReadOnly(path)) {
+    std::printf("damaged: %s cannot be read, or is empty (a new save file would be made)\n", path.c_str());
     return 1;
   }
   std::vector<std::string> damage;
   const int64_t length = file.Length();
-  std::printf("file: %s, %lld bytes\n", args[0].c_str(), static_cast<long long>(length));
-  if (length < kHeaderSize) {
+  std::printf("file: %s, %lld bytes\n", path.c_str(), static_cast<long long>(length));
+  if (file.WasCutNewFile()) {
+    std::printf("header: the start of a new file's header, %lld of %u bytes: cut while the file was made, which "
+                "the program makes again (nothing was saved in it)\n",
+                static_cast<long long>(length), kHeaderSize);
+  } else if (length < kHeaderSize) {
     std::printf("header: cut short, %lld of %u bytes (the rest reads as zeros)\n", static_cast<long long>(length),
                 kHeaderSize);
     damage.push_back("the header is cut short at " + std::to_string(length) + " of " + std::to_string(kHeaderSize) +
@@ -120,10 +173,14 @@ int Run(const std::vector<std::string>& args) {
       damage.push_back(EntryName(entry) + " at " + std::to_string(piece.offset) + ": " +
                        SavePieceStateName(piece.state));
   }
+  PrintFree(file, sizes);
   for (const std::string& d : damage) std::printf("damaged: %s\n", d.c_str());
   return damage.empty() ? 0 : 1;
 }
 
-tool::CommandRegistrar reg({"save", "FILE  the header, settings, slots and pieces of a save file; exit 1 when damaged", Run});
+tool::CommandRegistrar reg({"save",
+                            "FILE [--stores FLAGS VARIABLES] [--read-flags COUNT]  the header, settings, slots, "
+                            "pieces and free places of a save file; exit 1 when damaged",
+                            Run});
 
 }  // namespace
