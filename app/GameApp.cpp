@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
+#include "scenario/ScenarioEngine.h"
 
 uint32_t languageIndex = 1;
 uint32_t fixedPitchText = 0;
@@ -284,10 +285,17 @@ bool CGameApp::InitInstance() {
   if (!programFolder.empty()) plat::SetCurrentFolder(programFolder);
   ReadSetupFile();
   setupRead_ = true;
-  if (CheckSingleInstance(title, true)) return false;
+  if (CheckSingleInstance(title, true)) {
+    // Not a failure: the player finds the game running, in front.
+    NoteEnd(0, "\"" + title + "\" is running already; its window was brought to the front");
+    return false;
+  }
   windowClassName = "Veltharn:" + title;
   if (!RegisterWindowClass()) return false;
-  if (!CheckDisplay()) return false;
+  if (!CheckDisplay()) {
+    NoteEnd(1, "the game could not start: the display shows fewer than 16 bits per pixel");
+    return false;
+  }
   arrowCursor = 1;
   keyState_ = std::make_unique<CKeyState>();
   g_keyState = keyState_.get();
@@ -295,6 +303,8 @@ bool CGameApp::InitInstance() {
   g_mainWnd = mainWnd_.get();
   const int created = g_mainWnd->CreateGameWindow();
   if (created == 1) return true;
+  NoteEnd(1, "the game could not start: " +
+                 (g_mainWnd->refusal.empty() ? std::string("its window was refused") : g_mainWnd->refusal));
   EndMainWindow();
   EndKeyState();
   return created != 0;
@@ -304,6 +314,11 @@ uint32_t CGameApp::GameClock() const {
   plat::IClock* clock = plat::Sys().clock;
   const bool active = g_mainWnd && g_mainWnd->appActive && clock;
   return (active ? clock->Now() : lastIdleTime) - inactiveTime;
+}
+
+void CGameApp::NoteEnd(int code, const std::string& note) {
+  exitCode_ = code;
+  endNote_ = note;
 }
 
 void CGameApp::WakeBy(uint32_t when) {
@@ -345,6 +360,13 @@ bool CGameApp::OnIdle(long /*idleCount*/) {
   if (const uint32_t frames = CountFrames(frameTick, now)) wnd->TickAnimations(frames, now);
   wnd->UpdateFrame(now);
   if (wnd->IsWindowShown() && wnd->StepScenario(now) == 0) {
+    // The story's end, or a stop: the first scenario that never loaded is a game that could
+    // not start.
+    if (const CScenarioEngine* engine = wnd->engine.get(); engine && engine->IsStopped()) {
+      const std::string cause = engine->StopCause().empty() ? std::string("the story stopped") : engine->StopCause();
+      NoteEnd(1, engine->ScenarioName().empty() ? "the game could not start: " + cause
+                                                : "the story stopped in " + engine->ScenarioName() + ": " + cause);
+    }
     wnd->DestroyWindow();
     programEnded_ = 1;
     return false;
@@ -401,8 +423,10 @@ bool CGameApp::PumpOnce() {
 }
 
 int CGameApp::Run() {
-  if (!InitInstance()) return ExitInstance();
-  while (PumpOnce()) {
+  if (InitInstance()) {
+    while (PumpOnce()) {
+    }
   }
-  return ExitInstance();
+  const int code = ExitInstance();
+  return code != 0 ? code : exitCode_;
 }

@@ -40,7 +40,7 @@ class CGameApp {
   CGameApp& operator=(const CGameApp&) = delete;
 
   // The framework around the object: InitInstance, the message loop with OnIdle, ExitInstance.
-  // Returns the exit code.
+  // Returns the exit code: ExitCode() once the base exit has given 0.
   int Run();
   // One pass of the message loop: every waiting event, then one idle pass, then a wait for the
   // next event or until the time the pass asked for (WakeBy). False once the loop has ended.
@@ -73,6 +73,12 @@ class CGameApp {
   // The message loop ends after the current pass (the main window was destroyed).
   void PostQuit() { quitPosted_ = true; }
   bool ProgramEnded() const { return programEnded_ != 0; }
+  // How the run ended, for the program's exit status and its line on standard error: 1 when the
+  // game could not start or its story stopped on an error, else 0 (the story's end, the
+  // player's quit, another copy of the game already running). EndNote() names the cause when
+  // there is one to tell, in a few words without a final full stop; empty otherwise.
+  int ExitCode() const { return exitCode_; }
+  const std::string& EndNote() const { return endNote_; }
 
   // Start-up and exit steps.
   uint8_t ProbeMmx();
@@ -159,6 +165,10 @@ class CGameApp {
   std::unique_ptr<CMainWnd> mainWnd_;
   bool setupRead_ = false;
   uint32_t programEnded_ = 0;
+  int exitCode_ = 0;
+  std::string endNote_;
+  // Notes that the game could not start (1) or, with code 0, something else worth telling.
+  void NoteEnd(int code, const std::string& note);
   bool quitPosted_ = false;
   bool initialised_ = false;
   bool loopEnded_ = false;

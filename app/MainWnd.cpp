@@ -66,7 +66,10 @@ CMainWnd::~CMainWnd() {
 int CMainWnd::CreateGameWindow() {
   CGameApp* app = App();
   plat::IWindow* w = Window();
-  if (!w || !w->Create(app->title, app->fullScreen != 0, app->windowX, app->windowY)) return 0;
+  if (!w || !w->Create(app->title, app->fullScreen != 0, app->windowX, app->windowY)) {
+    refusal = "the game window cannot be opened";
+    return 0;
+  }
   w->SetIcon(app->appIcon);  // the icon of the window class
   hasWindow_ = true;
   if (OnCreate() != 0) {
@@ -110,19 +113,26 @@ int CMainWnd::OnCreate() {
     std::snprintf(text, sizeof text, "%s ( CODE = %d:%x )", warning, sound >> 4,
                   static_cast<unsigned>(soundCode) & 0xFFFF);
     // Going on without the sounds changes nothing; a box nobody sees answers that.
-    if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo | plat::mb::SafeFirst) == plat::IdNo) return -1;
+    if (ShowMessageBoxCaption(text, "Warning", plat::mb::YesNo | plat::mb::SafeFirst) == plat::IdNo) {
+      refusal = "the player chose not to play without sound";
+      return -1;
+    }
   }
   if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
   mixer->SetLevel(0, 255);
   CGameApp* app = App();
   stage = std::make_unique<CStage>();
-  if (!stage->Init()) return -1;
+  if (!stage->Init()) {
+    refusal = "the screen's pages cannot be made";
+    return -1;
+  }
   pictureArchive = std::make_unique<CPictureArchive>();
   pictureArchive->Open(app->dataFolder, app->pictureArchiveName, "QGP");
   if (pictureArchive->volumeCount == 0) {
     char text[400];
     std::snprintf(text, sizeof(text), "Can\u2019t use the connected file %s.", app->pictureArchiveName.c_str());
     ShowMessageBox(text, plat::mb::IconStop);
+    refusal = "the picture archive " + app->pictureArchiveName + " cannot be used";
     return -1;
   }
   // The other archives may be missing: their lookups fail where they are used.
@@ -148,7 +158,10 @@ int CMainWnd::OnCreate() {
   saveFile = std::make_unique<CSystemSaveFile>();
   saveFile->Open(GetSaveFilePath());
   engine = std::make_unique<CScenarioEngine>();
-  if (!engine->IsValid()) return -1;
+  if (!engine->IsValid()) {
+    refusal = engine->StopCause().empty() ? std::string("the scenario engine cannot start") : engine->StopCause();
+    return -1;
+  }
   // Fades that end, and fade-outs of silent channels, clear the engine's channel states.
   if (soundSystem->manager)
     soundSystem->manager->setEngineChannelState = [](int channel, uint8_t state) {

@@ -42,7 +42,7 @@ class CMainWnd {
   CMainWnd(const CMainWnd&) = delete;
   CMainWnd& operator=(const CMainWnd&) = delete;
 
-  // Creates the window (running OnCreate); 1 success, 0 failure.
+  // Creates the window (running OnCreate); 1 success, 0 failure (`refusal` says why).
   int CreateGameWindow();
   // The window creation: builds the engine objects; 0, or -1 to refuse the creation.
   int OnCreate();
@@ -315,6 +315,7 @@ class CMainWnd {
 
   // --- fields ----------------------------------------------------------------------------
   uint8_t created = 0;
+  std::string refusal;  // why the window's creation failed, in a few words; empty while it stands
   int8_t displayModeState = -1;  // 1 full-screen mode, 0 desktop mode, -1 none yet
   uint8_t displaySwitchArmed = 1;
   uint8_t leftLatch = 0;

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     CGameApp app;
     if (argc == 2) app.SetProgramFolderOverride(argv[1]);
     code = app.Run();
+    // What the screen may not have told: why the game could not start or its story stopped.
+    if (!app.EndNote().empty()) std::fprintf(stderr, "veltharn: %s\n", app.EndNote().c_str());
   }
   plat::sdl::ShutdownSdlPlatform();
   return code;

@@ -52,7 +52,8 @@ int CScenarioEngine::CmdLoadPopupFrame() {
   ReadName(name);
   EndCommand();
   if (operandFault || !g_mainWnd) return 1;
-  if (!PopupWindow(window).LoadFrame(style, name, g_mainWnd->pictureArchive.get())) stopped = 1;
+  if (!PopupWindow(window).LoadFrame(style, name, g_mainWnd->pictureArchive.get()))
+    Stop(std::string("the popup frame picture ") + name + " cannot be loaded");
   return 1;
 }
 
@@ -63,7 +64,8 @@ int CScenarioEngine::CmdSetSelectIconPicture() {
   ReadName(name);
   EndCommand();
   if (operandFault || !g_mainWnd) return 1;
-  if (!PopupWindow(window).SetIconPicture(name, cellSize, g_mainWnd->pictureArchive.get())) stopped = 1;
+  if (!PopupWindow(window).SetIconPicture(name, cellSize, g_mainWnd->pictureArchive.get()))
+    Stop(std::string("the popup icon picture ") + name + " cannot be loaded");
   return 1;
 }
 
@@ -84,7 +86,8 @@ int CScenarioEngine::CmdSetWaitIcon() {
   EndCommand();
   // Only the five popup text windows have a wait icon.
   if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
-  if (!g_mainWnd->popupText[window].SetWaitIcon(name, g_mainWnd->pictureArchive.get())) stopped = 1;
+  if (!g_mainWnd->popupText[window].SetWaitIcon(name, g_mainWnd->pictureArchive.get()))
+    Stop(std::string("the popup wait icon ") + name + " cannot be loaded");
   return 1;
 }
 
@@ -109,7 +112,7 @@ int CScenarioEngine::CmdAllocPopupText() {
   EndCommand();
   if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
   // Two buffer lines a text line.
-  if (!g_mainWnd->popupText[window].AllocTextBuffer(2 * lineCount)) stopped = 1;
+  if (!g_mainWnd->popupText[window].AllocTextBuffer(2 * lineCount)) Stop("a popup text window's lines cannot be had");
   return 1;
 }
 

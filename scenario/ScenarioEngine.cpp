@@ -103,7 +103,7 @@ CScenarioEngine::CScenarioEngine() {
     char text[300];
     std::snprintf(text, sizeof text, "Can\u2019t use the connected file %s.", base.c_str());
     ShowMessage(text, plat::mb::IconStop);
-    stopped = 1;
+    Stop("the scenario archive " + base + " cannot be used");
   }
   if (stopped) {
     // A stopped engine keeps nothing: the main window sees it as not valid.
@@ -139,8 +139,12 @@ int CScenarioEngine::LoadScenario(const char* name) {
   scenarioEnded = 0;
   debugMarks[subScenarioLevel] = 0;
   std::vector<uint8_t> bytes;
-  if (!ReadScenarioEntry(entry, bytes) || bytes.size() < 10) {
-    stopped = 1;
+  if (!ReadScenarioEntry(entry, bytes)) {
+    Stop("the scenario " + entry + " cannot be opened");
+    return 0;
+  }
+  if (bytes.size() < 10) {
+    Stop("the scenario " + entry + " is damaged: it is shorter than its header");
     return 0;
   }
   ipMoved = 1;
@@ -151,13 +155,18 @@ int CScenarioEngine::LoadScenario(const char* name) {
     case ScenarioImage::Result::Debug:
       debugMarks[subScenarioLevel] = 1;
       ShowMessage(kDebugScenarioText, plat::mb::IconStop);
-      stopped = 1;
+      Stop("the scenario " + entry + " is a debug scenario");
       return 0;
-    case ScenarioImage::Result::UnknownKind:
+    case ScenarioImage::Result::UnknownKind: {
+      // Nothing of the file can run, and the command that asked for it cannot go on either.
+      char kind[12];
+      std::snprintf(kind, sizeof kind, "0x%02X%02X", bytes[4], bytes[5]);
+      Stop("the scenario " + entry + " is damaged: its scrambling kind " + kind + " is unknown");
+      return 0;
+    }
     case ScenarioImage::Result::BadHeader:
     case ScenarioImage::Result::TooShort:
-      // Nothing of the file can run, and the command that asked for it cannot go on either.
-      stopped = 1;
+      Stop("the scenario " + entry + " is damaged: its label table does not fit the file");
       return 0;
   }
   image = std::move(next);
@@ -436,9 +445,14 @@ int CScenarioEngine::ShowMessage(const std::string& text, unsigned flagsValue) {
   return WindowMessageBox(text, flagsValue);
 }
 
+void CScenarioEngine::Stop(const std::string& cause) {
+  if (!stopped && stopCause.empty()) stopCause = cause;
+  stopped = 1;
+}
+
 void CScenarioEngine::Fail(const std::string& text, unsigned flagsValue) {
   ShowMessage(text, flagsValue);
-  stopped = 1;
+  Stop(text);
 }
 
 void CScenarioEngine::FailBroken(const char* what) {

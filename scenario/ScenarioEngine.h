@@ -165,6 +165,9 @@ class CScenarioEngine {
   // (SetFlag(id, 1)); they reach the save file at exit once a script holds them (HoldReadFlags).
   CFlagStore& ReadFlags() { return *readFlags; }
   bool IsStopped() const { return stopped != 0; }
+  // Why the engine stopped, in a few words for a line on the terminal (the first cause when
+  // there were several); empty while it has not stopped, or when it was stopped from outside.
+  const std::string& StopCause() const { return stopCause; }
   bool HasScenarioEnded() const { return scenarioEnded != 0; }
   std::string ScenarioName() const;
   uint32_t InstructionOffset() const { return ip; }
@@ -601,7 +604,9 @@ class CScenarioEngine {
   // Commands 94 and 95 after their music operands: the transition with the frame update kept
   // running until the music fade (mode 1 in, 2 out) is over, and the repaint.
   int TransitionWithMusicCommon(const CopyOperands& c, const int32_t* p, uint8_t fadeMode);
-  // Stops the engine with a message box (no icon unless given).
+  // Stops the engine, keeping the first cause given.
+  void Stop(const std::string& cause);
+  // Stops the engine with a message box (no icon unless given); the text is the cause.
   void Fail(const std::string& text, unsigned flags = 0);
   // Stops the engine because the scenario's bytes are broken.
   void FailBroken(const char* what);
@@ -629,6 +634,7 @@ class CScenarioEngine {
 
   // --- fields ---------------------------------------------------------------------------
   uint8_t stopped = 0;
+  std::string stopCause;
   uint8_t scenarioEnded = 0;
   std::unique_ptr<CArchiveSet> scenarioArchive;
   uint8_t ipMoved = 0;

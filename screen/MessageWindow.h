@@ -75,7 +75,8 @@ class CMessageWindow : public CBackLogWindow {
   void UserHide(int hide);
   void SlideStep();
   void ClickWaitTick();
-  // Every frame.
+  // Every frame. (The screens' Update, with its time and mouse, stays reachable beside it.)
+  using CScreenBase::Update;
   void Update();
   // How soon (ms) the window needs its next update to go on by itself: printing, sliding, a wait
   // that skipping ends, the wait icon; false when only input can move it on.

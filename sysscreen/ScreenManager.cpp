@@ -29,7 +29,6 @@ constexpr int kFirstScreenChannel = 35;
 // The keys posted for the joystick's bits 0-6.
 constexpr int kJoystickKeys[7] = {plat::vk::Up,     plat::vk::Down,   plat::vk::Left,  plat::vk::Right,
                                   plat::vk::Return, plat::vk::Escape, plat::vk::Space};
-constexpr uint16_t kPostedBits = 0x7F;
 
 // A key message for the main window, handled after the current one as a posted message is;
 // marked as the joystick's so that the main window tells it from the keyboard's.

@@ -2,7 +2,6 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
-#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
@@ -35,13 +34,12 @@
 #include "platform/imgui/ImGuiDialogHost.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCursors.h"
+#include "platform/sdl/TerminationSignal.h"
 #include "platform/sdl/X11Keyboard.h"
 
 namespace plat::sdl {
 namespace {
 
-std::atomic<bool> g_terminate{false};
-void OnTerminateSignal(int) { g_terminate.store(true); }
 
 // Polls the SDL events into the game's queue and shows the window's frame (defined below).
 void PumpFromBusyLoop();
@@ -573,7 +571,7 @@ class SdlEvents : public IEvents {
   }
 
   void Pump() {
-    if (g_terminate.exchange(false)) {
+    if (CTerminationSignal::TakeRequest()) {
       Event e;
       e.type = EventType::Terminate;
       Push(std::move(e));
@@ -715,7 +713,8 @@ class SdlMessageBox : public IMessageBox {
  public:
   int Show(const std::string& textIn, const std::string& caption, unsigned flags) override {
     const std::string text = BoxText(textIn);
-    if (IsHeadlessDriver()) return Unshown(text, caption, flags);
+    // Without a display, or once the program is told to end, the box is printed instead.
+    if (IsHeadlessDriver() || CTerminationSignal::Requested()) return Unshown(text, caption, flags);
     std::vector<SDL_MessageBoxButtonData> buttons;
     const bool second = (flags & mb::DefButton2) != 0;
     auto add = [&](int id, const char* label, bool isDefault) {
@@ -735,6 +734,9 @@ class SdlMessageBox : public IMessageBox {
     SDL_MessageBoxData data{kind, nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
                             buttons.data(), nullptr};
     int pressed = -1;
+    // A box that is up when the program is told to end is ended, and answers as a box that
+    // could not be shown.
+    CTerminationSignal::BoxGuard guard;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) return Unshown(text, caption, flags);
     return pressed < 0 ? SafeAnswer(flags) : pressed;
   }
@@ -885,13 +887,6 @@ void ShutdownSdlPlatform() {
   SDL_Quit();
 }
 
-void InstallTerminationHandlers() {
-  struct sigaction sa {};
-  sa.sa_handler = OnTerminateSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-}
+void InstallTerminationHandlers() { CTerminationSignal::Install(); }
 
 }  // namespace plat::sdl

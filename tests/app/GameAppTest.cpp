@@ -463,12 +463,17 @@ TEST(WholeProgramTest, SecondProcessIsRefusedAndRaisesTheFirst) {
     const bool started = second.InitInstance();
     second.ExitInstance();
     const bool wrote = !plat::GetProfileString("GameInfo", "WndPos", "", 256, other.Path() + "PELIDRAV.SUF").empty();
-    _exit(!started && wrote && g_mainWnd == nullptr ? 0 : 1);
+    // Not a failure, and the program says what happened.
+    const bool told = second.ExitCode() == 0 &&
+                      second.EndNote() == "\"Same Game\" is running already; its window was brought to the front";
+    _exit(!started && wrote && g_mainWnd == nullptr ? (told ? 0 : 2) : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second start is refused, creates no window and writes its settings";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "the second start is refused, creates no window and writes its settings";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the second start ends with status 0 and a note of why";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   first.Pump(3);
   EXPECT_EQ(first.platform.window.raiseCount, 1);
   EXPECT_FALSE(first.platform.window.IsMinimized()) << "the first instance's window is restored";

@@ -91,4 +91,50 @@ TEST_F(DemoPicturesTest, APictureReachesTheWindowThroughTheSurface) {
   EXPECT_EQ(platform.window.PixelAt(5, 470), 0x1E3C28u);
 }
 
+// The speakers' tags (frame pictures 1 and 2, shown above their lines) carry a name on their
+// plate: pixels of a colour of their own on the plate's coloured part.
+TEST_F(DemoPicturesTest, TheSpeakerTagsCarryTheirNames) {
+  for (const char* name : {"FW001", "FW002"}) {
+    auto tag = archive.LoadPicture(name, false);
+    ASSERT_NE(tag, nullptr) << name;
+    const uint32_t plate = tag->PixelRGB(1, 3);
+    int letters = 0;
+    for (int y = 2; y < 20; ++y)
+      for (int x = 0; x < 110; ++x) letters += tag->PixelRGB(x, y) != plate;
+    EXPECT_GT(letters, 40) << name << ": the plate is bare";
+  }
+}
+
+// Nothing but a slider's own track lies where the options screen draws it (from its left end,
+// 232 pixels and the knob's width wide, the knob's height high), and the panel alone around it:
+// no label and no other control runs into a track.
+TEST_F(DemoPicturesTest, TheOptionsScreensSlidersLeaveRoomAroundThem) {
+  auto background = archive.LoadPicture("op_h", false);
+  auto parts = archive.LoadPicture("op_p", false);
+  ASSERT_NE(background, nullptr);
+  ASSERT_NE(parts, nullptr);
+  const PictureCell& knob = parts->cells[135];
+  ASSERT_GT(knob.width, 0);
+  const struct {
+    const char* slider;
+    int left, top;
+  } sliders[] = {{"auto forward", 56, 356}, {"text speed", 56, 296}, {"music", 360, 112},
+                 {"effects", 360, 168}, {"voice", 360, 224}};
+  // The track's two colours (its groove and the line along it) and the panel's, as at the
+  // panel's left edge.
+  const uint32_t groove = 24u << 16 | 26u << 8 | 40u, line = 120u << 16 | 130u << 8 | 180u;
+  const uint32_t panel = background->PixelRGB(24, 300);
+  constexpr int kMargin = 4;
+  for (const auto& s : sliders) {
+    const int right = s.left + 232 + knob.width, bottom = s.top + knob.height;
+    for (int y = s.top - kMargin; y < bottom + kMargin; ++y)
+      for (int x = s.left - kMargin; x < right + kMargin; ++x) {
+        const uint32_t c = background->PixelRGB(x, y);
+        const bool track = x >= s.left && x < right && y >= s.top && y < bottom;
+        ASSERT_TRUE(track ? c == groove || c == line : c == panel)
+            << s.slider << (track ? " track" : " margin") << " at " << x << "," << y << " holds 0x" << std::hex << c;
+      }
+  }
+}
+
 }  // namespace

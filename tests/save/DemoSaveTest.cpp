@@ -43,14 +43,15 @@ TEST(DemoSave, APersistentFlagOutlivesARestartOfTheStory) {
 }
 
 // The player presses F3 while SLOTS waits; in the next run of the program, with the story's
-// state changed, F4 loads the game back and the story goes on in the demo's LOAD.
+// state changed, F4 loads the game back: the demo's LOAD puts the saved game back into SLOTS,
+// and the story goes on from there to its end.
 TEST(DemoSave, AGameQuickSavedInTheDemoLoadsBackAfterARestart) {
   const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
   ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
   AppHarness h;
   h.CopyGame(demo.string());
   const tool::scn::AsmResult start = tool::scn::Assemble(
-      "HoldVariables 255\nHoldFlags 255\nCallScenario \"SLOTS\"\nSetVariable 62, 1\nEnd");
+      "HoldVariables 255\nHoldFlags 255\nSetVariable 240, 1\nCallScenario \"SLOTS\"\nSetVariable 62, 1\nEnd");
   ASSERT_TRUE(start.ok);
   h.folder.Write("ISF1/START.ISF", std::string(start.file.begin(), start.file.end()));
   auto waiting = [] { return g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->GetWaitState() == wait_state::kTimedWait; };
@@ -69,16 +70,23 @@ TEST(DemoSave, AGameQuickSavedInTheDemoLoadsBackAfterARestart) {
       press(plat::vk::Fn(3));
     } else {
       EXPECT_TRUE(IsSlotUsed(50)) << "the first run's save is in the file";
+      // What the saved game does not hold: the load takes it away.
       e->Variables().SetAt(60, 0);
+      e->Variables().SetAt(70, 7);
       e->Flags().SetFlag(140, 0);
       press(plat::vk::Fn(4));
+      ASSERT_TRUE(h.RunUntil([] { return g_mainWnd->engine->ScenarioName() == "LOAD"; })) << "F4 did not load";
+      EXPECT_EQ(e->Variables().GetAt(70), 0) << "the saved variables came back";
+      EXPECT_EQ(e->Variables().GetAt(60), 4321);
+      EXPECT_TRUE(e->Flags().IsSet(140));
     }
     ASSERT_TRUE(h.RunUntilEnd()) << run;
     e = g_mainWnd->engine.get();
-    EXPECT_EQ(e->ScenarioName(), run == 1 ? "START" : "LOAD") << run;
-    EXPECT_EQ(e->Variables().GetAt(62), run == 1) << "the story went on after SLOTS, run " << run;
-    EXPECT_EQ(e->Variables().GetAt(61), run == 2) << "LOAD found the saved game, run " << run;
-    EXPECT_TRUE(e->Flags().IsSet(140)) << run;
+    EXPECT_TRUE(e->HasScenarioEnded()) << run;
+    EXPECT_FALSE(e->IsStopped()) << run;
+    EXPECT_EQ(e->ScenarioName(), "START") << run;
+    EXPECT_EQ(e->Variables().GetAt(62), 1) << "the story went on after SLOTS, run " << run;
+    EXPECT_EQ(e->Variables().GetAt(243), 0) << "SLOTS took the loaded game back, run " << run;
   }
   EXPECT_TRUE(h.platform.messageBox.calls.empty());
 }

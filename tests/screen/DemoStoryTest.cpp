@@ -147,7 +147,9 @@ TEST_F(DemoStoryTest, TheWaitIconsStepsAreAllThatWakesAClickWait) {
   Story& s = *story;
   for (int pass = 0; !Waiting() && pass < 100000; ++pass) ASSERT_TRUE(s.h.app->PumpOnce());
   ASSERT_EQ(s.Engine().GetWaitState(), -10);
-  s.SleepUntil(s.Now() + 500);  // the window's last repaints are over
+  // The window's last repaints are over, and so is the line's voice (the narrator's lasts 2.5 s),
+  // whose end is a pass of its own.
+  s.SleepUntil(s.Now() + 3000);
   s.h.platform.window.ClearPresents();
   const uint32_t start = s.Now();
   const int passes = s.SleepUntil(start + 2000);
@@ -164,3 +166,59 @@ TEST_F(DemoStoryTest, TheWaitIconsStepsAreAllThatWakesAClickWait) {
 }
 
 }  // namespace
+
+// The demo's three message scenes read one after the other, a click at the screen's centre
+// every 1.5 s (it answers the choice and takes the map's bridge): every message starts a page of
+// the history, the first of each scene too, and so does each page a long message fills.
+TEST(DemoHistoryTest, EveryMessageOfTheScenesStartsAPage) {
+  const std::filesystem::path demo = std::filesystem::path(VELTHARN_BINARY_DIR) / "demo";
+  ASSERT_TRUE(std::filesystem::is_regular_file(demo / "ISF")) << "build the demo first";
+  Story s("Halt");
+  s.h.CopyGame(demo.string());
+  const auto start = tool::scn::Assemble(
+      "HoldVariables 255\nCallScenario \"CHOICE\"\nCallScenario \"SCREENS\"\nCallScenario \"MESSAGE\"\nEnd\n");
+  ASSERT_TRUE(start.ok);
+  s.h.folder.Write("ISF1/START.ISF", std::string(start.file.begin(), start.file.end()));
+  s.h.platform.window.keepPresentPixels = false;
+  ASSERT_TRUE(s.Start());
+  uint32_t nextClick = s.Now();
+  const bool ended = !s.h.RunUntil([&] {
+    if (static_cast<int32_t>(s.Now() - nextClick) >= 0) {
+      nextClick = s.Now() + 1500;
+      s.Click(nextClick, 320, 240);
+    }
+    return false;
+  }, 400000);
+  ASSERT_TRUE(ended) << "the scenes did not end";
+  EXPECT_TRUE(s.h.platform.messageBox.calls.empty()) << s.h.platform.messageBox.calls[0].text;
+
+  CMessageWindow* w = s.Window();
+  w->RelayoutHistory();
+  // The first line of every message, which the history's pages begin with (the long message
+  // fills pages of the window, and each of its pages is one of the history's too).
+  const std::vector<std::string> firstLines = {
+      "Mara: \"The lamp is dark again.\"",
+      "Tomas: \"Then we go tonight. But which",
+      "The right button opens the system menu:",
+      "A click, and the story goes on.",
+      "Mara: \"It has rained for 3 days, and the",
+      "Tomas: \"Then someone has to climb up",
+      "The path to the point ran along the cliff,",
+      "Mara: \"The door is open.\"",
+      "Tomas: \"Then up we go.\"",
+  };
+  std::vector<std::string> pages;
+  for (int page = 0; page < w->GetPageCount(); ++page) {
+    BackLogEntry entry;
+    ASSERT_TRUE(w->GetEntry(page, &entry)) << page;
+    pages.push_back(Plain(entry.text));
+  }
+  // The page being printed last is no page yet (the history screen shows the finished
+  // messages): every first line but the last message's begins a page, in order.
+  std::string all;
+  for (const std::string& p : pages) all += "\n  " + p;
+  size_t next = 0;
+  for (const std::string& p : pages)
+    if (next < firstLines.size() && p == firstLines[next]) ++next;
+  EXPECT_EQ(next, firstLines.size() - 1) << "the pages begin with:" << all;
+}

@@ -35,6 +35,7 @@ struct TextStream {
     return *this;
   }
   TextStream& Raw(std::initializer_list<int> values) {
+    bytes.reserve(bytes.size() + values.size());
     for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
     return *this;
   }

@@ -317,4 +317,28 @@ TEST_F(DemoScreensFixture, SavingIntoASlotShowsWhatTheFileHolds) {
   ASSERT_TRUE(RunUntilClosed());
 }
 
+// An empty slot says so where a saved one shows its thumbnail (the box at the slot's left):
+// the word's pixels are there until the slot holds a game, whose thumbnail covers them.
+TEST_F(DemoScreensFixture, AnEmptySlotSaysSoUntilAGameIsSavedThere) {
+  ASSERT_TRUE(Manager().OpenSaveScreen());
+  ASSERT_TRUE(RunUntilReady(system_screen::kSave));
+  // The word's colour in the thumbnail box of slot 0 (96 x 72 at (20, 60)).
+  auto wordPixels = [this] {
+    int n = 0;
+    for (int y = 60; y < 132; ++y)
+      for (int x = 20; x < 116; ++x) n += story->h.platform.window.PixelAt(x, y) == (96u << 16 | 108u << 8 | 150u);
+    return n;
+  };
+  EXPECT_GT(wordPixels(), 40) << "an empty slot shows a bare box";
+  Click(kSlot0);
+  ASSERT_TRUE(RunUntilReady(system_screen::kSave));
+  Click(kPanelYes);
+  ASSERT_TRUE(RunUntilReady(system_screen::kSave));
+  RunFor(400);  // the panel's closing fade
+  ASSERT_TRUE(IsSlotUsed(0));
+  EXPECT_EQ(wordPixels(), 0) << "the saved game's thumbnail covers the word";
+  Key(plat::vk::Escape);
+  ASSERT_TRUE(RunUntilClosed());
+}
+
 }  // namespace

@@ -7,8 +7,32 @@
 #include "tools/cli/Command.h"
 #include "tools/lib/ArchivePacker.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
+#include "tools/lib/scenario/ScenarioForms.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "[--kind complement|rotate|xor|debug|N] [--key N] [--long] [--allow-bad-labels] [--truncate N] "
+    "<source.txt> <output> | --commands: assemble a scenario, or list every command";
+
+void PrintHelp(std::FILE* to) {
+  std::fprintf(to,
+               "usage: veltharn-tool asm [options] <source.txt> <output>\n"
+               "       veltharn-tool asm --commands\n"
+               "\n"
+               "Assembles scenario text, one command a line, into a scenario file. A line is a command and\n"
+               "its operands, \"name:\" (a label) or \"; a comment\". --commands lists every command with\n"
+               "its operands and the text codes of messages (the syntax in full:\n"
+               "tools/lib/scenario/ScenarioAssembler.h).\n"
+               "\n"
+               "options:\n"
+               "  --kind complement|rotate|xor|debug|N   scrambling of the file (complement when not given)\n"
+               "  --key N                                key byte of the xor kind\n"
+               "  --long                                 every command length in the two-byte form\n"
+               "  --allow-bad-labels                     @index labels beyond the label table pass\n"
+               "  --truncate N                           cut the file to N bytes (test data)\n"
+               "  --commands                             the script reference, on standard output\n");
+}
 
 int Run(const std::vector<std::string>& args) {
   tool::scn::AsmOptions options;
@@ -34,6 +58,9 @@ int Run(const std::vector<std::string>& args) {
       options.key = static_cast<uint8_t>(std::strtoul(v->c_str(), nullptr, 0));
     } else if (a == "--long") {
       options.forceLongLengths = true;
+    } else if (a == "--commands") {
+      std::fputs(tool::scn::CommandReference().c_str(), stdout);
+      return 0;
     } else if (a == "--allow-bad-labels") {
       options.allowBadLabels = true;
     } else if (a == "--truncate") {
@@ -48,7 +75,7 @@ int Run(const std::vector<std::string>& args) {
     }
   }
   if (files.size() != 2) {
-    std::fprintf(stderr, "usage: veltharn-tool asm [options] <source.txt> <output>\n");
+    PrintHelp(stderr);
     return 2;
   }
   std::vector<uint8_t> text;
@@ -68,11 +95,6 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const tool::CommandRegistrar kRegistrar({"asm",
-                                         "[--kind complement|rotate|xor|debug|N] [--key N] [--long] "
-                                         "[--allow-bad-labels] [--truncate N] <source.txt> <output>: "
-                                         "assemble a scenario (syntax, text streams included: "
-                                         "tools/lib/scenario/ScenarioAssembler.h)",
-                                         Run});
+const tool::CommandRegistrar kRegistrar({"asm", kUsage, Run, PrintHelp});
 
 }  // namespace

@@ -132,7 +132,11 @@ Seeds SetupFileSeeds() {
 Seeds MusicStreamSeeds() {
   namespace snd = tool::sound;
   auto stream = [](uint8_t mode, const std::vector<uint8_t>& intro, const std::vector<uint8_t>& loop) {
-    std::vector<uint8_t> out = {mode, static_cast<uint8_t>(intro.size()), static_cast<uint8_t>(intro.size() >> 8)};
+    std::vector<uint8_t> out;
+    out.reserve(3 + intro.size() + loop.size());
+    out.push_back(mode);
+    out.push_back(static_cast<uint8_t>(intro.size()));
+    out.push_back(static_cast<uint8_t>(intro.size() >> 8));
     out.insert(out.end(), intro.begin(), intro.end());
     out.insert(out.end(), loop.begin(), loop.end());
     return out;

@@ -520,6 +520,7 @@ int Run(const std::vector<std::string>& args) {
     } else {
       std::printf("end: stopped\n");
     }
+    if (!app.EndNote().empty()) std::fprintf(stderr, "run: %s\n", app.EndNote().c_str());
     app.ExitInstance();
   }
   plat::Install(plat::Services{});
@@ -529,6 +530,6 @@ int Run(const std::vector<std::string>& args) {
 const tool::CommandRegistrar kRegistrar({"run",
                                          "GAME-FOLDER [--frames N] [--input SCRIPT] [--click-every MS] [--dump "
                                          "vars|flags|history|all]: play a game headless (run --help)",
-                                         Run});
+                                         Run, PrintHelp});
 
 }  // namespace

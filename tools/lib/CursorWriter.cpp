@@ -9,7 +9,9 @@
 namespace tool {
 namespace {
 
-void AppendText(std::vector<uint8_t>& out, const char* four) { out.insert(out.end(), four, four + 4); }
+void AppendText(std::vector<uint8_t>& out, const char* four) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(four[i]));
+}
 
 // Rows of `bits` bits a pixel, each padded to 4 bytes, bottom row first.
 std::vector<uint8_t> BottomUpRows(int width, int height, int bits, const std::vector<uint32_t>& values) {

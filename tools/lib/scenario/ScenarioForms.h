@@ -3,6 +3,8 @@
 // a mistake.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace tool::scn {
@@ -22,8 +24,12 @@ struct CommandForm {
   uint8_t opcode;
   std::string_view name;
   std::string_view operands;
+  std::string_view operandNames;  // one word per operand kind, separated by spaces
+  std::string_view effect;        // what the command does, in one line
 };
 
+// Every command the assembler knows, by opcode.
+std::span<const CommandForm> AllForms();
 const CommandForm* FindForm(uint8_t opcode);
 const CommandForm* FindForm(std::string_view name);  // ASCII letters compared without case
 // The operands of command 239 by its sub-command (null for one it does not know).
@@ -36,9 +42,17 @@ struct StreamCodeForm {
   uint8_t code;
   std::string_view word;
   std::string_view arguments;
+  std::string_view argumentNames;  // one word per argument
+  std::string_view meaning;
 };
 
 const StreamCodeForm* FindStreamCode(uint8_t code);
 const StreamCodeForm* FindStreamCode(std::string_view word);  // compared without case
+
+// The word `asm --commands` shows for an operand kind ("value" for 'v').
+std::string_view KindWord(char kind);
+// The script reference of `asm --commands`: how operands are written, then one line for every
+// command of the table: its name, its operands as name:kind in file order, and what it does.
+std::string CommandReference();
 
 }  // namespace tool::scn

@@ -57,11 +57,14 @@ Pcm MakeTone(uint32_t rate, uint16_t channels, size_t frames, double frequency, 
   p.rate = rate;
   p.channels = channels;
   p.samples.resize(frames * channels);
+  // The right channel runs a third of a period ahead of the left: the channels differ (a swap
+  // shows), and their sum, what one speaker plays, is a tone of the same amplitude.
+  constexpr double kRightPhase = 2.0 * M_PI / 3.0;
   for (size_t i = 0; i < frames; ++i) {
-    const double v = amplitude * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / rate);
-    const auto s = static_cast<int16_t>(std::lround(v));
-    p.samples[i * channels] = s;
-    if (channels == 2) p.samples[i * channels + 1] = static_cast<int16_t>(-s);
+    const double phase = 2.0 * M_PI * frequency * static_cast<double>(i) / rate;
+    p.samples[i * channels] = static_cast<int16_t>(std::lround(amplitude * std::sin(phase)));
+    if (channels == 2)
+      p.samples[i * channels + 1] = static_cast<int16_t>(std::lround(amplitude * std::sin(phase + kRightPhase)));
   }
   return p;
 }

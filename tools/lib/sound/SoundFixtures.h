@@ -16,7 +16,8 @@ struct Pcm {
   size_t Frames() const { return channels ? samples.size() / channels : 0; }
 };
 
-// A sine tone of `frames` frames; the right channel of a stereo tone is the left one negated.
+// A sine tone of `frames` frames. The right channel of a stereo tone is the left one a third of
+// a period ahead, so that both channels summed (a mono speaker) keep the tone's amplitude.
 Pcm MakeTone(uint32_t rate, uint16_t channels, size_t frames, double frequency, double amplitude);
 
 // A chunk written between "fmt " and "data" (an odd payload gets its pad byte).
