@@ -10,7 +10,7 @@ add_custom_command(
 set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_DIR}/PELIDRAV.SUF)
 
 # demo_build_each(<subcommand> <source folder> <output folder> <extension> <variable>): runs
-# `veltharn-tool <subcommand> <source> <output>` for every <source folder>/*.txt; the outputs'
+# `veltharn-data <subcommand> <source> <output>` for every <source folder>/*.txt; the outputs'
 # list goes into <variable>.
 function(demo_build_each subcommand sourceDir outDir extension outVar)
   file(GLOB sources CONFIGURE_DEPENDS ${sourceDir}/*.txt)
@@ -21,8 +21,8 @@ function(demo_build_each subcommand sourceDir outDir extension outVar)
     add_custom_command(
       OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${outDir}
-      COMMAND veltharn-tool ${subcommand} ${source} ${output}
-      DEPENDS ${source} veltharn-tool
+      COMMAND veltharn-data ${subcommand} ${source} ${output}
+      DEPENDS ${source} veltharn-data
       COMMENT "Demo: ${subcommand} ${name}")
     list(APPEND outputs ${output})
   endforeach()
@@ -37,8 +37,8 @@ function(demo_archive name folder)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DIR}
     # Earlier builds may have left a folder of that name.
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${DEMO_DIR}/${name}
-    COMMAND veltharn-tool pack ${folder} ${DEMO_DIR}/${name}
-    DEPENDS ${ARGN} veltharn-tool
+    COMMAND veltharn-data pack ${folder} ${DEMO_DIR}/${name}
+    DEPENDS ${ARGN} veltharn-data
     COMMENT "Demo: archive ${name}")
   set_property(GLOBAL APPEND PROPERTY DEMO_OUTPUTS ${DEMO_DIR}/${name})
 endfunction()

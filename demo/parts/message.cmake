@@ -9,8 +9,8 @@ foreach(line "TITLE01|880" "TITLE03|1760")
   add_custom_command(
     OUTPUT ${DEMO_BUTTON_SOUND_DIR}/${member}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_BUTTON_SOUND_DIR}
-    COMMAND veltharn-tool tone ${DEMO_BUTTON_SOUND_DIR}/${member} ogg 22050 1 80 ${hz}
-    DEPENDS veltharn-tool ${CMAKE_SOURCE_DIR}/demo/parts/message.cmake
+    COMMAND veltharn-data tone ${DEMO_BUTTON_SOUND_DIR}/${member} ogg 22050 1 80 ${hz}
+    DEPENDS veltharn-data ${CMAKE_SOURCE_DIR}/demo/parts/message.cmake
     COMMENT "Demo: button sound ${member}")
   list(APPEND DEMO_BUTTON_SOUNDS ${DEMO_BUTTON_SOUND_DIR}/${member})
 endforeach()

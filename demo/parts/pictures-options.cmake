@@ -17,8 +17,8 @@ foreach(line "SE5/TITLE02|440" "SE5/SETEST|1175" "VOICE5/VTEST|294")
   add_custom_command(
     OUTPUT ${DEMO_OPTION_SOUND_DIR}/${path}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND veltharn-tool tone ${DEMO_OPTION_SOUND_DIR}/${path} ogg 22050 1 200 ${hz}
-    DEPENDS veltharn-tool ${CMAKE_SOURCE_DIR}/demo/parts/pictures-options.cmake
+    COMMAND veltharn-data tone ${DEMO_OPTION_SOUND_DIR}/${path} ogg 22050 1 200 ${hz}
+    DEPENDS veltharn-data ${CMAKE_SOURCE_DIR}/demo/parts/pictures-options.cmake
     COMMENT "Demo: options sound ${path}")
 endforeach()
 demo_archive(SE5 ${DEMO_OPTION_SOUND_DIR}/SE5 ${DEMO_OPTION_SOUND_DIR}/SE5/TITLE02 ${DEMO_OPTION_SOUND_DIR}/SE5/SETEST)

@@ -1,5 +1,5 @@
 # The demo's picture archive QGD: every demo/pictures/*.txt is drawn and encoded by
-# veltharn-tool in the kind it names, then packed into one VH2MPX10 archive.
+# veltharn-data in the kind it names, then packed into one VH2MPX10 archive.
 set(DEMO_PICTURE_DIR ${CMAKE_BINARY_DIR}/demo-build/pictures)
 demo_build_each(draw ${CMAKE_SOURCE_DIR}/demo/pictures ${DEMO_PICTURE_DIR} QGP DEMO_PICTURE_FILES)
 # Pictures other parts draw into the same folder (demo/parts/pictures-*.cmake, included before).

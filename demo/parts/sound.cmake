@@ -34,8 +34,8 @@ function(demo_tone line folder outVar)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND veltharn-tool tone ${output} ${kind} ${rate} ${channels} ${ms} ${hz}
-    DEPENDS veltharn-tool ${CMAKE_SOURCE_DIR}/demo/parts/sound.cmake
+    COMMAND veltharn-data tone ${output} ${kind} ${rate} ${channels} ${ms} ${hz}
+    DEPENDS veltharn-data ${CMAKE_SOURCE_DIR}/demo/parts/sound.cmake
     COMMENT "Demo: sound ${path}")
   set(${outVar} ${output} PARENT_SCOPE)
 endfunction()
