@@ -170,12 +170,10 @@ class CScenarioEngine {
   const std::string& StopCause() const { return stopCause; }
   bool HasScenarioEnded() const { return scenarioEnded != 0; }
   std::string ScenarioName() const;
-  uint32_t InstructionOffset() const { return ip; }
   uint16_t GosubDepth() const { return gosubDepth; }
   uint8_t SubScenarioCount() const { return subScenarioCount; }
   uint32_t SubScenarioLevel() const { return subScenarioLevel; }
   const ScenarioImage& Image() const { return image; }
-  CArchiveSet* ScenarioArchive() { return scenarioArchive.get(); }
   void RequestSystemScenario(const char* name);
 
   // --- the save file: persistent areas and read-message flags ---------------------------
@@ -271,7 +269,6 @@ class CScenarioEngine {
   bool PollVoiceClickWait();
   bool PollAutoForwardWait(uint32_t nowMs);
   bool PollPlainClickWait();
-  const int32_t* WaitCursors() const { return waitCursors; }
 
   // The skip modes the frame loop clears when their keys are up.
   uint8_t ctrlSkip = 0;
@@ -613,7 +610,6 @@ class CScenarioEngine {
   int ShowMessage(const std::string& text, unsigned flags);
   // True (and an operand fault noted) when fewer than n bytes of the command are left.
   bool Short(uint32_t n);
-  uint32_t CommandLength() const { return commandEnd - commandStart; }
 
   // --- sound helpers ----------------------------------------------------------------------
   // Message skip (Ctrl counted) or read skip: sounds the story would wait for are left out.
