@@ -289,9 +289,9 @@ void CMainWnd::UpdateFrame(uint32_t now) {
     // Channel-end bookkeeping: what has stopped ends the engine's waits for it.
     bool cursorMayChange = false;
     if (engine) {
-      if (!manager->IsChannelPlaying(33)) engine->SetChannelState(33, 0);
+      if (!manager->IsChannelPlaying(SoundChannel::kMusic)) engine->SetChannelState(SoundChannel::kMusic, 0);
       const int awaited = engine->GetAwaitedEffect();
-      for (int c = 0; c <= 31; ++c) {
+      for (int c = 0; c <= SoundChannel::kLastEffect; ++c) {
         if (manager->IsChannelPlaying(c)) continue;
         if (engine->GetChannelState(c) == 4) {
           engine->SetChannelState(c, 0);
@@ -313,8 +313,8 @@ void CMainWnd::UpdateFrame(uint32_t now) {
   // The colour fade with music ends once its thread is done and the music has stopped.
   if (musicStopWait == 1 && colourFadeBusy.load() == 0) {
     const uint8_t source = engine ? engine->GetMusicSource() : 0;
-    if (source == CScenarioEngine::kMusicStream && manager && manager->IsChannelPlaying(33)) {
-      manager->StopChannel(33, false);
+    if (source == CScenarioEngine::kMusicStream && manager && manager->IsChannelPlaying(SoundChannel::kMusic)) {
+      manager->StopChannel(SoundChannel::kMusic, false);
     } else if (source == CScenarioEngine::kMusicCd && cdPlayer && cdPlayer->IsOpen()) {
       cdPlayer->Stop();
     } else {
@@ -372,7 +372,7 @@ bool CMainWnd::NextPassTime(uint32_t now, uint32_t* when) {
         else at(now + kFrameMs);
       };
       const int awaited = engine->GetAwaitedEffect();
-      for (int c = 0; c <= 31; ++c)
+      for (int c = 0; c <= SoundChannel::kLastEffect; ++c)
         if (c == awaited || engine->GetChannelState(c) == 4) soundEnd(c);
       if (engine->GetVoiceState() != 0) soundEnd(SoundChannel::kVoice);
     }
@@ -396,8 +396,8 @@ bool CMainWnd::NextPassTime(uint32_t now, uint32_t* when) {
 
 bool CMainWnd::CheckVoiceEnded() {
   CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
-  if (!manager || !engine || manager->IsChannelPlaying(32)) return false;
-  engine->SetChannelState(32, 1);
+  if (!manager || !engine || manager->IsChannelPlaying(SoundChannel::kVoice)) return false;
+  engine->SetChannelState(SoundChannel::kVoice, 1);
   if (engine->GetVoiceState() == 2) ContinueScenario();
   engine->SetVoiceState(0);
   return true;
@@ -405,9 +405,9 @@ bool CMainWnd::CheckVoiceEnded() {
 
 bool CMainWnd::StopVoice() {
   CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
-  if (!manager || !engine || !manager->IsChannelPlaying(32)) return false;
-  engine->SetChannelState(32, 1);
-  manager->StopChannel(32, false);
+  if (!manager || !engine || !manager->IsChannelPlaying(SoundChannel::kVoice)) return false;
+  engine->SetChannelState(SoundChannel::kVoice, 1);
+  manager->StopChannel(SoundChannel::kVoice, false);
   if (engine->GetVoiceState() == 2) ContinueScenario();
   engine->SetVoiceState(0);
   return true;
@@ -610,7 +610,7 @@ void CMainWnd::OnDestroy() {
   if (engine) engine->WriteSystemData();
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
-  if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
+  if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(SoundChannel::kMusic, false);
   // A movie that does not play is stopped; a playing one ends with the player.
   if (moviePlayer && !moviePlayer->IsPlaying()) {
     displaySwitchArmed = 0;
@@ -670,8 +670,8 @@ void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t /*lparam*/)
       break;
     case 0x441:
       // Stop the streamed music.
-      if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
-      if (engine) engine->SetChannelState(33, 0);
+      if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(SoundChannel::kMusic, false);
+      if (engine) engine->SetChannelState(SoundChannel::kMusic, 0);
       break;
     case kThreadPriorityMessage: SetThreadPriorityIndex(wparam); break;
     case kScreenShotMessage: OnScreenShotRequest(wparam); break;

@@ -86,7 +86,7 @@ void CScenarioEngine::EndWait() {
 }
 
 void CScenarioEngine::FinishClickWait() {
-  if ((waitState <= wait_state::kClickWait && waitState >= wait_state::kPlainClick) || waitState == 141) {
+  if ((waitState <= wait_state::kClickWait && waitState >= wait_state::kPlainClick) || waitState == wait_state::kWaitClick) {
     EndCommand();
   } else {
     waitComplete = 1;

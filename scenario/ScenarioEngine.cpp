@@ -8,6 +8,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "audio/SoundChannel.h"
 #include "platform/CaseFold.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -181,9 +182,9 @@ int CScenarioEngine::LoadScenario(const char* name) {
 
 int CScenarioEngine::Restart(const char* name) {
   if (GetVoiceState() != 0) {
-    engine_seam::StopSoundChannel(32, true);
+    engine_seam::StopSoundChannel(SoundChannel::kVoice, true);
     voiceState = 0;
-    channelStates[32] = 0;
+    channelStates[SoundChannel::kVoice] = 0;
   }
   if (GetAwaitedEffect() != -1) {
     engine_seam::StopSoundChannel(awaitedEffect, false);

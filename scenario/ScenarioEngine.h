@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundChannel.h"
 #include "resource/ArchiveSet.h"
 #include "save/OptionPageDef.h"
 #include "scenario/FlagStore.h"
@@ -30,7 +31,8 @@ struct SaveInfoBlock {
   char comment[kHalfBytes] = {};
 };
 
-// Values of CScenarioEngine::waitState besides the opcode of a command in progress (0-255).
+// Values of CScenarioEngine::waitState: the states below 0, and the opcode of a command in
+// progress (0-255), named here for the commands others ask about.
 namespace wait_state {
 constexpr int32_t kLoadStart = -2;     // the start scenario is loaded at the next frame
 constexpr int32_t kReady = -1;         // the next command may be fetched
@@ -38,7 +40,10 @@ constexpr int32_t kClickWait = -10;
 constexpr int32_t kClickOrVoice = -11;
 constexpr int32_t kAutoForward = -12;
 constexpr int32_t kPlainClick = -13;
+constexpr int32_t kSetChoiceMode = 24;  // the message window's choice waits
+constexpr int32_t kWaitClick = 141;
 constexpr int32_t kTimedWait = 242;
+constexpr int32_t kPlayMovie = 243;
 constexpr int32_t kHalt = 255;
 }  // namespace wait_state
 
@@ -284,7 +289,7 @@ class CScenarioEngine {
   static constexpr uint8_t kMusicUnplayable = 1;  // a name that is neither WAVE nor Ogg
   static constexpr uint8_t kMusicStream = 2;      // streamed on channel 33
   static constexpr uint8_t kMusicCd = 4;
-  static constexpr int kChannelCount = 41;
+  static constexpr int kChannelCount = SoundChannel::kCount;
   static constexpr size_t kVoiceNameBytes = 260;
   uint8_t IsMusicPlaying() const { return musicPlaying; }
   uint8_t GetMusicSource() const { return musicSource; }
@@ -625,7 +630,7 @@ class CScenarioEngine {
   bool StartVoice(int noWait);
   // The effect channel of a value: its remainder modulo 32 with the value's sign (-1 .. -31
   // name none).
-  static int EffectChannelOf(int32_t value) { return value % 32; }
+  static int EffectChannelOf(int32_t value) { return value % SoundChannel::kEffectCount; }
   void SetChannelName(int channel, const char* name);
 
   // --- fields ---------------------------------------------------------------------------
