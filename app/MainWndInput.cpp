@@ -11,6 +11,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 #include "stage/ScrollViewMode.h"
 #include "save/QuickSaveLoad.h"
 #include "save/SystemSaveFile.h"

@@ -11,6 +11,7 @@
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 #include "screen/ScreenBase.h"
 #include "stage/Stage.h"
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 
 namespace {
 using Handler = CScenarioEngine::Handler;

@@ -8,6 +8,7 @@
 #include "audio/SoundChannel.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
 
 namespace {

@@ -9,82 +9,24 @@
 #include <vector>
 
 #include "audio/SoundChannel.h"
-#include "resource/ArchiveSet.h"
-#include "save/OptionPageDef.h"
+#include "save/ScreenShotRequest.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
+#include "scenario/SaveInfoBlock.h"
+#include "scenario/ScenarioImage.h"
 #include "scenario/VariableStore.h"
-#include "save/ScreenShotRequest.h"
+#include "scenario/WaitState.h"
 
+class CArchiveSet;
+class CCdAudio;
+class COptionGroupDef;
+struct COptionItemDef;
+class COptionPageDef;
 class CSystemSaveFile;
 struct PieceSizes;
-class CCdAudio;
 namespace plat {
 struct SystemTime;
 }
-
-// The save caption kept in every slot: a title and a comment, each a text of at most 159
-// characters in 160 bytes.
-struct SaveInfoBlock {
-  static constexpr int kHalfBytes = 160;
-  char title[kHalfBytes] = {};
-  char comment[kHalfBytes] = {};
-};
-
-// Values of CScenarioEngine::waitState: the states below 0, and the opcode of a command in
-// progress (0-255), named here for the commands others ask about.
-namespace wait_state {
-constexpr int32_t kLoadStart = -2;     // the start scenario is loaded at the next frame
-constexpr int32_t kReady = -1;         // the next command may be fetched
-constexpr int32_t kClickWait = -10;
-constexpr int32_t kClickOrVoice = -11;
-constexpr int32_t kAutoForward = -12;
-constexpr int32_t kPlainClick = -13;
-constexpr int32_t kSetChoiceMode = 24;  // the message window's choice waits
-constexpr int32_t kWaitClick = 141;
-constexpr int32_t kTimedWait = 242;
-constexpr int32_t kPlayMovie = 243;
-constexpr int32_t kHalt = 255;
-}  // namespace wait_state
-
-// Scrambling kinds of scenario files (stored big-endian at offset 4).
-namespace scenario_kind {
-constexpr uint16_t kComplement = 0x97D1;  // every byte inverted
-constexpr uint16_t kRotate = 0x9597;      // every byte rotated right by 2
-constexpr uint16_t kXor = 0x89CE;         // every byte XORed with the key byte at offset 6
-constexpr uint16_t kDebug = 0x8DF7;       // a debug scenario, never run
-}  // namespace scenario_kind
-
-// A scenario file made ready to run: the plain code at the start of a zeroed buffer and the
-// label offsets into it.
-struct ScenarioImage {
-  enum class Result { Ok, TooShort, BadHeader, Debug, UnknownKind };
-  uint16_t kind = 0;
-  uint8_t key = 0;
-  std::vector<uint8_t> buffer;   // file size + 4 bytes; the code first, zeros after it
-  uint32_t codeSize = 0;         // bytes of code at the start of the buffer
-  std::vector<uint32_t> labels;  // offsets from the start of the code
-
-  // Descrambles a whole file into the image. A debug file is decoded and reported as Debug.
-  static Result Decode(const uint8_t* file, size_t size, ScenarioImage& out);
-};
-
-// True when the extension of `path` (from the last dot of its file name, dot included) equals
-// `extension`, ASCII letters compared without case: HasExtension("BGM\\A.ogg", ".OGG").
-bool HasExtension(const std::string& path, const std::string& extension);
-
-// A colour operand's red, green and blue (low byte of each) packed red | green << 8 | blue << 16.
-inline uint32_t PackColour(int32_t red, int32_t green, int32_t blue) {
-  return static_cast<uint32_t>(red & 0xFF) | static_cast<uint32_t>(green & 0xFF) << 8 |
-         static_cast<uint32_t>(blue & 0xFF) << 16;
-}
-
-// The first run of decimal digits in a text, as a number (held at 2^31 - 1 when longer).
-struct FirstNumber {
-  bool found = false;
-  int32_t number = 0;
-};
-FirstNumber ParseFirstNumber(const std::string& text);
 
 // The confirmation screen's callback for command 179: the answer to the engine given as `engine`.
 int32_t ConfirmResultCallback(int32_t answer, uintptr_t engine);

@@ -14,6 +14,7 @@
 #include "resource/ArchiveSet.h"
 #include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioText.h"
 #include "scenario/SoundAccess.h"
 
 namespace {
@@ -34,19 +35,6 @@ void MuteMusicAndCd() {
   if (CMixerControl* mixer = Mixer()) mixer->SetCdMute(!MusicOn());
 }
 }  // namespace
-
-FirstNumber ParseFirstNumber(const std::string& text) {
-  FirstNumber r;
-  size_t i = 0;
-  while (i < text.size() && (text[i] < '0' || text[i] > '9')) ++i;
-  int64_t n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    r.found = true;
-    n = std::min<int64_t>(n * 10 + (text[i] - '0'), std::numeric_limits<int32_t>::max());
-  }
-  r.number = static_cast<int32_t>(n);
-  return r;
-}
 
 // --- the record ------------------------------------------------------------------------------
 

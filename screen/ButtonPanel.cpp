@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 #include "screen/ScreenSounds.h"
 
 namespace {
