@@ -11,6 +11,10 @@
 #include "audio/MixerControl.h"
 #include "audio/MoviePlayer.h"
 #include "audio/SoundSystem.h"
+#include "popup/PopupBackLogWnd.h"
+#include "popup/PopupMessageWnd.h"
+#include "popup/PopupSelectWnd.h"
+#include "popup/PopupSettings.h"
 #include "stage/Stage.h"
 #include "platform/CaseFold.h"
 #include "platform/CdDrive.h"
@@ -37,8 +41,21 @@ constexpr int kCmdWindowMode = 32804;
 plat::IWindow* Window() { return plat::Sys().window; }
 }  // namespace
 
-// The popup history shows its pages inside popup text window 0.
-CMainWnd::CMainWnd() { popupHistory.textWindow = &popupText[0]; }
+static_assert(CMainWnd::kPopupTextWindows == PopupSettings::kTextWindows);
+
+// The popup windows in their order: settings, choice window, history, the five text windows
+// that log into it; the history shows its pages inside text window 0.
+CMainWnd::CMainWnd()
+    : popupSettings(std::make_unique<PopupSettings>()),
+      popupChoice(std::make_unique<CPopupSelectWnd>(popupSettings->choice)),
+      popupHistory(std::make_unique<CPopupBackLogWnd>()),
+      popupText{std::make_unique<CPopupMessageWnd>(popupSettings->text[0], popupHistory.get()),
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[1], popupHistory.get()),
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[2], popupHistory.get()),
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[3], popupHistory.get()),
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[4], popupHistory.get())} {
+  popupHistory->textWindow = popupText[0].get();
+}
 
 // The engine objects go in the window's fixed order, each reset here rather than left to the
 // members' destructors: an object that goes later (the screen manager's screens stop their
@@ -175,8 +192,9 @@ int CMainWnd::OnCreate() {
     w.windowHooks.wheel = [this](unsigned flags, int delta) { OnMouseWheel(flags, delta, plat::Point{}); };
     w.hooks.clickThrough = [this] { InterruptOnClick(); };
   };
-  wirePopup(popupChoice);
-  for (CPopupMessageWnd& text : popupText) {
+  wirePopup(*popupChoice);
+  for (const std::unique_ptr<CPopupMessageWnd>& window : popupText) {
+    CPopupMessageWnd& text = *window;
     wirePopup(text);
     text.textHooks.clickHook = [this](unsigned flags, int x, int y) { ClickHook(flags, x, y); };
     text.textHooks.endCursorOverride = [this] {
@@ -496,7 +514,7 @@ void CMainWnd::PauseOrResume(bool resume) {
     if (cdPlayer) cdPlayer->Pause(true);
     if (moviePlayer) moviePlayer->Pause();
     if (engine) engine->PausePlayTimer(true);
-    popupChoice.ResetItemStates();
+    popupChoice->ResetItemStates();
     // While the game is inactive the mixer lines carry the user's own levels.
     if (mixer) {
       mixer->ApplyStored(0, false);
