@@ -72,7 +72,7 @@ class CMainWnd {
   bool CheckVoiceEnded();
   void UpdateCursorShape();
 
-  // --- window and display --------------------------------------------------------------
+  // --- window and display; activation, size and move (MainWndDisplay.cpp) ----------------
   int ChangeDisplayMode(bool fullScreen, bool force);  // 0 success
   void SetFullScreen(bool on, bool force);
   void SetTaskbarTopmost(bool show, bool withBaseBars);
