@@ -80,7 +80,7 @@ struct Scene {
     w->positionY = w->homeY = 340;
     w->RecreateFont();
     w->SetTextRect(24, 32, 484, 124);
-    w->charDelay = 16;
+    w->textEngine.charDelay = 16;
     page = Stream(kPage);
   }
   ~Scene() {

@@ -1,11 +1,7 @@
-// The in-game message window and its text engine: it prints compiled text streams with
-// typewriter timing on the game clock, waits for clicks inside and between pages, slides in and
-// out of the bottom of the screen, can be hidden by the player, and ends the scenario command
-// that printed into it when the text is complete.
-//
-// A compiled text stream is a byte string of control codes (the table in MessageWindow.cpp)
-// and text runs; multi-byte arguments are little-endian, and every byte (codes and arguments
-// alike) counts against the stream's length, so nothing is read past its end.
+// The in-game message window: its text engine (screen/TextEngine.h) prints compiled text
+// streams into it; the window waits for clicks inside and between pages, slides in and out of
+// the bottom of the screen, can be hidden by the player, and ends the scenario command that
+// printed into it when the text is complete. It also prints line streams and runs choices.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,7 +10,7 @@
 
 #include "screen/BackLogWindow.h"
 #include "screen/ChoiceItem.h"
-#include "screen/RunChar.h"
+#include "screen/TextEngine.h"
 
 // What a window does each frame.
 namespace output_state {
@@ -27,10 +23,6 @@ constexpr uint8_t kLineWait = 4;
 
 class CMessageWindow : public CBackLogWindow {
  public:
-  static constexpr int kRunBuffer = 128;
-  static constexpr int kTextBuffer = 257;
-  static constexpr int kLastLine = 160;
-
   CMessageWindow();
   ~CMessageWindow() override;
 
@@ -38,24 +30,19 @@ class CMessageWindow : public CBackLogWindow {
   void MarkLogPageStart() override;
   void SetLogContinuation(uint8_t on) override;
 
-  // --- the text engine -----------------------------------------------------------------------
+  // --- the text engine's operations, as the window's users call them --------------------------
   // Starts a message; the stream is copied. The pen stays where the previous message left it.
-  void PrintText(const uint8_t* stream, int length);
+  void PrintText(const uint8_t* stream, int length) { textEngine.PrintText(stream, length); }
   // One pass of the engine, once a frame while printing.
-  void OutputText();
-  bool IsSkipping() const;
-  bool IsInstantText() const;
+  void OutputText() { textEngine.OutputText(); }
+  bool IsSkipping() const { return textEngine.IsSkipping(); }
+  bool IsInstantText() const { return textEngine.IsInstantText(); }
   // Width in pixels of the character at `text` (null: the font size + 1).
-  int CharWidth(const unsigned char* text) const;
-  int DrawTextRun(int x, int y, const char* text, int length);
-  int CountColumns(const char* text, int length) const;
-  // Adds text to the message's line for the save caption; `join` puts a space between words of
-  // separate runs.
-  void AppendLastLine(const char* text, bool join = true);
-  bool LineFeed();
-  void PageBreak();
-  void MarkRead(uint32_t idOperand);
-  void ClearPage();
+  int CharWidth(const unsigned char* text) const { return textEngine.CharWidth(text); }
+  int CountColumns(const char* text, int length) const { return textEngine.CountColumns(text, length); }
+  void PageBreak() { textEngine.PageBreak(); }
+  void MarkRead(uint32_t idOperand) { textEngine.MarkRead(idOperand); }
+  void ClearPage() { textEngine.ClearPage(); }
   bool DrawFramePicture(int n, bool redraw);
 
   // --- the window's life ------------------------------------------------------------------
@@ -90,27 +77,8 @@ class CMessageWindow : public CBackLogWindow {
   // The text rectangle clamped to the window: the printable area.
   plat::Rect ClampedTextRect() const;
 
-  // --- text-engine state --------------------------------------------------------------------
-  std::vector<uint8_t> stream;
-  size_t streamPos = 0;
-  int32_t remaining = 0;
-  uint8_t runState = 0;  // 0 reading codes, 1 inside a text run, 2 printing the text buffer
-  std::array<char, kTextBuffer> textBuffer{};
-  size_t textBufferPos = 0;
-  int32_t delay = 0;
-  uint32_t lastClock = 0;
-  uint32_t charDelay = 0;
-  uint8_t typewriter = 1;
-  uint8_t clickWaitsEnabled = 1;
-  int32_t penX = 0, penY = 0;
-  plat::Rect lineRect{};
-  int32_t lineStart = 0;
-  uint8_t layoutSet = 0;
-  uint8_t redrawWholeArea = 0;
-  int32_t messageColumns = 0;
-  std::array<char, kLastLine> lastLine{};
-  std::array<char, 14> voiceName{};
-  int32_t speakerNumber = -1;
+  // The stream, pen, timing and message state of the text this window prints.
+  CTextEngine textEngine;
 
   // --- window state -------------------------------------------------------------------------
   plat::Rect updateRegion{};  // bounding box, text-layer coordinates, of what this frame drew
@@ -215,7 +183,8 @@ class CMessageWindow : public CBackLogWindow {
   uint8_t linePageBreakPending = 0;
 
  private:
-  enum class Pass { Continue, Stop };
+  // The engine draws on the text layer and adds to this frame's update region.
+  friend class CTextEngine;
   // Choices: the first item of 0..count-1 whose rectangle holds the window point; count when
   // none.
   int ChoiceAt(int x, int y) const;
@@ -233,37 +202,9 @@ class CMessageWindow : public CBackLogWindow {
   void EndLineVisit();
   void LogLines();
   void BeginLineWait();
-  // The delay step of a pass: true while it still runs (the pass then ends).
-  bool CountDownDelay();
   // Text mode opens: the layout from the text rectangle, no speaker yet.
   void BeginTextMode();
-  // Bytes of the stream still to read (never past its end).
-  bool More() const { return remaining > 0 && streamPos < stream.size(); }
-  uint8_t Peek(size_t ahead = 0) const;
-  uint8_t Take();
-  // Takes n argument bytes into out; false (the rest of the stream consumed) when fewer remain.
-  bool TakeArgs(uint8_t* out, int n);
-  Pass HandleCode(uint8_t code);
-  Pass PrintRun();
-  Pass RunClosed();
-  Pass PrintTextBuffer();
-  // The stream is used up: the scenario command ends and a line the message printed becomes
-  // the engine's save caption.
-  void EndMessage();
-  // Decodes the next character of a run at stream position `pos` (its 0x7F and 0x5C markers
-  // included) without consuming; the bytes it takes, 0 at the run's end.
-  size_t DecodeAt(size_t pos, RunChar* out) const;
-  size_t StreamEnd() const;
-  void Skip(size_t n);
-  // The width of a space and the word after it, from stream position `at`.
-  int WordWidthAt(size_t at) const;
-  // Whether the line breaks before the character at the stream position; a break in English
-  // consumes the spaces there.
-  bool RunBreaks();
-  void FormatNumber(int32_t value, int width, int zeroFill);
   void AddUpdate(const plat::Rect& r);
   void ReleaseCapture();
   void StartSlide(int fromX, int fromY, int toX, int toY, uint32_t duration, bool closeAtEnd, bool user);
-  // The next drawn part of a run starts a new word in the save caption.
-  bool joinRun_ = false;
 };

@@ -15,6 +15,7 @@
 #include "resource/LittleEndian.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/MessageWindow.h"
+#include "screen/RunChar.h"
 
 namespace {
 constexpr int kVoiceNameBytes = 13;
@@ -36,7 +37,7 @@ bool Pending(const CMessageWindow::LineStream& line) {
 
 void CMessageWindow::SetLineStream(int line, const uint8_t* data, int length) {
   if (!shown) {
-    clickWaitsEnabled = 1;
+    textEngine.clickWaitsEnabled = 1;
     EndScenarioCommand();
     return;
   }
@@ -48,15 +49,15 @@ void CMessageWindow::SetLineStream(int line, const uint8_t* data, int length) {
 
 void CMessageWindow::PrintLines(const uint8_t* data, int length) {
   if (!shown) {
-    clickWaitsEnabled = 1;
+    textEngine.clickWaitsEnabled = 1;
     EndScenarioCommand();
     return;
   }
   mainStream.assign(data, data + (data && length > 0 ? length : 0));
   mainPos = 0;
-  typewriter = 1;
-  clickWaitsEnabled = 1;
-  delay = 0;
+  textEngine.typewriter = 1;
+  textEngine.clickWaitsEnabled = 1;
+  textEngine.delay = 0;
   outputState = output_state::kLineStreams;
   // A new print starts its lines afresh: nothing of the previous one waits or is started.
   linesStarted = 0;
@@ -105,7 +106,7 @@ void CMessageWindow::BeginLineWait() {
 // --- the pass --------------------------------------------------------------------------------
 
 void CMessageWindow::LineStreamPass() {
-  if (CountDownDelay()) return;
+  if (textEngine.CountDownDelay()) return;
   if (linePageBreakPending) {
     linePageBreakPending = 0;
     PageBreak();
@@ -141,7 +142,7 @@ bool CMessageWindow::ReadMainCodes() {
     const uint8_t code = mainStream[mainPos++];
     switch (code) {
       case 0x02:
-        if (clickWaitsEnabled && !IsSkipping()) {
+        if (textEngine.clickWaitsEnabled && !IsSkipping()) {
           BeginLineWait();
           return true;
         }
@@ -159,8 +160,8 @@ bool CMessageWindow::ReadMainCodes() {
         if (code == 0x08) {
           MarkRead(value);
         } else {
-          speakerNumber = static_cast<int32_t>(value);
-          DrawFramePicture(speakerNumber, shown != 0);
+          textEngine.speakerNumber = static_cast<int32_t>(value);
+          DrawFramePicture(textEngine.speakerNumber, shown != 0);
         }
         break;
       }
@@ -173,8 +174,8 @@ bool CMessageWindow::ReadMainCodes() {
           if (c == 0) break;
           name[n++] = static_cast<char>(c);
         }
-        voiceName.fill(0);
-        std::memcpy(voiceName.data(), name, strnlen(name, kVoiceNameBytes));
+        textEngine.voiceName.fill(0);
+        std::memcpy(textEngine.voiceName.data(), name, strnlen(name, kVoiceNameBytes));
         break;
       }
       default: break;
@@ -199,7 +200,7 @@ CMessageWindow::LineStep CMessageWindow::ReadLineCodes(LineStream& line) {
         if (name && *name) {
           const int w = DrawString(left, line.y + 2, name);
           line.text += name;
-          messageColumns += CountColumns(name, static_cast<int>(std::strlen(name)));
+          textEngine.messageColumns += CountColumns(name, static_cast<int>(std::strlen(name)));
           AddUpdate(plat::Rect{left, line.y, left + w + 1, line.y + fontSize + 5});
           line.x = left + w;
         }
@@ -234,7 +235,7 @@ bool CMessageWindow::DrawLineChar(LineStream& line, const char* bytes, int lengt
   }
   const std::string ch(bytes, static_cast<size_t>(length));
   line.text += ch;
-  messageColumns += CountColumns(ch.c_str(), length);
+  textEngine.messageColumns += CountColumns(ch.c_str(), length);
   const int w = DrawString(line.x, line.y + 2, ch.c_str());
   AddUpdate(plat::Rect{line.x, line.y, line.x + w + 1, line.y + fontSize + 5});
   line.x += w;

@@ -113,7 +113,7 @@ void CMessageWindowSet::SetTextRect(int window, int left, int top, int right, in
 }
 
 void CMessageWindowSet::SetTextSpeed(int window, uint32_t ms) {
-  if (CMessageWindow* w = Window(window)) w->charDelay = ms;
+  if (CMessageWindow* w = Window(window)) w->textEngine.charDelay = ms;
 }
 
 void CMessageWindowSet::SetFontSize(int window, int px) {
@@ -179,11 +179,11 @@ CSurface* CMessageWindowSet::GetFrameSurface(int window) const {
 
 int CMessageWindowSet::GetMessageColumns() const {
   const CMessageWindow* w = Window(0);
-  return w ? w->messageColumns : 0;
+  return w ? w->textEngine.messageColumns : 0;
 }
 
 void CMessageWindowSet::SetMessageColumns(int columns) {
-  if (CMessageWindow* w = Window(0)) w->messageColumns = columns;
+  if (CMessageWindow* w = Window(0)) w->textEngine.messageColumns = columns;
 }
 
 bool CMessageWindowSet::HasHistory() const {

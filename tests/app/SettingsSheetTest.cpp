@@ -363,12 +363,12 @@ TEST(SettingsSoundTest, OkGivesTheTextSpeedToTheWindowWhileTheTextIsDelayed) {
     ASSERT_TRUE(g.Start("CreateMessageWindow 0, 0, \"FRAME\"\nSetTextSpeed 0, " + std::to_string(c.delayOn)));
     CMessageWindow* window = g_mainWnd->stage->messageWindows->Window(0);
     ASSERT_NE(window, nullptr);
-    window->charDelay = 16;
+    window->textEngine.charDelay = 16;
     g.host().Drag("speed", 1.0);
     g.host().Click("OK");
     g.Open();
     EXPECT_EQ(App()->textSpeed, 0);
-    EXPECT_EQ(window->charDelay, c.delayAfter);
+    EXPECT_EQ(window->textEngine.charDelay, c.delayAfter);
   }
 }
 

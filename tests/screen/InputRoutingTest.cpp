@@ -90,7 +90,7 @@ TEST(InputRoutingTest, ReturnPassesTheWindowsOwnWaits) {
   s->Key(s->Now() + 5, plat::vk::Return);
   s->RunFor(300);
   EXPECT_EQ(s->Var(1), 1);
-  EXPECT_STREQ(s->Window()->lastLine.data(), "A B");
+  EXPECT_STREQ(s->Window()->textEngine.lastLine.data(), "A B");
 }
 
 TEST(InputRoutingTest, OneClickIsHandledOnce) {
@@ -107,7 +107,7 @@ TEST(InputRoutingTest, OneClickIsHandledOnce) {
     if (c.key) s->Key(s->Now() + 5, c.key);
     else s->Click(s->Now() + 5);
     s->RunFor(300);
-    EXPECT_STREQ(s->Window()->lastLine.data(), "A B") << c.what;
+    EXPECT_STREQ(s->Window()->textEngine.lastLine.data(), "A B") << c.what;
     EXPECT_EQ(g_mainWnd->clicksInterrupted - before, 1u) << c.what << " in the window's wait";
     if (c.key) s->Key(s->Now() + 5, c.key);
     else s->Click(s->Now() + 5);

@@ -22,7 +22,7 @@ class LineStreamTest : public MessageFixture {
     StartWithWindow();
     window->OpenText();
     // A delay of one: printing passes alternate with the passes that count the delay down.
-    window->charDelay = 1;
+    window->textEngine.charDelay = 1;
   }
   void SetLine(int line, const TextStream& s) {
     window->SetLineStream(line, s.bytes.data(), static_cast<int>(s.bytes.size()));
@@ -137,7 +137,7 @@ TEST_F(LineStreamTest, TheMainStreamsCodesWaitMarkAndEndTheMessage) {
   PrintMain(TextStream{}.Raw({0x11}).U32(2).Raw({0x02, 0x12, 0x00}));
   Tick();
   EXPECT_EQ(window->outputState, output_state::kLineWait);
-  EXPECT_EQ(window->speakerNumber, 2);
+  EXPECT_EQ(window->textEngine.speakerNumber, 2);
   Click();
   RunLines();
   EXPECT_EQ(Text(1), "");  // logged

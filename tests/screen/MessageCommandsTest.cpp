@@ -60,8 +60,8 @@ TEST(MessageCommandsTest, NamedStringsAreTheCommandsTailCutTo255Bytes) {
 
 TEST(MessageCommandsTest, TheTextSpeedIsThePlayersQuarteredOrNone) {
   auto s = Ran(std::string(kOpenWindow) + "SetTextSpeed 0, 1\nSetTextSpeed 1, 0\nHalt\n");
-  EXPECT_EQ(g_mainWnd->stage->messageWindows->Window(0)->charDelay, 64u / 4);
-  EXPECT_EQ(g_mainWnd->stage->messageWindows->Window(1)->charDelay, 0u);
+  EXPECT_EQ(g_mainWnd->stage->messageWindows->Window(0)->textEngine.charDelay, 64u / 4);
+  EXPECT_EQ(g_mainWnd->stage->messageWindows->Window(1)->textEngine.charDelay, 0u);
   EXPECT_EQ(s->Engine().IsTextDelayOn(), 0);
 }
 
@@ -73,7 +73,7 @@ TEST(MessageCommandsTest, PrintingStaysInProgressUntilTheWindowEndsIt) {
   ASSERT_TRUE(s.RunUntilState(43));
   EXPECT_EQ(s.Var(1), 0);
   ASSERT_TRUE(s.RunUntilState(242));
-  EXPECT_STREQ(s.Window()->lastLine.data(), "Hi");
+  EXPECT_STREQ(s.Window()->textEngine.lastLine.data(), "Hi");
   ASSERT_TRUE(s.RunUntilState(255));
   EXPECT_EQ(s.Var(1), 2) << "an empty stream (length 4) ends at once";
 }
@@ -110,7 +110,7 @@ TEST(MessageCommandsTest, TheAlternativeTextIsSkippedWhenOnlyVoicesPlay) {
   App()->textOn = 0;
   ASSERT_TRUE(s.RunUntilState(255));
   EXPECT_EQ(s.Var(1), 1);
-  EXPECT_STREQ(s.Window()->lastLine.data(), "");
+  EXPECT_STREQ(s.Window()->textEngine.lastLine.data(), "");
 }
 
 TEST(MessageCommandsTest, RectanglesAreHeldInsideTheScreen) {

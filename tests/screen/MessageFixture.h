@@ -113,7 +113,7 @@ class MessageFixture : public ScreenFixture {
     }
     return lines;
   }
-  std::string LastLine() const { return window->lastLine.data(); }
+  std::string LastLine() const { return window->textEngine.lastLine.data(); }
   CScenarioEngine& Engine() { return *g_mainWnd->engine; }
 
   CMessageWindowSet* set = nullptr;

@@ -74,12 +74,12 @@ TEST_F(MessageWindowTest, AWindowIsComposedOverThePageWhileShown) {
 
 TEST_F(MessageWindowTest, AClickDuringPrintingCompletesThePageButNotTheNextWait) {
   window->OpenText();
-  window->charDelay = 30;
+  window->textEngine.charDelay = 30;
   Print(TextStream().Run("ab").Raw({0x02}).Run("cd"));
   Tick();
   Tick();
   window->OnButtonDown(0, 300, 400);
-  EXPECT_EQ(window->typewriter, 0);
+  EXPECT_EQ(window->textEngine.typewriter, 0);
   Tick();
   EXPECT_EQ(window->outputState, output_state::kClickWait);
   EXPECT_EQ(LastLine(), "ab");
@@ -93,7 +93,7 @@ TEST_F(MessageWindowTest, AClickDuringPrintingCompletesThePageButNotTheNextWait)
 
 TEST_F(MessageWindowTest, AClickOutsideTheWindowDuringAWaitOnlyReleasesTheCapture) {
   window->OpenText();
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   Print(TextStream().Run("a").Raw({0x02}).Run("b"));
   RunOutput();
   ASSERT_EQ(window->outputState, output_state::kClickWait);
@@ -113,7 +113,7 @@ TEST_F(MessageWindowTest, AClickWhileTheVoicePlaysDropsTheMessagesInTextWaits) {
                                       static_cast<uint32_t>(tone.samples.size() * 2)));
   m->PlayChannel(32, false, false);
   window->OpenText();
-  window->charDelay = 30;
+  window->textEngine.charDelay = 30;
   TextStream s;
   for (int i = 0; i < 6; ++i) s.Run("ab").Raw({0x02, 0x06});
   Print(s);
@@ -121,15 +121,15 @@ TEST_F(MessageWindowTest, AClickWhileTheVoicePlaysDropsTheMessagesInTextWaits) {
   Tick();
   window->OnButtonDown(0, 300, 400);
   window->OnButtonUp(0, 300, 400);
-  EXPECT_EQ(window->clickWaitsEnabled, 0);
+  EXPECT_EQ(window->textEngine.clickWaitsEnabled, 0);
   RunOutput();
   EXPECT_EQ(window->outputState, output_state::kClickWait) << "the page-end wait still comes";
-  EXPECT_GE(window->penY + 16 + 2, window->lineRect.bottom);
+  EXPECT_GE(window->textEngine.penY + 16 + 2, window->textEngine.lineRect.bottom);
 }
 
 TEST_F(MessageWindowTest, WhileSkippingClickWaitsResumeInTheSameFrame) {
   window->OpenText();
-  window->charDelay = 30;
+  window->textEngine.charDelay = 30;
   Print(TextStream().Run("a").Raw({0x02}).Run("b"));
   Engine().SetMessageSkip(1);
   for (int frame = 0; frame < 10 && window->outputState != output_state::kIdle; ++frame) {
@@ -152,7 +152,7 @@ TEST_F(MessageWindowTest, WhileSkippingClickWaitsResumeInTheSameFrame) {
 
 TEST_F(MessageWindowTest, AWindowHiddenByThePlayerPausesAndClosesWithoutASlide) {
   window->OpenText();
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   Print(TextStream().Run("abc"));
   set->Hide(0, 1);
   EXPECT_EQ(set->GetVisibility(0), 2);

@@ -25,7 +25,7 @@ TEST_F(TextEngineTest, TypewriterShowsOneCharacterPerPassNoFasterThanTheDelay) {
   for (uint32_t charDelay : {16u, 40u, 100u}) {
     window->CloseText();
     window->OpenText();
-    window->charDelay = charDelay;
+    window->textEngine.charDelay = charDelay;
     Print(TextStream().Run("Hello world"));
     std::vector<uint32_t> times;  // when each new character reached the save caption
     size_t shown = 0;
@@ -44,7 +44,7 @@ TEST_F(TextEngineTest, TypewriterShowsOneCharacterPerPassNoFasterThanTheDelay) {
   // A delay of 0 (text speed off) types nothing out: the whole run comes in one pass.
   window->CloseText();
   window->OpenText();
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   Print(TextStream().Run("Hello world"));
   Tick();
   EXPECT_EQ(LastLine(), "Hello world");
@@ -59,7 +59,7 @@ TEST_F(TextEngineTest, AClickOrTheSkipDrawsTheRestAtOnce) {
   for (const Case c : {Case{"click", true, false}, Case{"Ctrl skip", false, true}}) {
     window->CloseText();
     window->OpenText();
-    window->charDelay = 30;
+    window->textEngine.charDelay = 30;
     Print(TextStream().Run("abcdefgh"));
     Tick();
     Tick();
@@ -75,7 +75,7 @@ TEST_F(TextEngineTest, AClickOrTheSkipDrawsTheRestAtOnce) {
 }
 
 TEST_F(TextEngineTest, AFullPageWaitsForAClickAndGoesOnOnAFreshPage) {
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   // Five lines fit; the sixth line feed fills the page.
   TextStream s;
   for (int i = 0; i < 6; ++i) s.Run("line").Raw({0x06});
@@ -83,13 +83,13 @@ TEST_F(TextEngineTest, AFullPageWaitsForAClickAndGoesOnOnAFreshPage) {
   Print(s);
   RunOutput();
   ASSERT_EQ(window->outputState, output_state::kClickWait);
-  const int bottomY = window->penY;
-  EXPECT_GE(bottomY + 16 + 2, window->lineRect.bottom);
+  const int bottomY = window->textEngine.penY;
+  EXPECT_GE(bottomY + 16 + 2, window->textEngine.lineRect.bottom);
   Tick(500);
   EXPECT_EQ(window->outputState, output_state::kClickWait) << "the wait lasts until a click";
   Click();
   EXPECT_EQ(window->outputState, output_state::kPrinting);
-  EXPECT_EQ(window->penY, window->lineRect.top) << "a page break follows the click";
+  EXPECT_EQ(window->textEngine.penY, window->textEngine.lineRect.top) << "a page break follows the click";
   RunOutput();
   EXPECT_EQ(window->outputState, output_state::kIdle);
   const auto lines = HistoryLines();
@@ -98,7 +98,7 @@ TEST_F(TextEngineTest, AFullPageWaitsForAClickAndGoesOnOnAFreshPage) {
 }
 
 TEST_F(TextEngineTest, EnglishWordsWrapWholeAtSpaces) {
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   // A line of room for "aaaa aaaa" (and no more) from the text area's left edge of 16.
   const int right = 16 + Width16("aaaa aaaa") + 3;
   window->SetTextRect(16, 16, right, 120);
@@ -112,14 +112,14 @@ TEST_F(TextEngineTest, EnglishWordsWrapWholeAtSpaces) {
 }
 
 TEST_F(TextEngineTest, ALongRunIsDrawnInFullBuffersWithoutExtraSpaces) {
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   window->SetTextRect(16, 16, 10000, 120);
   const std::string long200(200, 'x');
   Print(TextStream().Run(long200));
   RunOutput();
   EXPECT_EQ(LastLine(), std::string(159, 'x')) << "the caption holds 159 characters, none of them a space";
-  EXPECT_EQ(window->messageColumns, 200);
-  EXPECT_EQ(window->penX, 16 + Width16(long200));
+  EXPECT_EQ(window->textEngine.messageColumns, 200);
+  EXPECT_EQ(window->textEngine.penX, 16 + Width16(long200));
 }
 
 TEST_F(TextEngineTest, StreamsCutAnywhereEndTheMessageWithoutReadingPastThem) {
@@ -142,23 +142,23 @@ TEST_F(TextEngineTest, StreamsCutAnywhereEndTheMessageWithoutReadingPastThem) {
 }
 
 TEST_F(TextEngineTest, EscapesAndPrefixesBeforeTheRunsNulStillEndTheRun) {
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   // 'a', then an escape or a prefix right before the NUL, then a page break code and a run.
   for (int marker : {0x5C, 0x7F}) {
     window->ClearPage();
-    window->penY = window->lineRect.top + 20;
+    window->textEngine.penY = window->textEngine.lineRect.top + 20;
     TextStream s;
     s.Raw({0xFF, 0x7F, 'a', marker, 0x00, 0x03}).Run("b");
     Print(s);
     RunOutput();
     EXPECT_EQ(window->outputState, output_state::kIdle);
-    EXPECT_EQ(window->penY, window->lineRect.top) << "0x03 after the run was read as a code";
+    EXPECT_EQ(window->textEngine.penY, window->textEngine.lineRect.top) << "0x03 after the run was read as a code";
     EXPECT_EQ(LastLine(), "a b");
   }
 }
 
 TEST_F(TextEngineTest, CompactionCodesStandForTheirCharacters) {
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   // ASCII codes for themselves, 0x80 (one past the table) and control codes for a space, an
   // escaped 0x5C for the backslash, a lead byte above 0x80 with the byte after it.
   Print(TextStream().Raw({0xFF, 'H', 'i', 0x20, 0x80, 0x01, 0x5C, 0x5C, 0xE9, 'x', 0x00}));
@@ -167,7 +167,7 @@ TEST_F(TextEngineTest, CompactionCodesStandForTheirCharacters) {
 }
 
 TEST_F(TextEngineTest, NumbersAndNamedStringsPrintAsText) {
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   window->SetNamedString(3, "Mira");
   struct Case {
     int32_t value;
@@ -197,7 +197,7 @@ TEST_F(TextEngineTest, NumbersAndNamedStringsPrintAsText) {
 }
 
 TEST_F(TextEngineTest, ReadMarksSetAndClearTheReadFlag) {
-  window->charDelay = 20;
+  window->textEngine.charDelay = 20;
   CScenarioEngine& e = Engine();
   e.ReadFlags().SetFlag(7, 1);
   struct Case {
@@ -214,21 +214,21 @@ TEST_F(TextEngineTest, ReadMarksSetAndClearTheReadFlag) {
   };
   for (const Case& c : cases) {
     e.skipFlags = c.flagsBefore;
-    window->delay = -1;
+    window->textEngine.delay = -1;
     window->MarkRead(c.message);
     EXPECT_EQ(e.skipFlags, c.flagsAfter) << "message " << c.message;
-    EXPECT_EQ(window->delay, c.delay) << "message " << c.message;
+    EXPECT_EQ(window->textEngine.delay, c.delay) << "message " << c.message;
   }
   EXPECT_TRUE(e.ReadFlags().IsSet(8)) << "an unread message becomes read";
 }
 
 TEST_F(TextEngineTest, VoiceNamesKeepThirteenCharactersAndTheirEnd) {
-  window->charDelay = 0;
+  window->textEngine.charDelay = 0;
   TextStream s;
   s.Raw({0x13}).Text("ABCDEFGHIJKLMNOPQRST").Raw({0x00}).Run("x");
   Print(s);
   RunOutput();
-  EXPECT_STREQ(window->voiceName.data(), "ABCDEFGHIJKLM");
+  EXPECT_STREQ(window->textEngine.voiceName.data(), "ABCDEFGHIJKLM");
   EXPECT_STREQ(window->ring[window->oldest].voiceName.data(), "ABCDEFGHIJKLM");
 }
 
