@@ -1,4 +1,4 @@
-// Creation, ownership, display switching, activation and shut-down of the game window.
+// Creation, ownership, the frame loop and shut-down of the game window.
 #include "app/MainWnd.h"
 
 #include <cstdio>
@@ -7,10 +7,15 @@
 #include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/KeyState.h"
+#include "app/MainWndInternal.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/MoviePlayer.h"
 #include "audio/SoundSystem.h"
+#include "popup/PopupBackLogWnd.h"
+#include "popup/PopupMessageWnd.h"
+#include "popup/PopupSelectWnd.h"
+#include "popup/PopupSettings.h"
 #include "stage/Stage.h"
 #include "platform/CaseFold.h"
 #include "platform/CdDrive.h"
@@ -24,7 +29,8 @@
 #include "sysscreen/ScreenManager.h"
 
 namespace {
-constexpr plat::Rect kScreenRect{0, 0, plat::kScreenWidth, plat::kScreenHeight};
+using main_wnd::kScreenRect;
+using main_wnd::Window;
 
 // The frame step: how often the loop steps the CD fade or looks for the end of a sound whose
 // length does not tell it.
@@ -33,12 +39,23 @@ constexpr uint32_t kFrameMs = 17;
 // Window command identifiers.
 constexpr int kCmdHelp = 32776;
 constexpr int kCmdWindowMode = 32804;
-
-plat::IWindow* Window() { return plat::Sys().window; }
 }  // namespace
 
-// The popup history shows its pages inside popup text window 0.
-CMainWnd::CMainWnd() { popupHistory.textWindow = &popupText[0]; }
+static_assert(CMainWnd::kPopupTextWindows == PopupSettings::kTextWindows);
+
+// The popup windows in their order: settings, choice window, history, the five text windows
+// that log into it; the history shows its pages inside text window 0.
+CMainWnd::CMainWnd()
+    : popupSettings(std::make_unique<PopupSettings>()),
+      popupChoice(std::make_unique<CPopupSelectWnd>(popupSettings->choice)),
+      popupHistory(std::make_unique<CPopupBackLogWnd>()),
+      popupText{std::make_unique<CPopupMessageWnd>(popupSettings->text[0], popupHistory.get()),
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[1], popupHistory.get()),
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[2], popupHistory.get()),
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[3], popupHistory.get()),
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[4], popupHistory.get())} {
+  popupHistory->textWindow = popupText[0].get();
+}
 
 // The engine objects go in the window's fixed order, each reset here rather than left to the
 // members' destructors: an object that goes later (the screen manager's screens stop their
@@ -175,8 +192,9 @@ int CMainWnd::OnCreate() {
     w.windowHooks.wheel = [this](unsigned flags, int delta) { OnMouseWheel(flags, delta, plat::Point{}); };
     w.hooks.clickThrough = [this] { InterruptOnClick(); };
   };
-  wirePopup(popupChoice);
-  for (CPopupMessageWnd& text : popupText) {
+  wirePopup(*popupChoice);
+  for (const std::unique_ptr<CPopupMessageWnd>& window : popupText) {
+    CPopupMessageWnd& text = *window;
     wirePopup(text);
     text.textHooks.clickHook = [this](unsigned flags, int x, int y) { ClickHook(flags, x, y); };
     text.textHooks.endCursorOverride = [this] {
@@ -289,9 +307,9 @@ void CMainWnd::UpdateFrame(uint32_t now) {
     // Channel-end bookkeeping: what has stopped ends the engine's waits for it.
     bool cursorMayChange = false;
     if (engine) {
-      if (!manager->IsChannelPlaying(33)) engine->SetChannelState(33, 0);
+      if (!manager->IsChannelPlaying(SoundChannel::kMusic)) engine->SetChannelState(SoundChannel::kMusic, 0);
       const int awaited = engine->GetAwaitedEffect();
-      for (int c = 0; c <= 31; ++c) {
+      for (int c = 0; c <= SoundChannel::kLastEffect; ++c) {
         if (manager->IsChannelPlaying(c)) continue;
         if (engine->GetChannelState(c) == 4) {
           engine->SetChannelState(c, 0);
@@ -313,8 +331,8 @@ void CMainWnd::UpdateFrame(uint32_t now) {
   // The colour fade with music ends once its thread is done and the music has stopped.
   if (musicStopWait == 1 && colourFadeBusy.load() == 0) {
     const uint8_t source = engine ? engine->GetMusicSource() : 0;
-    if (source == CScenarioEngine::kMusicStream && manager && manager->IsChannelPlaying(33)) {
-      manager->StopChannel(33, false);
+    if (source == CScenarioEngine::kMusicStream && manager && manager->IsChannelPlaying(SoundChannel::kMusic)) {
+      manager->StopChannel(SoundChannel::kMusic, false);
     } else if (source == CScenarioEngine::kMusicCd && cdPlayer && cdPlayer->IsOpen()) {
       cdPlayer->Stop();
     } else {
@@ -372,7 +390,7 @@ bool CMainWnd::NextPassTime(uint32_t now, uint32_t* when) {
         else at(now + kFrameMs);
       };
       const int awaited = engine->GetAwaitedEffect();
-      for (int c = 0; c <= 31; ++c)
+      for (int c = 0; c <= SoundChannel::kLastEffect; ++c)
         if (c == awaited || engine->GetChannelState(c) == 4) soundEnd(c);
       if (engine->GetVoiceState() != 0) soundEnd(SoundChannel::kVoice);
     }
@@ -396,8 +414,8 @@ bool CMainWnd::NextPassTime(uint32_t now, uint32_t* when) {
 
 bool CMainWnd::CheckVoiceEnded() {
   CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
-  if (!manager || !engine || manager->IsChannelPlaying(32)) return false;
-  engine->SetChannelState(32, 1);
+  if (!manager || !engine || manager->IsChannelPlaying(SoundChannel::kVoice)) return false;
+  engine->SetChannelState(SoundChannel::kVoice, 1);
   if (engine->GetVoiceState() == 2) ContinueScenario();
   engine->SetVoiceState(0);
   return true;
@@ -405,9 +423,9 @@ bool CMainWnd::CheckVoiceEnded() {
 
 bool CMainWnd::StopVoice() {
   CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr;
-  if (!manager || !engine || !manager->IsChannelPlaying(32)) return false;
-  engine->SetChannelState(32, 1);
-  manager->StopChannel(32, false);
+  if (!manager || !engine || !manager->IsChannelPlaying(SoundChannel::kVoice)) return false;
+  engine->SetChannelState(SoundChannel::kVoice, 1);
+  manager->StopChannel(SoundChannel::kVoice, false);
   if (engine->GetVoiceState() == 2) ContinueScenario();
   engine->SetVoiceState(0);
   return true;
@@ -427,156 +445,6 @@ uint32_t CMainWnd::GetSlotRecordSize(bool all60) const {
 
 void CMainWnd::ContinueScenario() {
   if (engine) engine->EndCommand();
-}
-
-// --- window and display ----------------------------------------------------------------
-
-int CMainWnd::ChangeDisplayMode(bool fullScreen, bool force) {
-  const int8_t wanted = fullScreen ? 1 : 0;
-  if (wanted == displayModeState && !force) return 0;
-  if (!created || !hasWindow_) return 0;
-  // Other programs' window placements belong to their own desktop: nothing to save here.
-  const bool ok = Window()->SetFullScreen(fullScreen);
-  plat::Sys().clock->Sleep(30);
-  if (!ok) return 1;  // a refused change leaves the recorded mode as it was
-  SetTaskbarTopmost(!fullScreen, false);
-  displayModeState = wanted;
-  return 0;
-}
-
-void CMainWnd::SetFullScreen(bool on, bool force) {
-  CGameApp* app = App();
-  inputEnabled = 0;
-  plat::IWindow* w = Window();
-  if (!on) {
-    app->fullScreen = 0;
-    ChangeDisplayMode(false, force);
-    SetTaskbarTopmost(true, true);
-    w->SetPosition(app->windowX, app->windowY);
-  } else {
-    app->fullScreen = 1;
-    if (ChangeDisplayMode(true, force) != 0) app->fullScreen = w->IsFullScreen() ? 1 : 0;
-    SetTaskbarTopmost(false, true);
-  }
-  if (cursorClip) w->ClipCursor(cursorClip);
-  InvalidateAndUpdate(kScreenRect, true);
-  inputEnabled = 1;
-}
-
-void CMainWnd::SetTaskbarTopmost(bool show, bool withBaseBars) {
-  // The desktop's taskbar belongs to other programs: only the base-bar bookkeeping is ours.
-  if (withBaseBars) MoveBaseBars(show);
-}
-
-void CMainWnd::MoveBaseBars(bool show) { (void)show; }
-
-void CMainWnd::SwitchDisplayOnActivate(bool active) {
-  CGameApp* app = App();
-  if (!active) {
-    if (app->fullScreen && displaySwitchArmed && !modalActive) {
-      ChangeDisplayMode(false, false);
-      if (IsWindowShown()) Window()->Minimize();
-    }
-    displaySwitchArmed = 1;
-  } else if (app->fullScreen) {
-    SetTaskbarTopmost(false, true);
-    ChangeDisplayMode(true, false);
-  }
-}
-
-void CMainWnd::PauseOrResume(bool resume) {
-  if (resume) {
-    resumeDelayPending = 1;
-    if (!resumed) {
-      resumed = 1;
-      ResumePlay();
-    }
-  } else {
-    resumed = 0;
-    if (cdPlayer) cdPlayer->Pause(true);
-    if (moviePlayer) moviePlayer->Pause();
-    if (engine) engine->PausePlayTimer(true);
-    popupChoice.ResetItemStates();
-    // While the game is inactive the mixer lines carry the user's own levels.
-    if (mixer) {
-      mixer->ApplyStored(0, false);
-      mixer->ApplyStored(1, false);
-      mixer->ApplyStored(2, true);
-    }
-    Window()->ClipCursor(nullptr);
-  }
-}
-
-void CMainWnd::ResumePlay() {
-  ResumeSound();
-  if (moviePlayer) moviePlayer->Resume();
-  if (cursorClip) Window()->ClipCursor(cursorClip);
-  if (engine) engine->PausePlayTimer(false);
-}
-
-void CMainWnd::ResumeSound() {
-  if (mixer && appActive) {
-    // The user may have changed them meanwhile: they are read again before the game's level.
-    mixer->ReadCurrent(1);
-    mixer->ReadCurrent(2);
-    mixer->SetLevel(0, 255);
-    for (int line : {1, 2})
-      if (mixer->HasControl(line)) mixer->SetLevel(line, App()->musicLevel);
-  }
-  if (cdPlayer) cdPlayer->Pause(false);
-}
-
-void CMainWnd::OnActivateApp(bool active) {
-  if (!active) {
-    appActive = 0;
-    screenMouseReset = 0;
-    restorePending = 0;
-    SwitchDisplayOnActivate(false);
-    PauseOrResume(false);
-    leftLatch = rightLatch = middleLatch = leftPressed = 0;
-  } else {
-    appActive = 1;
-    restorePending = 1;
-  }
-}
-
-void CMainWnd::OnActivate(bool active) {
-  if (!active) {
-    windowActive = 0;
-    return;
-  }
-  windowActive = 1;
-  if (restorePending && !Window()->IsMinimized()) {
-    SwitchDisplayOnActivate(true);
-    PauseOrResume(true);
-    restorePending = 0;
-    windowActive = 0;
-  }
-}
-
-void CMainWnd::OnSize(bool minimizing) {
-  const uint8_t wasSized = sizedOnce;
-  const uint8_t wasMinimized = minimized;
-  minimized = minimizing ? 1 : 0;
-  sizedOnce = 1;
-  if (restorePending && windowActive) SwitchDisplayOnActivate(true);
-  if (minimizing) return;
-  CGameApp* app = App();
-  if (!appActive || (displayModeState != 1 && wasSized && wasMinimized)) {
-    if (app->fullScreen) ChangeDisplayMode(true, false);
-    resumed = 1;
-    appActive = 1;
-    ResumePlay();
-  }
-  if (!app->fullScreen) Window()->SetPosition(app->windowX, app->windowY);
-}
-
-void CMainWnd::OnMove(plat::Point pos) {
-  CGameApp* app = App();
-  if (!app->fullScreen && appActive && !Window()->IsMinimized()) {
-    app->windowX = pos.x;
-    app->windowY = pos.y;
-  }
 }
 
 void CMainWnd::OnPaint(const plat::Rect& updateRect) {
@@ -610,7 +478,7 @@ void CMainWnd::OnDestroy() {
   if (engine) engine->WriteSystemData();
   cursorClip = nullptr;
   Window()->ClipCursor(nullptr);
-  if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
+  if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(SoundChannel::kMusic, false);
   // A movie that does not play is stopped; a playing one ends with the player.
   if (moviePlayer && !moviePlayer->IsPlaying()) {
     displaySwitchArmed = 0;
@@ -670,8 +538,8 @@ void CMainWnd::OnMessage(uint32_t message, intptr_t wparam, intptr_t /*lparam*/)
       break;
     case 0x441:
       // Stop the streamed music.
-      if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(33, false);
-      if (engine) engine->SetChannelState(33, 0);
+      if (soundSystem && soundSystem->manager) soundSystem->manager->StopChannel(SoundChannel::kMusic, false);
+      if (engine) engine->SetChannelState(SoundChannel::kMusic, 0);
       break;
     case kThreadPriorityMessage: SetThreadPriorityIndex(wparam); break;
     case kScreenShotMessage: OnScreenShotRequest(wparam); break;

@@ -10,10 +10,6 @@
 #include "app/ChoiceRegion.h"
 #include "app/KeyState.h"
 #include "app/RegionNeighbours.h"
-#include "popup/PopupBackLogWnd.h"
-#include "popup/PopupMessageWnd.h"
-#include "popup/PopupSelectWnd.h"
-#include "popup/PopupSettings.h"
 #include "platform/Events.h"
 #include "platform/Thread.h"
 #include "platform/Types.h"
@@ -26,11 +22,15 @@ class CMoviePlayer;
 class CArchiveSet;
 class CCursorManager;
 class CPictureArchive;
+class CPopupBackLogWnd;
+class CPopupMessageWnd;
+class CPopupSelectWnd;
 class CSoundSystem;
 class CStage;
 class CSystemSaveFile;
 class CSurface;
 namespace plat { class IDialog; }
+struct PopupSettings;
 struct ScreenShotRequest;
 class CScreenManager;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
@@ -72,7 +72,7 @@ class CMainWnd {
   bool CheckVoiceEnded();
   void UpdateCursorShape();
 
-  // --- window and display --------------------------------------------------------------
+  // --- window and display; activation, size and move (MainWndDisplay.cpp) ----------------
   int ChangeDisplayMode(bool fullScreen, bool force);  // 0 success
   void SetFullScreen(bool on, bool force);
   void SetTaskbarTopmost(bool show, bool withBaseBars);
@@ -302,16 +302,15 @@ class CMainWnd {
   uint8_t keyboardSelection = 0;
   int32_t lastMouseX = -1, lastMouseY = -1;
 
-  // --- the popup windows' settings: what commands 16-20 and 34-36 set for them ----------------
-  PopupSettings popupSettings;
+  // --- the popup windows, made with the main window and never null --------------------------
+  // What commands 16-20 and 34-36 set for them.
+  std::unique_ptr<PopupSettings> popupSettings;
   // The popup choice window, kept on its settings record (commands 16-20 reach it).
-  CPopupSelectWnd popupChoice{popupSettings.choice};
+  std::unique_ptr<CPopupSelectWnd> popupChoice;
   // The popup history and the five popup text windows that log into it.
-  CPopupBackLogWnd popupHistory;
-  CPopupMessageWnd popupText[PopupSettings::kTextWindows]{
-      CPopupMessageWnd(popupSettings.text[0], &popupHistory), CPopupMessageWnd(popupSettings.text[1], &popupHistory),
-      CPopupMessageWnd(popupSettings.text[2], &popupHistory), CPopupMessageWnd(popupSettings.text[3], &popupHistory),
-      CPopupMessageWnd(popupSettings.text[4], &popupHistory)};
+  std::unique_ptr<CPopupBackLogWnd> popupHistory;
+  static constexpr int kPopupTextWindows = 5;  // PopupSettings::kTextWindows
+  std::array<std::unique_ptr<CPopupMessageWnd>, kPopupTextWindows> popupText;
 
   // --- fields ----------------------------------------------------------------------------
   uint8_t created = 0;
@@ -355,11 +354,12 @@ class CMainWnd {
   // --- the engine objects the window owns ----------------------------------------------
   // The destructor clears these one by one in the window's fixed destruction order, and the
   // block is declared in its reverse: engine, settings sheet, stage, picture archive, sound
-  // system, the MIDI, Ogg music, effect, voice and data archives, movie player, popup history,
-  // choice and text windows, cursor manager, CD player, mixer, popup menu, hit map, screen
-  // manager, and at the very end the save file, whose header is written back as it goes. An
-  // object added later takes its place in this list and in the destructor's. Each is null
-  // until OnCreate builds it.
+  // system, the MIDI, Ogg music, effect, voice and data archives, movie player, cursor manager,
+  // CD player, mixer, popup menu, hit map, screen manager, and at the very end the save file,
+  // whose header is written back as it goes. An object added later takes its place in this list
+  // and in the destructor's. Each is null until OnCreate builds it. The popup windows, declared
+  // above, go after all of these with the window's own members (text windows 4 to 0, history,
+  // choice window, settings).
   std::unique_ptr<CSystemSaveFile> saveFile;
   std::unique_ptr<uint8_t[]> hitMap;  // 640 x 480 region numbers, allocated on first use
   std::unique_ptr<CScreenManager> screenManager;

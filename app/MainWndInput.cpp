@@ -11,6 +11,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 #include "stage/ScrollViewMode.h"
 #include "save/QuickSaveLoad.h"
 #include "save/SystemSaveFile.h"
@@ -210,7 +211,7 @@ void CMainWnd::OnLButtonUp(unsigned flags, plat::Point pos) {
       // the message window's choice waits).
       if (choiceCurrent != -1 || keyboardClick || kClient.Contains(pos)) {
         if (choiceActive) CommitChoice(pos.x, pos.y, 1);
-        else if (!(engine && engine->GetWaitState() == 24)) InterruptOnClick();
+        else if (!(engine && engine->GetWaitState() == wait_state::kSetChoiceMode)) InterruptOnClick();
       }
     }
     // The pointer takes over the region selection from the keys.

@@ -6,9 +6,9 @@
 #include "platform/Platform.h"
 #include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 
 namespace {
-constexpr int32_t kMovieCommand = 243;
 // After a notice that reported a clock change, the events are drained once more after this.
 constexpr uint32_t kSecondDrainMs = 200;
 }  // namespace
@@ -28,7 +28,7 @@ void CMainWnd::OnMovieNotify() {
 void CMainWnd::EndMovie(bool onlyMovieCommand) {
   displaySwitchArmed = 0;
   if (moviePlayer) moviePlayer->Stop();
-  if (engine && (!onlyMovieCommand || engine->GetWaitState() == kMovieCommand)) engine->EndCommand();
+  if (engine && (!onlyMovieCommand || engine->GetWaitState() == wait_state::kPlayMovie)) engine->EndCommand();
   engine_seam::EndCursorOverride();
   // The window takes the focus again (in full screen it stays over everything anyway).
   if (plat::IWindow* w = plat::Sys().window) w->Raise();

@@ -10,20 +10,9 @@
 #include <string>
 
 #include "audio/SilentBuffer.h"
+#include "audio/SoundChannel.h"
 #include "audio/StreamPlayer.h"
 #include "platform/SoundDevice.h"
-
-// Channel numbers.
-namespace SoundChannel {
-constexpr int kFirstEffect = 0;    // 0-31 scenario sound effects
-constexpr int kLastEffect = 31;
-constexpr int kVoice = 32;
-constexpr int kMusic = 33;         // the stream player; no buffers of its own
-constexpr int kSettingsTest = 34;  // effect test of the settings page
-constexpr int kFirstSystem = 35;   // 35-40 system-screen sounds
-constexpr int kLastSystem = 40;
-constexpr int kCount = 41;
-}  // namespace SoundChannel
 
 class CSoundManager {
  public:

@@ -19,6 +19,7 @@
 #include "save/SystemSaveFile.h"
 #include "scenario/FlagStore.h"
 #include "scenario/MemoryStoreFile.h"
+#include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/VariableStore.h"
 

@@ -9,6 +9,7 @@
 #include "app/GameApp.h"
 #include "platform/test/TestPlatform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioImage.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

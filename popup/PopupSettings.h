@@ -51,9 +51,6 @@ struct PopupSettings {
     void SetFrame(uint8_t style, const std::string& name, int pictureWidth, int pictureHeight);
   };
 
-  // Window w: popup text window w for w below 5, else the popup choice window.
-  Window& ForCommand(int w) { return w >= 0 && w < kTextWindows ? text[static_cast<size_t>(w)] : choice; }
-
   std::array<Window, kTextWindows> text{};
   Window choice;
 };

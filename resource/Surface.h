@@ -147,7 +147,6 @@ class CSurface {
   const uint8_t* AlphaPlane() const { return alpha_.get(); }
   // The header of the colour plane and of the mask plane; null without the plane.
   const SurfaceBitmapInfo* ColourInfo() const { return colourInfo_.get(); }
-  const SurfaceBitmapInfo* MaskInfo() const { return maskInfo_.get(); }
   uint8_t* ColourRow(int y) { return ColourBits() + static_cast<ptrdiff_t>(y) * stride_; }
   const uint8_t* ColourRow(int y) const { return ColourBits() + static_cast<ptrdiff_t>(y) * stride_; }
   int Stride() const { return stride_; }  // 32-bit: width * 4; 8-bit: width rounded up to 4

@@ -5,6 +5,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "scenario/ScenarioEngine.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "app/GameApp.h"
 #include "platform/MessageBox.h"
 #include "save/SlotSaveLoad.h"
+#include "scenario/ScenarioEngine.h"
 
 CSaveLoadSlotPage::CSaveLoadSlotPage(CScenarioEngine& engine, uint8_t modeIn, int page, uint32_t infoAt)
     : mode(modeIn), pageIndex(page), engine_(engine), infoAt_(infoAt) {}

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/Clock.h"
-#include "scenario/ScenarioEngine.h"
+#include "scenario/SaveInfoBlock.h"
+
+class CScenarioEngine;
 
 class CSaveLoadSlotPage {
  public:

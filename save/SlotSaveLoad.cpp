@@ -20,6 +20,7 @@
 #include "save/SaveFileLayout.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/MemoryStoreFile.h"
+#include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 

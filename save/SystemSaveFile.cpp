@@ -85,7 +85,6 @@ bool CSystemSaveFile::Attach(std::unique_ptr<plat::IRecordFile> file, const std:
   if (cutNewFile_) header = newHeader;
   fileHandle = std::move(file);
   readOnly_ = readOnly;
-  lengthAtOpen_ = length;
   const bool fresh = length == 0 || cutNewFile_;
   if (fresh && !readOnly) {
     Create();

@@ -81,7 +81,6 @@ class CSystemSaveFile {
   bool OpenReadOnly(const std::string& path);
   bool OpenReadOnly(std::unique_ptr<plat::IRecordFile> file, const std::string& path);
   bool IsOpen() const { return fileHandle != nullptr; }
-  bool IsReadOnly() const { return readOnly_; }
   // The file held only the start of a new file's header when it was opened.
   bool WasCutNewFile() const { return cutNewFile_; }
 
@@ -95,8 +94,6 @@ class CSystemSaveFile {
   uint32_t GetRecordAreaStart() const { return systemBlock.recordAreaStart; }
   // The file's length; -1 when it is not open.
   int64_t Length() const;
-  // Bytes in the file when it was opened (0 for a new one).
-  int64_t LengthAtOpen() const { return lengthAtOpen_; }
 
   // The piece at entry 0-62, its room and what is wrong with it.
   SavePiece Piece(int entry) const;
@@ -140,7 +137,6 @@ class CSystemSaveFile {
   std::unique_ptr<plat::IRecordFile> fileHandle;
   bool readOnly_ = false;
   bool cutNewFile_ = false;
-  int64_t lengthAtOpen_ = 0;
   // The header as the file holds it, and the words of it that a failed write or flush may
   // have left either way (written again by the next header write).
   std::vector<uint8_t> onDisk_;

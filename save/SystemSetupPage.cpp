@@ -21,7 +21,7 @@ namespace {
 constexpr int kVoiceChannel = SoundChannel::kVoice;
 constexpr int kMusicChannel = SoundChannel::kMusic;
 constexpr int kEffectTestChannel = SoundChannel::kSettingsTest;
-constexpr int kEffectChannels = SoundChannel::kLastEffect + 1;  // 0-31
+constexpr int kEffectChannels = SoundChannel::kEffectCount;
 // The sound groups' switches: voice, effects, music.
 constexpr int kVoiceGroup = 0, kEffectGroup = 1, kMusicGroup = 2;
 // The settings switches of the two tests.

@@ -11,6 +11,7 @@
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -21,8 +22,8 @@ CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 // The popup window a command's window number reaches: text window w below 5, else the choice
 // window.
 CPopupSelectWnd& PopupWindow(int window) {
-  if (window < PopupSettings::kTextWindows) return g_mainWnd->popupText[window];
-  return g_mainWnd->popupChoice;
+  if (window < PopupSettings::kTextWindows) return *g_mainWnd->popupText[window];
+  return *g_mainWnd->popupChoice;
 }
 }  // namespace
 
@@ -86,7 +87,7 @@ int CScenarioEngine::CmdSetWaitIcon() {
   EndCommand();
   // Only the five popup text windows have a wait icon.
   if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
-  if (!g_mainWnd->popupText[window].SetWaitIcon(name, g_mainWnd->pictureArchive.get()))
+  if (!g_mainWnd->popupText[window]->SetWaitIcon(name, g_mainWnd->pictureArchive.get()))
     Stop(std::string("the popup wait icon ") + name + " cannot be loaded");
   return 1;
 }
@@ -97,7 +98,7 @@ int CScenarioEngine::CmdSetWaitIconPos() {
   const uint8_t frameNumber = ReadByte();
   EndCommand();
   if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
-  CPopupMessageWnd& p = g_mainWnd->popupText[window];
+  CPopupMessageWnd& p = *g_mainWnd->popupText[window];
   if (frameNumber != 0) {
     p.SetWaitIconPos(x, y, frameNumber);
   } else {
@@ -112,7 +113,7 @@ int CScenarioEngine::CmdAllocPopupText() {
   EndCommand();
   if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
   // Two buffer lines a text line.
-  if (!g_mainWnd->popupText[window].AllocTextBuffer(2 * lineCount)) Stop("a popup text window's lines cannot be had");
+  if (!g_mainWnd->popupText[window]->AllocTextBuffer(2 * lineCount)) Stop("a popup text window's lines cannot be had");
   return 1;
 }
 

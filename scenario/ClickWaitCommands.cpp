@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 #include "screen/ScreenBase.h"
 #include "stage/Stage.h"
 
@@ -86,7 +87,7 @@ void CScenarioEngine::EndWait() {
 }
 
 void CScenarioEngine::FinishClickWait() {
-  if ((waitState <= wait_state::kClickWait && waitState >= wait_state::kPlainClick) || waitState == 141) {
+  if ((waitState <= wait_state::kClickWait && waitState >= wait_state::kPlainClick) || waitState == wait_state::kWaitClick) {
     EndCommand();
   } else {
     waitComplete = 1;

@@ -1,8 +1,10 @@
 // The scenario commands: one table of opcode, name and handler, which makes the dispatch
 // table the interpreter fetches through.
 #include <algorithm>
+#include <string_view>
 
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 
 namespace {
 using Handler = CScenarioEngine::Handler;
@@ -12,6 +14,13 @@ constexpr bool StrictlyAscending(const Table& table) {
   for (size_t i = 1; i < table.size(); ++i)
     if (table[i - 1].opcode >= table[i].opcode) return false;
   return true;
+}
+
+// The table's command of that opcode has that name.
+constexpr bool CommandNamed(const Table& table, int32_t opcode, std::string_view name) {
+  for (const CScenarioEngine::CommandInfo& c : table)
+    if (c.opcode == opcode) return name == c.name;
+  return false;
 }
 }  // namespace
 
@@ -200,6 +209,12 @@ const CScenarioEngine::CommandTable& CScenarioEngine::Commands() {
   static constexpr Table kTable = MakeCommandTable();
   static_assert(kTable.size() == kCommandCount);
   static_assert(StrictlyAscending(kTable), "one row per opcode, in opcode order");
+  // The wait states that are the opcode of a command in progress.
+  static_assert(CommandNamed(kTable, wait_state::kSetChoiceMode, "SetChoiceMode"));
+  static_assert(CommandNamed(kTable, wait_state::kWaitClick, "WaitClick"));
+  static_assert(CommandNamed(kTable, wait_state::kTimedWait, "WaitTimer"));
+  static_assert(CommandNamed(kTable, wait_state::kPlayMovie, "PlayMovie"));
+  static_assert(CommandNamed(kTable, wait_state::kHalt, "Halt"));
   return kTable;
 }
 

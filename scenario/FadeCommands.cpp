@@ -5,8 +5,10 @@
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/CdAudio.h"
+#include "audio/SoundChannel.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -207,7 +209,7 @@ int CScenarioEngine::CmdTransitionWithMusic() {
   if (track >= 1) {
     musicSource = kMusicCd;
   } else if (!App() || !App()->HasOggMusicArchive()) {
-    track = ParseFirstNumber(ChannelName(33)).number;
+    track = ParseFirstNumber(ChannelName(SoundChannel::kMusic)).number;
     if (track >= 1) musicSource = kMusicCd;
   }
   StartMusicFade(c.sixth, noLoop == 0, track);

@@ -4,6 +4,7 @@
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
 
 namespace {

@@ -4,7 +4,6 @@
 // whole new area, which the directory names once it is on the disk.
 #include <algorithm>
 
-#include "app/MainWnd.h"
 #include "save/SavePieceFile.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/MemoryStoreFile.h"

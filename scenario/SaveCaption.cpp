@@ -9,6 +9,7 @@
 #include "save/SaveFileLayout.h"
 #include "save/SlotSaveLoad.h"
 #include "save/SystemSaveFile.h"
+#include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 

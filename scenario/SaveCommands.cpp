@@ -6,6 +6,7 @@
 #include "app/MainWnd.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 

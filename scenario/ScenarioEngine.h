@@ -8,78 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "resource/ArchiveSet.h"
-#include "save/OptionPageDef.h"
+#include "audio/SoundChannel.h"
+#include "save/ScreenShotRequest.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
+#include "scenario/SaveInfoBlock.h"
+#include "scenario/ScenarioImage.h"
 #include "scenario/VariableStore.h"
-#include "save/ScreenShotRequest.h"
+#include "scenario/WaitState.h"
 
+class CArchiveSet;
+class CCdAudio;
+class COptionGroupDef;
+struct COptionItemDef;
+class COptionPageDef;
 class CSystemSaveFile;
 struct PieceSizes;
-class CCdAudio;
 namespace plat {
 struct SystemTime;
 }
-
-// The save caption kept in every slot: a title and a comment, each a text of at most 159
-// characters in 160 bytes.
-struct SaveInfoBlock {
-  static constexpr int kHalfBytes = 160;
-  char title[kHalfBytes] = {};
-  char comment[kHalfBytes] = {};
-};
-
-// Values of CScenarioEngine::waitState besides the opcode of a command in progress (0-255).
-namespace wait_state {
-constexpr int32_t kLoadStart = -2;     // the start scenario is loaded at the next frame
-constexpr int32_t kReady = -1;         // the next command may be fetched
-constexpr int32_t kClickWait = -10;
-constexpr int32_t kClickOrVoice = -11;
-constexpr int32_t kAutoForward = -12;
-constexpr int32_t kPlainClick = -13;
-constexpr int32_t kTimedWait = 242;
-constexpr int32_t kHalt = 255;
-}  // namespace wait_state
-
-// Scrambling kinds of scenario files (stored big-endian at offset 4).
-namespace scenario_kind {
-constexpr uint16_t kComplement = 0x97D1;  // every byte inverted
-constexpr uint16_t kRotate = 0x9597;      // every byte rotated right by 2
-constexpr uint16_t kXor = 0x89CE;         // every byte XORed with the key byte at offset 6
-constexpr uint16_t kDebug = 0x8DF7;       // a debug scenario, never run
-}  // namespace scenario_kind
-
-// A scenario file made ready to run: the plain code at the start of a zeroed buffer and the
-// label offsets into it.
-struct ScenarioImage {
-  enum class Result { Ok, TooShort, BadHeader, Debug, UnknownKind };
-  uint16_t kind = 0;
-  uint8_t key = 0;
-  std::vector<uint8_t> buffer;   // file size + 4 bytes; the code first, zeros after it
-  uint32_t codeSize = 0;         // bytes of code at the start of the buffer
-  std::vector<uint32_t> labels;  // offsets from the start of the code
-
-  // Descrambles a whole file into the image. A debug file is decoded and reported as Debug.
-  static Result Decode(const uint8_t* file, size_t size, ScenarioImage& out);
-};
-
-// True when the extension of `path` (from the last dot of its file name, dot included) equals
-// `extension`, ASCII letters compared without case: HasExtension("BGM\\A.ogg", ".OGG").
-bool HasExtension(const std::string& path, const std::string& extension);
-
-// A colour operand's red, green and blue (low byte of each) packed red | green << 8 | blue << 16.
-inline uint32_t PackColour(int32_t red, int32_t green, int32_t blue) {
-  return static_cast<uint32_t>(red & 0xFF) | static_cast<uint32_t>(green & 0xFF) << 8 |
-         static_cast<uint32_t>(blue & 0xFF) << 16;
-}
-
-// The first run of decimal digits in a text, as a number (held at 2^31 - 1 when longer).
-struct FirstNumber {
-  bool found = false;
-  int32_t number = 0;
-};
-FirstNumber ParseFirstNumber(const std::string& text);
 
 // The confirmation screen's callback for command 179: the answer to the engine given as `engine`.
 int32_t ConfirmResultCallback(int32_t answer, uintptr_t engine);
@@ -170,12 +117,10 @@ class CScenarioEngine {
   const std::string& StopCause() const { return stopCause; }
   bool HasScenarioEnded() const { return scenarioEnded != 0; }
   std::string ScenarioName() const;
-  uint32_t InstructionOffset() const { return ip; }
   uint16_t GosubDepth() const { return gosubDepth; }
   uint8_t SubScenarioCount() const { return subScenarioCount; }
   uint32_t SubScenarioLevel() const { return subScenarioLevel; }
   const ScenarioImage& Image() const { return image; }
-  CArchiveSet* ScenarioArchive() { return scenarioArchive.get(); }
   void RequestSystemScenario(const char* name);
 
   // --- the save file: persistent areas and read-message flags ---------------------------
@@ -271,7 +216,6 @@ class CScenarioEngine {
   bool PollVoiceClickWait();
   bool PollAutoForwardWait(uint32_t nowMs);
   bool PollPlainClickWait();
-  const int32_t* WaitCursors() const { return waitCursors; }
 
   // The skip modes the frame loop clears when their keys are up.
   uint8_t ctrlSkip = 0;
@@ -287,7 +231,7 @@ class CScenarioEngine {
   static constexpr uint8_t kMusicUnplayable = 1;  // a name that is neither WAVE nor Ogg
   static constexpr uint8_t kMusicStream = 2;      // streamed on channel 33
   static constexpr uint8_t kMusicCd = 4;
-  static constexpr int kChannelCount = 41;
+  static constexpr int kChannelCount = SoundChannel::kCount;
   static constexpr size_t kVoiceNameBytes = 260;
   uint8_t IsMusicPlaying() const { return musicPlaying; }
   uint8_t GetMusicSource() const { return musicSource; }
@@ -613,7 +557,6 @@ class CScenarioEngine {
   int ShowMessage(const std::string& text, unsigned flags);
   // True (and an operand fault noted) when fewer than n bytes of the command are left.
   bool Short(uint32_t n);
-  uint32_t CommandLength() const { return commandEnd - commandStart; }
 
   // --- sound helpers ----------------------------------------------------------------------
   // Message skip (Ctrl counted) or read skip: sounds the story would wait for are left out.
@@ -629,7 +572,7 @@ class CScenarioEngine {
   bool StartVoice(int noWait);
   // The effect channel of a value: its remainder modulo 32 with the value's sign (-1 .. -31
   // name none).
-  static int EffectChannelOf(int32_t value) { return value % 32; }
+  static int EffectChannelOf(int32_t value) { return value % SoundChannel::kEffectCount; }
   void SetChannelName(int channel, const char* name);
 
   // --- fields ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The commands that open the system screens and ask the confirmation screen's question.
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "save/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
 #include "save/OptionItemDef.h"
 #include "sysscreen/ScreenManager.h"

@@ -1,13 +1,13 @@
 // The engine's skip and auto-forward modes, which the message windows, the transitions, the
 // sound commands and the main window consult.
 #include "app/GameApp.h"
+#include "audio/SoundChannel.h"
 #include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {
 constexpr uint8_t kReadBit = 1;
 constexpr uint8_t kReadSkipBit = 2;
-constexpr int kVoiceChannel = 32;
 }  // namespace
 
 void CScenarioEngine::SetMessageSkip(uint8_t on) {
@@ -26,7 +26,7 @@ void CScenarioEngine::SetShiftSkip(uint8_t on) {
   shiftSkip = on;
   if (on == 1) {
     messageSkip = 0;
-    engine_seam::StopSoundChannel(kVoiceChannel, false);
+    engine_seam::StopSoundChannel(SoundChannel::kVoice, false);
   } else {
     skipFlags &= static_cast<uint8_t>(~kReadSkipBit);
   }

@@ -9,17 +9,17 @@
 #include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
+#include "audio/SoundChannel.h"
 #include "audio/SoundSystem.h"
 #include "resource/ArchiveSet.h"
 #include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioText.h"
 #include "scenario/SoundAccess.h"
 
 namespace {
 constexpr const char* kMusicLoadFailed = "Loading music files has failed.";
 constexpr const char* kEffectLoadFailed = "Loading sound effects files has failed.";
-constexpr int kVoice = 32;
-constexpr int kMusic = 33;
 constexpr int kMixerSynth = 1;
 constexpr int kMixerCd = 2;
 
@@ -35,19 +35,6 @@ void MuteMusicAndCd() {
   if (CMixerControl* mixer = Mixer()) mixer->SetCdMute(!MusicOn());
 }
 }  // namespace
-
-FirstNumber ParseFirstNumber(const std::string& text) {
-  FirstNumber r;
-  size_t i = 0;
-  while (i < text.size() && (text[i] < '0' || text[i] > '9')) ++i;
-  int64_t n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    r.found = true;
-    n = std::min<int64_t>(n * 10 + (text[i] - '0'), std::numeric_limits<int32_t>::max());
-  }
-  r.number = static_cast<int32_t>(n);
-  return r;
-}
 
 // --- the record ------------------------------------------------------------------------------
 
@@ -88,18 +75,18 @@ bool CScenarioEngine::LoadStreamMusic(int mode) {
   musicEntryOpen = 0;
   CSoundManager* m = Manager();
   if (!m) return true;
-  const std::string name = ChannelName(kMusic);
+  const std::string name = ChannelName(SoundChannel::kMusic);
   CArchiveFile* file = g_mainWnd->OpenMusicEntry(name, false);
   if (!file) {
     ShowMessage(kMusicLoadFailed, 0);
-    SetChannelState(kMusic, 0);
+    SetChannelState(SoundChannel::kMusic, 0);
     return false;
   }
   const int64_t size = g_mainWnd->oggMusicArchive->GetEntrySize();
-  if (!m->LoadWave(nullptr, static_cast<uint32_t>(size < 0 ? 0 : size), kMusic, name)) {
+  if (!m->LoadWave(nullptr, static_cast<uint32_t>(size < 0 ? 0 : size), SoundChannel::kMusic, name)) {
     ShowMessage(kMusicLoadFailed, 0);
     g_mainWnd->oggMusicArchive->CloseEntry();
-    SetChannelState(kMusic, 0);
+    SetChannelState(SoundChannel::kMusic, 0);
     return false;
   }
   musicEntryOpen = 1;
@@ -107,21 +94,21 @@ bool CScenarioEngine::LoadStreamMusic(int mode) {
     SetMusicLoop(mode == 0);
     if (MusicOn()) {
       MixerLevel(kMixerSynth, MusicLevel());
-      m->SetChannelLevel(kMusic, MusicLevel());
-      m->PlayChannel(kMusic, mode == 0, false);
+      m->SetChannelLevel(SoundChannel::kMusic, MusicLevel());
+      m->PlayChannel(SoundChannel::kMusic, mode == 0, false);
     }
   }
   return true;
 }
 
 void CScenarioEngine::PlayMusic(const std::string& name, int mode) {
-  SetChannelName(kMusic, name.c_str());
-  SetChannelState(kMusic, mode == 0 ? 2 : mode == 1 ? 1 : mode == 2 ? 4 : 0);
+  SetChannelName(SoundChannel::kMusic, name.c_str());
+  SetChannelState(SoundChannel::kMusic, mode == 0 ? 2 : mode == 1 ? 1 : mode == 2 ? 4 : 0);
   CSoundManager* m = Manager();
   if (musicSource == kMusicStream && m) {
-    m->StopChannel(kMusic, false);
+    m->StopChannel(SoundChannel::kMusic, false);
     CloseMusicEntry();
-    m->ReleaseChannel(kMusic);
+    m->ReleaseChannel(SoundChannel::kMusic);
   }
   uint8_t source = HasExtension(name, ".WAV") || HasExtension(name, ".ogg") ? kMusicStream : kMusicUnplayable;
   if (!App() || !App()->HasOggMusicArchive()) source = kMusicCd;
@@ -148,14 +135,14 @@ void CScenarioEngine::StartMusic(int32_t fadeMs, bool loop) {
     m->MuteMusic(!MusicOn());
     if (musicEntryOpen == 1) {
       MixerLevel(kMixerSynth, MusicLevel());
-      m->SetChannelLevel(kMusic, MusicLevel());
-      if (fadeMs > 0) m->FadeIn(kMusic, fadeMs);
-      m->PlayChannel(kMusic, loop, false);
+      m->SetChannelLevel(SoundChannel::kMusic, MusicLevel());
+      if (fadeMs > 0) m->FadeIn(SoundChannel::kMusic, fadeMs);
+      m->PlayChannel(SoundChannel::kMusic, loop, false);
     }
   }
   if (musicSource == kMusicCd && musicPlayer) {
     MuteMusicAndCd();
-    StartCdTrack(ParseFirstNumber(ChannelName(kMusic)).number, loop, fadeMs);
+    StartCdTrack(ParseFirstNumber(ChannelName(SoundChannel::kMusic)).number, loop, fadeMs);
   }
   musicPlaying = 1;
 }
@@ -184,9 +171,9 @@ void CScenarioEngine::StartMusicFade(int32_t fadeMs, bool loop, int32_t track) {
     // The start plays the opened music anew from its beginning; stopping it first would close
     // the music and leave the start nothing to play.
     MixerLevel(kMixerSynth, MusicLevel());
-    m->SetChannelLevel(kMusic, MusicLevel());
-    if (fadeMs > 0) m->FadeIn(kMusic, fadeMs);
-    m->PlayChannel(kMusic, loop, false);
+    m->SetChannelLevel(SoundChannel::kMusic, MusicLevel());
+    if (fadeMs > 0) m->FadeIn(SoundChannel::kMusic, fadeMs);
+    m->PlayChannel(SoundChannel::kMusic, loop, false);
   }
   musicPlaying = 1;
 }
@@ -199,8 +186,8 @@ void CScenarioEngine::StopMusic(int32_t fadeMs) {
   }
   CSoundManager* m = Manager();
   if (musicSource == kMusicStream && m) {
-    if (fadeMs <= 0) m->StopChannel(kMusic, false);
-    else m->FadeOut(kMusic, fadeMs);
+    if (fadeMs <= 0) m->StopChannel(SoundChannel::kMusic, false);
+    else m->FadeOut(SoundChannel::kMusic, fadeMs);
   }
 }
 
@@ -214,7 +201,7 @@ void CScenarioEngine::PlayCdTrack(int32_t fadeMs) {
 
 void CScenarioEngine::StopMusicNow() {
   CSoundManager* m = Manager();
-  if (musicSource == kMusicStream && m) m->StopChannel(kMusic, false);
+  if (musicSource == kMusicStream && m) m->StopChannel(SoundChannel::kMusic, false);
   if (musicSource == kMusicCd && musicPlayer) PlayCdTrack(0);
   musicPlaying = 0;
 }
@@ -224,11 +211,11 @@ void CScenarioEngine::StopMusicNow() {
 int CScenarioEngine::LoadVoiceChannel(const std::string& name) {
   CSoundManager* m = Manager();
   if (voiceState != 0) {
-    if (m) m->StopChannel(kVoice, false);
+    if (m) m->StopChannel(SoundChannel::kVoice, false);
     voiceState = 0;
-    SetChannelState(kVoice, 0);
+    SetChannelState(SoundChannel::kVoice, 0);
   }
-  if (m) m->ReleaseChannel(kVoice);
+  if (m) m->ReleaseChannel(SoundChannel::kVoice);
   std::memset(voiceName, 0, sizeof voiceName);
   CSoundSystem* sound = SoundSystem();
   if (!sound || sound->GetStatus() == 2) return -1;
@@ -236,7 +223,7 @@ int CScenarioEngine::LoadVoiceChannel(const std::string& name) {
   CArchiveFile* file = g_mainWnd->OpenVoiceEntry(name, false);
   if (!file) return 0;
   const int64_t size = g_mainWnd->voiceArchive->GetEntrySize();
-  const bool loaded = sound->LoadSound(file, static_cast<uint32_t>(size < 0 ? 0 : size), kVoice);
+  const bool loaded = sound->LoadSound(file, static_cast<uint32_t>(size < 0 ? 0 : size), SoundChannel::kVoice);
   // The name operand holds at most 13 characters; the copy always keeps its terminator.
   if (loaded) std::strncpy(voiceName, name.c_str(), sizeof voiceName - 1);
   g_mainWnd->voiceArchive->CloseEntry();
@@ -251,20 +238,20 @@ bool CScenarioEngine::PlayVoice(const std::string& name) {
 bool CScenarioEngine::StartVoice(int noWait) {
   CSoundManager* m = Manager();
   if (voiceState != 0) {
-    if (m) m->StopChannel(kVoice, false);
+    if (m) m->StopChannel(SoundChannel::kVoice, false);
     voiceState = 0;
-    SetChannelState(kVoice, 0);
+    SetChannelState(SoundChannel::kVoice, 0);
   }
   if (!App() || !App()->voiceOn || IsSoundSkipping() || !m) return false;
-  m->SetChannelLevel(kVoice, App()->voiceLevel);
-  m->PlayChannel(kVoice, false, false);
+  m->SetChannelLevel(SoundChannel::kVoice, App()->voiceLevel);
+  m->PlayChannel(SoundChannel::kVoice, false, false);
   engine_seam::SetOverrideCursor(1);
   if (noWait == 1) {
     voiceState = 1;
-    SetChannelState(kVoice, 2);
+    SetChannelState(SoundChannel::kVoice, 2);
   } else {
     voiceState = 2;
-    SetChannelState(kVoice, 4);
+    SetChannelState(SoundChannel::kVoice, 4);
   }
   return true;
 }
@@ -277,17 +264,17 @@ bool CScenarioEngine::ReplayVoice(int noWait) {
 bool CScenarioEngine::HasVoiceEnded() {
   CSoundManager* m = Manager();
   if (voiceState == 0 || !m) return true;
-  if (m->IsChannelPlaying(kVoice)) return false;
-  SetChannelState(kVoice, 1);
+  if (m->IsChannelPlaying(SoundChannel::kVoice)) return false;
+  SetChannelState(SoundChannel::kVoice, 1);
   return true;
 }
 
 bool CScenarioEngine::StopVoice(int32_t fadeMs) {
   CSoundManager* m = Manager();
   if (fadeMs != 0) {
-    if (m) m->FadeOut(kVoice, fadeMs);
+    if (m) m->FadeOut(SoundChannel::kVoice, fadeMs);
   } else {
-    if (m) m->StopChannel(kVoice, true);
+    if (m) m->StopChannel(SoundChannel::kVoice, true);
     voiceState = 0;
   }
   return true;
@@ -298,7 +285,7 @@ bool CScenarioEngine::StopVoice(int32_t fadeMs) {
 int CScenarioEngine::RestoreSounds() {
   CSoundManager* m = Manager();
   CSoundSystem* sound = SoundSystem();
-  for (int c = 0; c <= 31; ++c) {
+  for (int c = 0; c <= SoundChannel::kLastEffect; ++c) {
     if (GetChannelState(c) == 0 || !m) continue;
     m->ReleaseChannel(c);
     CArchiveFile* file = g_mainWnd->OpenSoundEffectEntry(ChannelName(c), false);
@@ -317,11 +304,11 @@ int CScenarioEngine::RestoreSounds() {
     }
     g_mainWnd->effectArchive->CloseEntry();
   }
-  const uint8_t musicState = GetChannelState(kMusic);
+  const uint8_t musicState = GetChannelState(SoundChannel::kMusic);
   if (musicState != 0) {
     // The back end is chosen as when the music was started, so that a CD track is left to the
     // CD (which the new output does not touch) and a ".WAV" name streams again.
-    const std::string name = ChannelName(kMusic);
+    const std::string name = ChannelName(SoundChannel::kMusic);
     uint8_t source = HasExtension(name, ".WAV") || HasExtension(name, ".ogg") ? kMusicStream : kMusicUnplayable;
     if (!App() || !App()->HasOggMusicArchive()) source = kMusicCd;
     musicSource = source;
@@ -350,7 +337,7 @@ bool CScenarioEngine::MusicFadeWaitStep(uint8_t mode, uint32_t nowMs) {
     case kMusicStream:
       // Channel 33's fades run in the stream player, which leaves these flags clear: for
       // streamed music the wait ends after one frame update.
-      return m && (mode == 1 ? m->IsFadingIn(kMusic) : m->IsFadingOut(kMusic));
+      return m && (mode == 1 ? m->IsFadingIn(SoundChannel::kMusic) : m->IsFadingOut(SoundChannel::kMusic));
     case kMusicCd:
       return musicPlayer && musicPlayer->IsFading();
     default:

@@ -8,6 +8,7 @@
 #include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
+#include "audio/SoundChannel.h"
 #include "audio/SoundSystem.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
@@ -16,10 +17,6 @@
 #include "scenario/SoundAccess.h"
 
 namespace {
-constexpr int kVoice = 32;
-constexpr int kMusic = 33;
-constexpr int kLastChannel = 40;
-
 using engine_sound::Manager;
 using engine_sound::Mixer;
 using engine_sound::MixerLevel;
@@ -40,7 +37,7 @@ int CScenarioEngine::CmdPlayMusic() {
 int CScenarioEngine::CmdStartMusic() {
   // A music that was stopped (at once or by the end of a fade-out) is opened again first.
   CSoundManager* m = Manager();
-  if (m && m->streamPlayer && m->streamPlayer->active == 0) PlayMusic(ChannelName(kMusic), 1);
+  if (m && m->streamPlayer && m->streamPlayer->active == 0) PlayMusic(ChannelName(SoundChannel::kMusic), 1);
   const uint8_t once = ReadByte();
   const int32_t fadeMs = ReadValue();
   if (!operandFault) StartMusic(fadeMs, once == 0);
@@ -54,8 +51,8 @@ int CScenarioEngine::CmdStopMusic() {
     musicPlaying = 0;
     CSoundManager* m = Manager();
     if (musicSource == kMusicStream && m) {
-      if (fadeMs < 1) m->StopChannel(kMusic, false);
-      else m->FadeOut(kMusic, fadeMs);
+      if (fadeMs < 1) m->StopChannel(SoundChannel::kMusic, false);
+      else m->FadeOut(SoundChannel::kMusic, fadeMs);
     } else if (musicSource == kMusicCd && musicPlayer) {
       PlayCdTrack(fadeMs);
     }
@@ -80,9 +77,9 @@ int CScenarioEngine::CmdPlayCdMusic() {
   }
   CSoundManager* m = Manager();
   if (musicSource == kMusicStream && m) {
-    m->StopChannel(kMusic, false);
+    m->StopChannel(SoundChannel::kMusic, false);
     CloseMusicEntry();
-    m->ReleaseChannel(kMusic);
+    m->ReleaseChannel(SoundChannel::kMusic);
   }
   musicSource = kMusicCd;
   if (musicPlayer) {
@@ -251,8 +248,8 @@ int CScenarioEngine::CmdGetMusicPosition() {
   if (!operandFault) {
     uint32_t position = 0;
     CSoundManager* m = Manager();
-    if (musicSource == kMusicStream && m && m->IsChannelPlaying(kMusic)) {
-      position = m->GetChannelPositionMs(kMusic);
+    if (musicSource == kMusicStream && m && m->IsChannelPlaying(SoundChannel::kMusic)) {
+      position = m->GetChannelPositionMs(SoundChannel::kMusic);
     } else if (musicSource == kMusicCd && musicPlayer && musicPlayer->IsOpen()) {
       uint32_t ms = 0;
       if (musicPlayer->GetPosition(0, &ms, nullptr, nullptr, nullptr, nullptr)) position = ms;
@@ -270,7 +267,7 @@ int CScenarioEngine::CmdGetChannelPosition() {
   if (!operandFault) {
     uint32_t position = 0;
     CSoundManager* m = Manager();
-    if (channel >= 0 && channel <= kLastChannel && m && m->IsChannelPlaying(channel))
+    if (channel >= 0 && channel < SoundChannel::kCount && m && m->IsChannelPlaying(channel))
       position = m->GetChannelPositionMs(channel);
     StorePosition(*this, kind, index, position);
   }
@@ -285,7 +282,8 @@ int CScenarioEngine::CmdGetVoicePosition() {
     uint32_t position = 0;
     CSoundManager* m = Manager();
     // A voice that plays always gives a position other than 0.
-    if (m && m->IsChannelPlaying(kVoice)) position = std::max<uint32_t>(m->GetChannelPositionMs(kVoice), 1);
+    if (m && m->IsChannelPlaying(SoundChannel::kVoice))
+      position = std::max<uint32_t>(m->GetChannelPositionMs(SoundChannel::kVoice), 1);
     StorePosition(*this, kind, index, position);
   }
   EndCommand();
@@ -308,13 +306,13 @@ int CScenarioEngine::CmdSetVolume() {
   switch (volumeClass) {
     case 0:
       app->voicePercent = percent;
-      if (m) m->SetChannelLevel(kVoice, app->voiceLevel);
+      if (m) m->SetChannelLevel(SoundChannel::kVoice, app->voiceLevel);
       break;
     case 1:
       app->musicPercent = percent;
       if (musicSource == kMusicStream && m) {
         MixerLevel(1, app->musicLevel);
-        m->SetChannelLevel(kMusic, app->musicLevel);
+        m->SetChannelLevel(SoundChannel::kMusic, app->musicLevel);
       } else if (musicSource == kMusicCd) {
         MixerLevel(2, app->musicLevel);
       }
@@ -322,7 +320,7 @@ int CScenarioEngine::CmdSetVolume() {
     case 2:
       app->effectPercent = percent;
       if (m)
-        for (int c = 0; c <= 31; ++c) m->SetChannelLevel(c, app->effectLevel);
+        for (int c = 0; c <= SoundChannel::kLastEffect; ++c) m->SetChannelLevel(c, app->effectLevel);
       break;
     default:
       break;

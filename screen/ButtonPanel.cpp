@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 #include "screen/ScreenSounds.h"
 
 namespace {
@@ -125,7 +126,7 @@ void CButtonPanel::OnRunning() {
     DrawButton(autoOn ? kLookPressed : (HitTest(&cursor) == kAutoItem ? kLookHover : kLookNormal), kAutoItem,
                false);
   }
-  if ((e && e->GetWaitState() == -10) || skipping) {
+  if ((e && e->GetWaitState() == wait_state::kClickWait) || skipping) {
     if (iconFrame < 0 || iconFrame > 11) iconFrame = 0;
     // Wrap-safe: the step is due once the clock has passed its time.
     if (static_cast<int32_t>(now - nextIconTime) > 0) {

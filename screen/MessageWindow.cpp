@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 #include "stage/ScrollViewMode.h"
 
 namespace {

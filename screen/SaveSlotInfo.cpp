@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "save/SlotSaveLoad.h"
+#include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {

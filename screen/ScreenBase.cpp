@@ -458,8 +458,6 @@ bool CScreenBase::IsScreenSlot(int slot) const {
 
 CSurface* CScreenBase::SlotSurface(int slot) const { return ValidSlot(slot) ? slots_[static_cast<size_t>(slot)].surface : nullptr; }
 
-int32_t CScreenBase::SlotKind(int slot) const { return ValidSlot(slot) ? slots_[static_cast<size_t>(slot)].kind : slot_kind::kOwned; }
-
 const std::string& CScreenBase::PictureName(int slot) const {
   static const std::string empty;
   return ValidSlot(slot) ? pictureNames_[static_cast<size_t>(slot)] : empty;

@@ -172,7 +172,6 @@ class CScreenBase {
   bool AttachSurface(int slot, CSurface* surface);
   void SetPictureName(int slot, const char* name);
   CSurface* SlotSurface(int slot) const;
-  int32_t SlotKind(int slot) const;
   const std::string& PictureName(int slot) const;
 
   // --- drawing (false for a bad or empty slot) -------------------------------------------

@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int kFirstChannel = SoundChannel::kFirstSystem;
-constexpr int kVoiceTestChannel = SoundChannel::kLastSystem;
+constexpr int kVoiceTestChannel = SoundChannel::kScreenVoice;
 constexpr const char* kEffectFailed = "Loading sound effects files has failed.";
 constexpr const char* kVoiceFailed = "Loading test se file has failed.";
 

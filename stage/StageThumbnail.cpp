@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/MainWnd.h"
 #include "resource/Surface.h"
 #include "save/SaveFileLayout.h"
 #include "save/SlotSaveLoad.h"

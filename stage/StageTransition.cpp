@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/GameApp.h"
-#include "app/MainWnd.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "resource/Surface.h"

@@ -23,8 +23,6 @@ constexpr int kStripSlot = 5;
 constexpr int kCleanGameSlot = 6;
 constexpr int kPanelCell = 1;
 constexpr int kFadeMs = 200;
-constexpr int kVoiceChannel = 40;
-constexpr int kEffectChannels = 32;
 constexpr int kTextX = 110, kRowTop = 16, kRowStep = 92;
 constexpr int kVoiceX = 40, kVoiceTop = 20, kVoiceWidth = 64, kVoiceHeight = 72;
 constexpr int kThumbX = 608;
@@ -69,7 +67,7 @@ bool CBacklogScreen::Load() {
     return false;
   }
   if (CSoundManager* sound = SoundManager())
-    for (int channel = 0; channel < kEffectChannels; ++channel) sound->StopLooping(channel);
+    for (int channel = 0; channel < SoundChannel::kEffectCount; ++channel) sound->StopLooping(channel);
   return true;
 }
 
@@ -103,10 +101,10 @@ void CBacklogScreen::OnClosing() {
   SetInputEnabled(savedInputEnabled);
   SetCursorShape(savedCursor);
   CSoundManager* sound = SoundManager();
-  if (sound) sound->StopChannel(kVoiceChannel, false);
+  if (sound) sound->StopChannel(SoundChannel::kScreenVoice, false);
   Transition(kCleanGameSlot, 0, 0, W, H, 0, 0, kFadeMs, 0);
   if (sound && g_mainWnd && g_mainWnd->engine)
-    for (int channel = 0; channel < kEffectChannels; ++channel)
+    for (int channel = 0; channel < SoundChannel::kEffectCount; ++channel)
       if (sound->IsLooping(channel) && !sound->IsChannelPlaying(channel)) sound->ReplayIfLooping(channel);
   CScreenBase::OnClosing();
 }

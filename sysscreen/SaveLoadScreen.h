@@ -96,7 +96,6 @@ class CSaveLoadScreen : public CScreenBase {
   int32_t TabOf(int pageNumber) const;
   // The page of a tab item, -1 for another item.
   int PageOfTab(int32_t item) const;
-  int PageCount() const { return pageCount_; }
   bool IsSlotItem(int32_t item) const { return item >= 0 && item < 10; }
   // The shared part of Load: info layout, sub-mode, newest slot, page, slots used, surfaces,
   // pictures, hit mask and navigation. The result of the base load.

@@ -24,7 +24,6 @@
 
 namespace {
 constexpr uint32_t kFrameMs = 17;
-constexpr int kFirstScreenChannel = 35;
 
 // The keys posted for the joystick's bits 0-6.
 constexpr int kJoystickKeys[7] = {plat::vk::Up,     plat::vk::Down,   plat::vk::Left,  plat::vk::Right,
@@ -213,7 +212,7 @@ void CScreenManager::ReleaseStoppedSounds() {
   CSoundManager* manager = SoundManager();
   if (!manager) return;
   for (size_t i = 0; i < soundLatches.size(); ++i) {
-    const int channel = kFirstScreenChannel + static_cast<int>(i);
+    const int channel = SoundChannel::kFirstSystem + static_cast<int>(i);
     if (manager->IsChannelPlaying(channel)) {
       soundLatches[i] = 1;
     } else if (soundLatches[i]) {
@@ -244,7 +243,7 @@ bool CScreenManager::NextUpdateAt(uint32_t ms, uint32_t* when) {
   } else if (CSoundManager* manager = SoundManager()) {
     // A screen's last sound is let go in the first frame after it has stopped.
     for (size_t i = 0; i < soundLatches.size(); ++i)
-      if (soundLatches[i] || manager->IsChannelPlaying(kFirstScreenChannel + static_cast<int>(i))) {
+      if (soundLatches[i] || manager->IsChannelPlaying(SoundChannel::kFirstSystem + static_cast<int>(i))) {
         earliest(ms + kFrameMs);
         break;
       }

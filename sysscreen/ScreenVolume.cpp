@@ -13,8 +13,6 @@
 #include "resource/ArchiveSet.h"
 
 namespace {
-constexpr int kEffectTestChannel = 39;
-constexpr int kVoiceTestChannel = 40;
 constexpr int kMusicLine = 2;  // the mixer's CD group
 constexpr const char* kTestFailed = "Loading test se file has failed.";
 
@@ -48,8 +46,8 @@ bool LoadAndPlayTest(CArchiveSet* archive, CArchiveFile* entry, int channel, int
 
 bool SetEffectVolume(int level) {
   if (CSoundManager* manager = Manager()) {
-    for (int channel = 0; channel < SoundChannel::kVoice; ++channel) manager->SetChannelLevel(channel, level);
-    manager->SetChannelLevel(kEffectTestChannel, level);
+    for (int channel = 0; channel < SoundChannel::kEffectCount; ++channel) manager->SetChannelLevel(channel, level);
+    manager->SetChannelLevel(SoundChannel::kScreenEffectTest, level);
   }
   return true;
 }
@@ -65,7 +63,7 @@ bool SetMusicVolume(int level) {
 bool SetVoiceVolume(int level) {
   if (CSoundManager* manager = Manager()) {
     manager->SetChannelLevel(SoundChannel::kVoice, level);
-    manager->SetChannelLevel(kVoiceTestChannel, level);
+    manager->SetChannelLevel(SoundChannel::kScreenVoice, level);
   }
   return true;
 }
@@ -95,7 +93,7 @@ bool PlayEffectTest(const char* name, bool /*honourSkip*/, int volume) {
   if (!entry) return false;
   CGameApp* app = App();
   const int level = volume != -1 ? volume : (app ? app->effectLevel : 0);
-  return LoadAndPlayTest(g_mainWnd->effectArchive.get(), entry, kEffectTestChannel, level);
+  return LoadAndPlayTest(g_mainWnd->effectArchive.get(), entry, SoundChannel::kScreenEffectTest, level);
 }
 
 bool PlayVoiceTest(const char* name, bool /*honourSkip*/, int volume) {
@@ -112,5 +110,5 @@ bool PlayVoiceTest(const char* name, bool /*honourSkip*/, int volume) {
   if (!entry) entry = g_mainWnd->OpenVoiceEntry(name, false);
   if (!entry) return false;
   const int level = volume != -1 ? volume : (app ? app->voiceLevel : 0);
-  return LoadAndPlayTest(g_mainWnd->voiceArchive.get(), entry, kVoiceTestChannel, level);
+  return LoadAndPlayTest(g_mainWnd->voiceArchive.get(), entry, SoundChannel::kScreenVoice, level);
 }

@@ -15,6 +15,7 @@
 #include "save/SystemSaveFile.h"
 #include "scenario/FlagStore.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/WaitState.h"
 #include "support/AppHarness.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 

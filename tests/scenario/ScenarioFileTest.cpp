@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioImage.h"
 #include "tools/lib/ArchivePacker.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 

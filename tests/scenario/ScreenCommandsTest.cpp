@@ -3,6 +3,7 @@
 
 #include "app/MainWnd.h"
 #include "save/OptionItemDef.h"
+#include "save/OptionPageDef.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenBase.h"

@@ -9,6 +9,7 @@
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/MemoryStoreFile.h"
+#include "scenario/ScenarioText.h"
 #include "scenario/VariableStore.h"
 
 namespace {
@@ -298,7 +299,6 @@ TEST(GlobalBitArray, GrowsByBitsAndCapsItsSize) {
 
 }  // namespace
 
-#include "scenario/ScenarioEngine.h"
 
 namespace {
 

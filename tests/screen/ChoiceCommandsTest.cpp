@@ -6,6 +6,9 @@
 #include <string>
 
 #include "app/MainWnd.h"
+#include "popup/PopupMessageWnd.h"
+#include "popup/PopupSelectWnd.h"
+#include "popup/PopupSettings.h"
 #include "resource/Surface.h"
 #include "screen/StoryFixture.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
@@ -74,7 +77,7 @@ TEST(PopupCommandsTest, ThePositionIsMovedToOrOnlyRecordedAndTheCommandFlagFollo
       "Halt\n");
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.RunUntilState(255));
-  const PopupSettings& p = g_mainWnd->popupSettings;
+  const PopupSettings& p = *g_mainWnd->popupSettings;
   EXPECT_EQ(p.text[1].x, 30);
   EXPECT_EQ(p.text[1].y, 40);
   EXPECT_EQ(p.text[1].commandFlag, 1);
@@ -104,8 +107,8 @@ TEST(PopupCommandsTest, AMissingPictureStopsTheStoryAndTextWindowCommandsRefuseT
     EXPECT_EQ(s.Engine().IsStopped() || !g_mainWnd->engine, c.stops) << c.command;
     if (!c.stops) {
       EXPECT_EQ(s.Var(1), 1) << c.command;
-      EXPECT_EQ(g_mainWnd->popupSettings.choice.textLines, 0);
-      EXPECT_TRUE(g_mainWnd->popupSettings.choice.waitIcon.empty());
+      EXPECT_EQ(g_mainWnd->popupSettings->choice.textLines, 0);
+      EXPECT_TRUE(g_mainWnd->popupSettings->choice.waitIcon.empty());
     }
   }
 }
@@ -124,7 +127,7 @@ TEST(PopupCommandsTest, TheWindowsBuildTheirFramesIconStripsItemsAndBuffers) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.RunUntilState(255));
   EXPECT_EQ(s.Var(1), 1);
-  const CPopupSelectWnd& choice = g_mainWnd->popupChoice;
+  const CPopupSelectWnd& choice = *g_mainWnd->popupChoice;
   EXPECT_EQ(choice.FrameStyle(), 1);
   ASSERT_NE(choice.Canvas(), nullptr);
   EXPECT_EQ(choice.Canvas()->Width(), 96) << "the size given before, brought to whole tiles";
@@ -134,13 +137,13 @@ TEST(PopupCommandsTest, TheWindowsBuildTheirFramesIconStripsItemsAndBuffers) {
   EXPECT_EQ(choice.items[2].present, 1);
   EXPECT_EQ(choice.items[2].iconRow, 1);
   EXPECT_EQ(choice.items[2].y, 20);
-  EXPECT_EQ(g_mainWnd->popupSettings.choice.itemIcons[2].present, 1);
-  EXPECT_EQ(g_mainWnd->popupSettings.text[0].itemIcons[2].present, 0);
-  const CPopupMessageWnd& text = g_mainWnd->popupText[1];
+  EXPECT_EQ(g_mainWnd->popupSettings->choice.itemIcons[2].present, 1);
+  EXPECT_EQ(g_mainWnd->popupSettings->text[0].itemIcons[2].present, 0);
+  const CPopupMessageWnd& text = *g_mainWnd->popupText[1];
   EXPECT_EQ(text.WaitIconFrames(), 600 / 16);
   EXPECT_EQ(text.textLines, 6) << "two buffer lines a text line";
   EXPECT_EQ(text.TextBuffer().size(), 6u * 256);
-  EXPECT_EQ(g_mainWnd->popupText[2].Width(), 600) << "a picture frame: the picture's size";
+  EXPECT_EQ(g_mainWnd->popupText[2]->Width(), 600) << "a picture frame: the picture's size";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "scenario/SaveInfoBlock.h"
 #include "screen/StoryFixture.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 

@@ -5,7 +5,7 @@
 
 #include "resource/ArchiveSet.h"
 #include "resource/EntryBytes.h"
-#include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioImage.h"
 #include "tools/cli/Command.h"
 #include "tools/lib/ArchivePacker.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
