@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "app/ProgramIcon.h"
 #include "audio/MidiPlayer.h"
 #include "audio/MixerControl.h"
-#include "app/ProgramIcon.h"
+#include "core/KeyState.h"
 #include "platform/Font.h"
 #include "platform/GameFiles.h"
 #include "platform/IconFile.h"
@@ -19,8 +19,6 @@
 #include "platform/Random.h"
 #include "scenario/ScenarioEngine.h"
 
-uint32_t languageIndex = 1;
-uint32_t fixedPitchText = 0;
 CMainWnd* g_mainWnd = nullptr;
 
 namespace {
@@ -63,37 +61,12 @@ int ScanNumbers(const std::string& text, int* values, int maxCount) {
 
 CGameApp* App() { return g_app; }
 
-int FrameworkMessageBox(const std::string& text, unsigned flags) {
-  plat::IMessageBox* box = plat::Sys().messageBox;
-  if (!box) return plat::IdOk;
-  return box->Show(text, g_app ? g_app->title : std::string(), flags);
-}
-
 uint32_t CountFrames(uint32_t& frameTick, uint32_t now) {
   // Elapsed time, so that the frames go on across a clock wrap.
   const uint32_t elapsed = now - frameTick;
   if (elapsed <= 17) return 0;
   frameTick = now - elapsed % 17;
   return elapsed / 17;
-}
-
-std::unique_ptr<plat::IFont> MakeCurrentSlotFont(int height, int weight, bool italic) {
-  CGameApp* app = App();
-  const FontSlot* slot = app ? app->GetCurrentFontSlot() : nullptr;
-  if (!slot) return nullptr;
-  plat::FontSpec spec;
-  spec.faceName = std::string(slot->faceName, strnlen(slot->faceName, sizeof slot->faceName));
-  spec.charSet = slot->charSet;
-  spec.height = height;
-  spec.weight = weight;
-  spec.italic = italic;
-  return plat::MakeFont(spec);
-}
-
-uint32_t SetFixedPitchText(uint32_t value) {
-  const uint32_t old = fixedPitchText;
-  fixedPitchText = value;
-  return old;
 }
 
 CGameApp::CGameApp() {
@@ -106,6 +79,8 @@ CGameApp::CGameApp() {
 
 CGameApp::~CGameApp() {
   if (g_app == this) g_app = nullptr;
+  // Settings() ends with App(), not only once the record itself goes.
+  UnregisterSettings();
 }
 
 void CGameApp::InitFontSlot(int slot) {
@@ -114,11 +89,6 @@ void CGameApp::InitFontSlot(int slot) {
   std::snprintf(f.faceName, sizeof f.faceName, "%s", kFontSlotDefaults[slot].face);
   std::snprintf(f.secondFaceName, sizeof f.secondFaceName, "%s", kFontSlotDefaults[slot].face);
   f.charSet = kFontSlotDefaults[slot].charSet;
-}
-
-const FontSlot* CGameApp::GetFontSlot(int slot) const {
-  if (slot < 0 || slot > 3) return nullptr;
-  return &fontSlots[slot];
 }
 
 uint8_t CGameApp::ProbeMmx() {
@@ -141,18 +111,6 @@ std::string CGameApp::GetSetupFilePath(size_t size) const {
   if (size == 0) return std::string();
   if (path.size() > size - 1) path.resize(size - 1);
   return path;
-}
-
-bool CGameApp::HasVoiceArchive() const {
-  return plat::EntryExists(programFolder, dataFolder + voiceArchiveName);
-}
-
-bool CGameApp::HasOggMusicArchive() {
-  if (!oggMusicChecked) {
-    oggMusicFound = plat::EntryExists(programFolder, dataFolder + oggMusicArchiveName);
-    oggMusicChecked = 1;
-  }
-  return oggMusicFound != 0;
 }
 
 bool CGameApp::ReadSetupFile() {

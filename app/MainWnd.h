@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/ChoiceRegion.h"
-#include "app/KeyState.h"
 #include "app/RegionNeighbours.h"
+#include "core/KeyState.h"
 #include "platform/Events.h"
 #include "platform/Thread.h"
 #include "platform/Types.h"
@@ -401,3 +401,6 @@ class CMainWnd {
 // A message box with the program's title as caption: the main window's (game input suspended)
 // while it exists, else the framework's.
 int WindowMessageBox(const std::string& text, unsigned flags);
+
+// The main window, created by the application object at start-up (null before and after).
+extern CMainWnd* g_mainWnd;

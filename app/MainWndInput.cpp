@@ -3,18 +3,18 @@
 // buttons see the mouse and the main window acts: the click latches the click waits poll,
 // hiding and restoring the message windows, the skip modes and the message history.
 #include "app/GameApp.h"
-#include "app/JoystickState.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "core/JoystickState.h"
+#include "core/KeyState.h"
+#include "core/WaitState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
-#include "scenario/ScenarioEngine.h"
-#include "scenario/WaitState.h"
-#include "stage/ScrollViewMode.h"
 #include "save/QuickSaveLoad.h"
 #include "save/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
+#include "stage/ScrollViewMode.h"
 #include "stage/Stage.h"
 #include "sysscreen/ScreenManager.h"
 

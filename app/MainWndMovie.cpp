@@ -3,10 +3,10 @@
 
 #include "app/GameApp.h"
 #include "audio/MoviePlayer.h"
+#include "core/WaitState.h"
 #include "platform/Platform.h"
 #include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
-#include "scenario/WaitState.h"
 
 namespace {
 // After a notice that reported a clock change, the events are drained once more after this.

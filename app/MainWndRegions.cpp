@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "app/GameApp.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "core/KeyState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "resource/PictureArchive.h"

@@ -1,7 +1,7 @@
 // The main window's way to the system screens: the openers and queries of the screen manager,
 // the joystick, and the message windows' buttons after a screen.
-#include "app/JoystickState.h"
 #include "app/MainWnd.h"
+#include "core/JoystickState.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 #include "sysscreen/ScreenManager.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/GameApp.h"
+#include "core/GameSettings.h"
 #include "platform/MixerDevice.h"
 #include "platform/Platform.h"
 
@@ -105,7 +105,7 @@ bool CMixerControl::SetLevel(int line, uint8_t level) {
     lastCdLevel = level;
     if (cdMute) scaled = 0;
   }
-  const CGameApp* app = App();
+  const GameSettings* app = Settings();
   scaled = std::min(scaled * (app ? app->musicPercent : 100) / 100, 255);
   if (!mixer) return false;
   bool ok = false;

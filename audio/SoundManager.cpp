@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundTables.h"
 #include "audio/WaveBytes.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "platform/WaveConverter.h"
 #include "resource/LittleEndian.h"
@@ -232,7 +232,7 @@ void CSoundManager::SetChannelLevel(int channel, int level) {
   int32_t volume = kLevelToMillibel[static_cast<size_t>(level)];
   // Class percentages above 100 would index past the table: the scaled level stays within it.
   auto scaled = [level](uint8_t percent) { return kLevelToMillibel[std::min(level * percent / 100, 255)]; };
-  const CGameApp* app = App();
+  const GameSettings* app = Settings();
   if (app) {
     if (IsEffect(channel)) volume = scaled(app->effectPercent);
     else if (channel == SoundChannel::kVoice) volume = scaled(app->voicePercent);
@@ -327,7 +327,7 @@ void CSoundManager::ClearEngineChannelState(int channel) {
 }
 
 uint8_t CSoundManager::ClassDefaultLevel(int channel) const {
-  const CGameApp* app = App();
+  const GameSettings* app = Settings();
   if (!app) return 0;
   if (IsEffect(channel) || channel == SoundChannel::kSettingsTest) return app->effectLevel;
   if (channel == SoundChannel::kVoice) return app->voiceLevel;

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundTables.h"
 #include "audio/WaveBytes.h"
-#include "resource/ArchiveSet.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
+#include "resource/ArchiveSet.h"
 #include "resource/LittleEndian.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
 #include "bench/Figures.h"
+#include "core/KeyState.h"
 #include "platform/Files.h"
 #include "platform/test/TestPlatform.h"
 #include "resource/Surface.h"

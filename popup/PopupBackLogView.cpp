@@ -2,8 +2,8 @@
 // counter, shown inside popup text window 0, and paged by keys, scroll requests and the wheel.
 #include <algorithm>
 
-#include "app/ByteUtils.h"
-#include "app/GameApp.h"
+#include "core/ByteUtils.h"
+#include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "popup/PopupBackLogWnd.h"
 #include "popup/QDTWnd.h"

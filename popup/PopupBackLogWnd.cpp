@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ByteUtils.h"
-#include "app/GameApp.h"
+#include "core/ByteUtils.h"
+#include "core/GameSettings.h"
 #include "resource/Surface.h"
 
 CPopupBackLogWnd::CPopupBackLogWnd(CQDTWnd* textWindow)

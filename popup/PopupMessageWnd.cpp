@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/GameApp.h"
+#include "core/GameSettings.h"
 #include "platform/Window.h"
 #include "popup/PopupBackLogWnd.h"
 #include "resource/PictureArchive.h"
@@ -72,7 +72,7 @@ bool CPopupMessageWnd::AllocTextBuffer(int32_t lines) {
 }
 
 bool CPopupMessageWnd::HistoryLogging() const {
-  const CGameApp* app = App();
+  const GameSettings* app = Settings();
   return history && app && app->historyOn;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "app/GameApp.h"
+#include "core/GameSettings.h"
 #include "platform/CaseFold.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "app/ByteUtils.h"
-#include "app/GameApp.h"
+#include "core/ByteUtils.h"
+#include "core/GameSettings.h"
 #include "platform/Font.h"
 #include "resource/Surface.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "resource/Surface.h"
 #include "save/SaveFileLayout.h"
 #include "save/SlotSaveLoad.h"

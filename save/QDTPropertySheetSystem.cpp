@@ -11,7 +11,7 @@ constexpr int kPageTop = 16;  // below the tabs
 
 }  // namespace
 
-CQDTPropertySheetSystem::CQDTPropertySheetSystem(CGameApp& app, CSoundManager* sound, CScenarioEngine* engine)
+CQDTPropertySheetSystem::CQDTPropertySheetSystem(GameSettings& app, CSoundManager* sound, CScenarioEngine* engine)
     : systemPage(app, sound, engine) {
   if (engine) {
     auto& pages = engine->GetOptionPages();

@@ -12,7 +12,7 @@ class CQDTPropertySheetSystem : public plat::IDialog {
  public:
   // Script pages are made for the engine's defined option pages only; without an engine there
   // are none.
-  CQDTPropertySheetSystem(CGameApp& app, CSoundManager* sound, CScenarioEngine* engine);
+  CQDTPropertySheetSystem(GameSettings& app, CSoundManager* sound, CScenarioEngine* engine);
 
   std::string Title() const override { return caption; }
   plat::DuRect Size() const override { return {0, 0, 235, 220}; }

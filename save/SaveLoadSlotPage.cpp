@@ -1,7 +1,7 @@
 // The slot directory of a save/load page, and the load or save of its selected slot.
 #include "save/SaveLoadSlotPage.h"
 
-#include "app/GameApp.h"
+#include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "save/SlotSaveLoad.h"
 #include "scenario/ScenarioEngine.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"

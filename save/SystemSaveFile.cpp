@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/GameFiles.h"
 #include "resource/LittleEndian.h"
 
@@ -296,7 +296,7 @@ bool CSystemSaveFile::WritePiece(int entry, const uint8_t* data, size_t size, co
 CSystemSaveFile* TheSaveFile() { return g_mainWnd ? g_mainWnd->saveFile.get() : nullptr; }
 
 std::string GetSaveFilePath() {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (!app) return std::string();
   const auto resolved = plat::ResolveForWriting(app->programFolder, app->scenarioFolder + kFileName);
   return resolved ? *resolved : std::string();

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "platform/Random.h"
 #include "resource/ArchiveFile.h"
 #include "resource/ArchiveSet.h"
@@ -48,7 +48,7 @@ bool LoadOpenEntry(CArchiveSet* archive, CArchiveFile* entry, int channel) {
 
 }  // namespace
 
-CSystemSetupPage::CSystemSetupPage(CGameApp& app, CSoundManager* sound, CScenarioEngine* engine)
+CSystemSetupPage::CSystemSetupPage(GameSettings& app, CSoundManager* sound, CScenarioEngine* engine)
     : app_(app), sound_(sound), engine_(engine) {
   musicOn = app.musicOn;
   effectOn = app.effectOn;
@@ -348,7 +348,7 @@ void CSystemSetupPage::OnOK() {
 }
 
 void CSystemSetupPage::OnCancel() {
-  // The application object still holds the settings as they were before the page changed them.
+  // The settings record still holds the settings as they were before the page changed them.
   if ((app_.musicOn != 0) != (musicOn != 0)) PutMusicSwitch(app_.musicOn != 0, app_.musicLevel, false);
   PutMusicLevel(app_.musicLevel);
   if ((app_.effectOn != 0) != (effectOn != 0)) PutEffectSwitch(app_.effectOn != 0, app_.effectLevel);

@@ -7,15 +7,15 @@
 
 #include "platform/Dialog.h"
 
-class CGameApp;
+class GameSettings;
 class CSoundManager;
 class CScenarioEngine;
 
 class CSystemSetupPage {
  public:
-  // Copies the settings from the application object and loads the effect test sound into
+  // Copies the settings from the settings record and loads the effect test sound into
   // channel 34. `sound` is null without a sound system.
-  CSystemSetupPage(CGameApp& app, CSoundManager* sound, CScenarioEngine* engine);
+  CSystemSetupPage(GameSettings& app, CSoundManager* sound, CScenarioEngine* engine);
   // Silences the test sounds the page played.
   ~CSystemSetupPage();
   CSystemSetupPage(const CSystemSetupPage&) = delete;
@@ -65,7 +65,7 @@ class CSystemSetupPage {
   // The music the engine counts as playing, started again at `level` when it is silent.
   void ResumeMusic(uint8_t level);
 
-  CGameApp& app_;
+  GameSettings& app_;
   CSoundManager* sound_;
   CScenarioEngine* engine_;
   int musicPosition_ = 0, effectPosition_ = 0, voicePosition_ = 0, speedPosition_ = 0;

@@ -1,8 +1,8 @@
 // The animation, scroll-view and shake commands: they decode their operands and call the
 // stage's animation set, view and shake. The view and the shake keep their command in
 // progress until the stage's per-frame step (or the player's click on the view) ends it.
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 

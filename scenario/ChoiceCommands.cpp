@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "popup/PopupMessageWnd.h"
 #include "popup/PopupSelectWnd.h"
 #include "popup/PopupSettings.h"

@@ -1,13 +1,13 @@
 // Command 141 and the click-wait polls: waits that end on a mouse click, Return or joystick
 // button 1 (each counted on release), at the end of the voice, at an auto-forward deadline, or
 // at once while skipping; command 189's wait cursors.
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
+#include "core/GameSettings.h"
+#include "core/WaitState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
-#include "scenario/WaitState.h"
 #include "screen/ScreenBase.h"
 #include "stage/Stage.h"
 
@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kJoystickButton1 = 1u << 4;
 
 bool VoiceOnly() {
-  const CGameApp* app = App();
+  const GameSettings* app = Settings();
   return app && app->voiceOn == 1 && app->textOn == 0;
 }
 }  // namespace
@@ -29,7 +29,7 @@ int CScenarioEngine::CmdWaitClick() {
   }
   advanceLatch = keyLatch = joystickLatch = 0;
   FlushAdvanceInput();
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (waitComplete == 1) {
     if (app) app->historyOn = 1;
     FlushAdvanceInput();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/WaitState.h"
 #include "scenario/ScenarioEngine.h"
-#include "scenario/WaitState.h"
 
 namespace {
 using Handler = CScenarioEngine::Handler;

@@ -3,11 +3,11 @@
 #include "scenario/EngineSeam.h"
 
 #include "app/CursorManager.h"
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "stage/Stage.h"
 
 namespace engine_seam {

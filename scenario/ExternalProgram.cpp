@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "scenario/EngineSeam.h"
 
 std::vector<std::string> SettingsArguments() {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   std::vector<std::string> args{"/PARA"};
   if (!app) return args;
   const long numbers[] = {app->windowX,     app->windowY,
@@ -27,7 +27,7 @@ std::vector<std::string> SettingsArguments() {
 }
 
 int RunExternalProgram(const std::string& path, const std::string& arguments) {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   CMainWnd* wnd = g_mainWnd;
   plat::IWindow* window = plat::Sys().window;
   std::vector<std::string> argv{path};

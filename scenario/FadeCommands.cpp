@@ -2,10 +2,10 @@
 // copies and timed transitions between page rectangles, blends and rule-image transitions.
 #include <algorithm>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/SoundChannel.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScenarioText.h"
@@ -107,7 +107,7 @@ int CScenarioEngine::CmdFadeColourMusic() {
     return 1;
   }
   const int32_t d = ScaledDuration(ms);
-  if (withMusic && App() && App()->musicOn) {
+  if (withMusic && Settings() && Settings()->musicOn) {
     if (d != 0 && !CStage::CurrentMessageSkip() && !ctrlSkip) {
       g_mainWnd->savedInputEnabled = g_mainWnd->inputEnabled;
       g_mainWnd->inputEnabled = 0;
@@ -208,7 +208,7 @@ int CScenarioEngine::CmdTransitionWithMusic() {
   // is the first number in the music's name.
   if (track >= 1) {
     musicSource = kMusicCd;
-  } else if (!App() || !App()->HasOggMusicArchive()) {
+  } else if (!Settings() || !Settings()->HasOggMusicArchive()) {
     track = ParseFirstNumber(ChannelName(SoundChannel::kMusic)).number;
     if (track >= 1) musicSource = kMusicCd;
   }

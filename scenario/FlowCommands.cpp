@@ -2,8 +2,8 @@
 // commands that leave the game for a while (an external program, a document or link).
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/CaseFold.h"
 #include "platform/Files.h"
 #include "platform/GameFiles.h"
@@ -25,7 +25,7 @@ bool IsPlainProgramName(const char* name) {
 }
 
 std::string GameFolder() {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   return app && !app->programFolder.empty() ? app->programFolder : std::string(".");
 }
 
@@ -131,7 +131,7 @@ int CScenarioEngine::CmdRunProgram() {
   ReadName(name);
   EndCommand();
   if (operandFault) return 1;
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   const std::string folder = app ? app->programFolder : std::string();
   const std::string wanted = folder + name + ".EXE";
   // Only a program in the game folder itself, named without any path, may be started.

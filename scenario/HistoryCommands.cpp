@@ -1,8 +1,8 @@
 // Commands 160-167: the look of the message history, and what the story knows of messages
 // read before: the marks of message ids (163, 164; never saved) and the read-message flags
 // held in the save file (165, 167).
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScenarioText.h"
 #include "stage/Stage.h"

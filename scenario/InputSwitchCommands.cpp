@@ -1,7 +1,7 @@
 // The commands that let the player in: input (the right button's system menu among it) and
 // quick save and load.
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 
 int CScenarioEngine::CmdSetInputEnable() {

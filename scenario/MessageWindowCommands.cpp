@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
+#include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
@@ -87,7 +87,7 @@ int CScenarioEngine::CmdSetTextSpeed() {
   if (operandFault) return 1;
   uint32_t speed = 0;
   if (on != 0) {
-    speed = App() ? App()->textSpeed : 0;
+    speed = Settings() ? Settings()->textSpeed : 0;
     textDelayOn = 1;
   } else {
     textDelayOn = 0;
@@ -149,7 +149,7 @@ int CScenarioEngine::PrintCommon(bool alternative) {
     EndCommand();
     return 1;
   }
-  if (alternative && App() && App()->voiceOn && !App()->textOn) {
+  if (alternative && Settings() && Settings()->voiceOn && !Settings()->textOn) {
     // Voice only: the text is not shown and the story goes on.
     EndCommand();
     return 1;

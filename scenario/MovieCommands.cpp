@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/MoviePlayer.h"
+#include "core/GameSettings.h"
 #include "platform/Events.h"
 #include "platform/GameFiles.h"
 #include "platform/Platform.h"
@@ -20,18 +20,18 @@ namespace {
 
 // The archive sets command 240 replaces, by kind (6 and above: the data archive).
 struct ArchiveKind {
-  std::string CGameApp::*folder;
+  std::string GameSettings::*folder;
   const char* extension;
   const char* failure;  // shown with the name
 };
 constexpr ArchiveKind kArchiveKinds[] = {
-    {&CGameApp::scenarioFolder, "ISF", "Scenario file %s can not be used."},
-    {&CGameApp::dataFolder, "QGD", "Graphic file %s can not be used."},
-    {&CGameApp::dataFolder, "ogg", "Sound effects file %s can not be used."},
-    {&CGameApp::musicFolder, "MID", "Music file %s can not be used."},
-    {&CGameApp::voiceFolder, "ogg", "Voice file %s can not be used."},
-    {&CGameApp::musicFolder, "ogg", "Music file %s can not be used."},
-    {&CGameApp::dataFolder, "", "Data file %s can not be used."},
+    {&GameSettings::scenarioFolder, "ISF", "Scenario file %s can not be used."},
+    {&GameSettings::dataFolder, "QGD", "Graphic file %s can not be used."},
+    {&GameSettings::dataFolder, "ogg", "Sound effects file %s can not be used."},
+    {&GameSettings::musicFolder, "MID", "Music file %s can not be used."},
+    {&GameSettings::voiceFolder, "ogg", "Voice file %s can not be used."},
+    {&GameSettings::musicFolder, "ogg", "Music file %s can not be used."},
+    {&GameSettings::dataFolder, "", "Data file %s can not be used."},
 };
 constexpr uint8_t kPictureKind = 1;
 constexpr uint8_t kOggMusicKind = 5;
@@ -52,7 +52,7 @@ int CScenarioEngine::CmdOpenArchive() {
   ReadName(name);
   EndCommand();
   if (operandFault) return 1;
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   const ArchiveKind& k = kArchiveKinds[std::min<size_t>(kind, kDataKind)];
   const std::string folder = app ? app->*k.folder : std::string();
   if (kind == kOggMusicKind) CloseMusicEntry();
@@ -113,7 +113,7 @@ int CScenarioEngine::CmdPlayMovie() {
     EndCommand();
     return 1;
   }
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   std::string file = name;
   if (!HasAnyExtension(file)) file += ".AVI";
   const std::string folder = app ? app->dataFolder : std::string();

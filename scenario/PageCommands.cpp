@@ -1,8 +1,8 @@
 // The page and picture commands: they decode their operands and call the stage.
 #include <cstdio>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "save/SlotSaveLoad.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "save/SaveFileLayout.h"
 #include "save/SlotSaveLoad.h"

@@ -2,8 +2,8 @@
 // 250-252, and the play-time stopwatch.
 #include <climits>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "scenario/SaveInfoBlock.h"

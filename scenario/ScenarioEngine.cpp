@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundChannel.h"
+#include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
@@ -36,7 +36,7 @@ CScenarioEngine::CScenarioEngine() {
   choiceWindow = -1;
   image.buffer.assign(kPlaceholderSize, 0);
   gosubStack = std::make_unique<uint32_t[]>(kGosubCapacity);
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   const std::string folder = app ? app->scenarioFolder : std::string(".\\");
   const std::string base = app && !app->scenarioArchiveName.empty() ? app->scenarioArchiveName : std::string("ISF");
   scenarioArchive = std::make_unique<CArchiveSet>();
@@ -160,7 +160,7 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
   }
   switch (waitState) {
     case wait_state::kLoadStart: {
-      CGameApp* app = App();
+      GameSettings* app = Settings();
       const std::string start = app && !app->startScenario.empty() ? app->startScenario : std::string("START");
       LoadScenario(start.c_str());
       waitState = wait_state::kReady;

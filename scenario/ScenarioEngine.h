@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "audio/SoundChannel.h"
+#include "core/WaitState.h"
 #include "save/ScreenShotRequest.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioImage.h"
 #include "scenario/VariableStore.h"
-#include "scenario/WaitState.h"
 
 class CArchiveSet;
 class CCdAudio;

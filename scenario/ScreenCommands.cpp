@@ -1,9 +1,9 @@
 // The commands that open the system screens and ask the confirmation screen's question.
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
+#include "save/OptionItemDef.h"
 #include "save/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
-#include "save/OptionItemDef.h"
 #include "sysscreen/ScreenManager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The engine's skip and auto-forward modes, which the message windows, the transitions, the
 // sound commands and the main window consult.
-#include "app/GameApp.h"
 #include "audio/SoundChannel.h"
+#include "core/GameSettings.h"
 #include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
 
@@ -52,7 +52,7 @@ bool CScenarioEngine::IsReadSkipActive(int strict) const {
 }
 
 void CScenarioEngine::CancelSkipIfOption() {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (!app || !app->clickCancelsSkip) return;
   messageSkip = 0;
   skipFlags &= static_cast<uint8_t>(~kReadSkipBit);

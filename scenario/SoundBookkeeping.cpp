@@ -5,12 +5,12 @@
 #include <cstring>
 #include <limits>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundChannel.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "resource/ArchiveSet.h"
 #include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
@@ -27,8 +27,8 @@ using engine_sound::Manager;
 using engine_sound::Mixer;
 using engine_sound::MixerLevel;
 using engine_sound::SoundSystem;
-uint8_t MusicLevel() { return App() ? App()->musicLevel : 0; }
-bool MusicOn() { return App() && App()->musicOn; }
+uint8_t MusicLevel() { return Settings() ? Settings()->musicLevel : 0; }
+bool MusicOn() { return Settings() && Settings()->musicOn; }
 // Music and the CD group follow the music switch.
 void MuteMusicAndCd() {
   if (CSoundManager* m = Manager()) m->MuteMusic(!MusicOn());
@@ -111,7 +111,7 @@ void CScenarioEngine::PlayMusic(const std::string& name, int mode) {
     m->ReleaseChannel(SoundChannel::kMusic);
   }
   uint8_t source = HasExtension(name, ".WAV") || HasExtension(name, ".ogg") ? kMusicStream : kMusicUnplayable;
-  if (!App() || !App()->HasOggMusicArchive()) source = kMusicCd;
+  if (!Settings() || !Settings()->HasOggMusicArchive()) source = kMusicCd;
   if (musicSource == kMusicCd && source != kMusicCd && musicPlayer && musicPlayer->IsOpen()) musicPlayer->Stop();
   musicSource = source;
   const bool starts = mode == 0 || mode == 2;
@@ -219,7 +219,7 @@ int CScenarioEngine::LoadVoiceChannel(const std::string& name) {
   std::memset(voiceName, 0, sizeof voiceName);
   CSoundSystem* sound = SoundSystem();
   if (!sound || sound->GetStatus() == 2) return -1;
-  if (!m || !App() || App()->voiceAvailable != 1) return 0;
+  if (!m || !Settings() || Settings()->voiceAvailable != 1) return 0;
   CArchiveFile* file = g_mainWnd->OpenVoiceEntry(name, false);
   if (!file) return 0;
   const int64_t size = g_mainWnd->voiceArchive->GetEntrySize();
@@ -242,8 +242,8 @@ bool CScenarioEngine::StartVoice(int noWait) {
     voiceState = 0;
     SetChannelState(SoundChannel::kVoice, 0);
   }
-  if (!App() || !App()->voiceOn || IsSoundSkipping() || !m) return false;
-  m->SetChannelLevel(SoundChannel::kVoice, App()->voiceLevel);
+  if (!Settings() || !Settings()->voiceOn || IsSoundSkipping() || !m) return false;
+  m->SetChannelLevel(SoundChannel::kVoice, Settings()->voiceLevel);
   m->PlayChannel(SoundChannel::kVoice, false, false);
   engine_seam::SetOverrideCursor(1);
   if (noWait == 1) {
@@ -299,7 +299,7 @@ int CScenarioEngine::RestoreSounds() {
       ShowMessage(kEffectLoadFailed, 0);
       EndCommand();
     } else if (GetChannelState(c) == 2) {
-      m->SetChannelLevel(c, App() ? App()->effectLevel : 0);
+      m->SetChannelLevel(c, Settings() ? Settings()->effectLevel : 0);
       m->PlayChannel(c, true, false);
     }
     g_mainWnd->effectArchive->CloseEntry();
@@ -310,7 +310,7 @@ int CScenarioEngine::RestoreSounds() {
     // CD (which the new output does not touch) and a ".WAV" name streams again.
     const std::string name = ChannelName(SoundChannel::kMusic);
     uint8_t source = HasExtension(name, ".WAV") || HasExtension(name, ".ogg") ? kMusicStream : kMusicUnplayable;
-    if (!App() || !App()->HasOggMusicArchive()) source = kMusicCd;
+    if (!Settings() || !Settings()->HasOggMusicArchive()) source = kMusicCd;
     musicSource = source;
     if (source == kMusicStream) {
       const int mode = musicState == 2 ? 0 : musicState == 4 ? 2 : 1;

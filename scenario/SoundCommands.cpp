@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundChannel.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
 #include "scenario/EngineSeam.h"
@@ -84,7 +84,7 @@ int CScenarioEngine::CmdPlayCdMusic() {
   musicSource = kMusicCd;
   if (musicPlayer) {
     // The mutes follow the music switch; the CD group keeps the level asked for under a mute.
-    const bool musicOff = !App() || !App()->musicOn;
+    const bool musicOff = !Settings() || !Settings()->musicOn;
     if (m) m->MuteMusic(musicOff);
     if (CMixerControl* mixer = Mixer()) mixer->SetCdMute(musicOff);
     StartCdTrack(track, repeatByte != 0, fadeMs);
@@ -152,14 +152,14 @@ int CScenarioEngine::CmdPlayEffect() {
     return 1;
   }
   m->SetLoopFlag(channel, loop);
-  m->MuteEffects(!App() || !App()->effectOn);
+  m->MuteEffects(!Settings() || !Settings()->effectOn);
   // A sound the story would wait for is left out while skipping (the frame update clears the
   // channel's state).
   if (IsSoundSkipping() && wait) {
     EndCommand();
     return 1;
   }
-  const uint8_t level = App() ? App()->effectLevel : 0;
+  const uint8_t level = Settings() ? Settings()->effectLevel : 0;
   m->SetChannelLevel(channel, level);
   const bool fadeIn = fadeMs > 0 && !m->IsChannelPlaying(channel);
   if (fadeIn) m->SetChannelLevel(channel, 0);
@@ -295,7 +295,7 @@ int CScenarioEngine::CmdGetVoicePosition() {
 int CScenarioEngine::CmdSetVolume() {
   const uint8_t volumeClass = ReadByte();
   const int32_t value = ReadValue();
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (operandFault || !app) {
     EndCommand();
     return 1;

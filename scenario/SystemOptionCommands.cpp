@@ -1,11 +1,11 @@
 // The system option commands: setting the application's presentation and sound switches and the
 // engine's modes (55), jumping on them (58) and copying system values into variables (75).
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "app/SystemOptions.h"
 #include "audio/SoundManager.h"
+#include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
-#include "app/SystemOptions.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/SoundAccess.h"
@@ -25,7 +25,7 @@ int CScenarioEngine::CmdSetOption() {
   const auto item = static_cast<uint8_t>(ReadValue());
   const auto v = static_cast<uint8_t>(ReadValue());
   EndCommand();
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (operandFault || !app || item >= sizeof kMaxOptionValue || v > kMaxOptionValue[item]) return 1;
   const bool sound = SoundAvailable();
   uint32_t* sw = app->settingsSwitches;
@@ -84,7 +84,7 @@ int CScenarioEngine::CmdIfSystemGoto() {
   const uint8_t v = ReadByte();
   const uint16_t label = ReadWord();
   EndCommand();
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (operandFault || !app) return 1;
   const uint32_t* sw = app->settingsSwitches;
   const uint32_t* group = app->soundGroupSwitches;

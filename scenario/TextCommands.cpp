@@ -1,6 +1,6 @@
 // The text commands: the stage's text size and style, and token text drawn into a page.
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 

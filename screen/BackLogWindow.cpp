@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ByteUtils.h"
-#include "app/GameApp.h"
+#include "core/ByteUtils.h"
+#include "core/GameSettings.h"
 #include "platform/Font.h"
 #include "resource/Surface.h"
 

@@ -1,13 +1,13 @@
 // The message window's button panel: menu, skip and auto-forward buttons and the wait icon.
 #include "screen/ButtonPanel.h"
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
+#include "core/GameSettings.h"
+#include "core/WaitState.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
-#include "scenario/WaitState.h"
 #include "screen/ScreenSounds.h"
 
 namespace {
@@ -164,7 +164,7 @@ int32_t CButtonPanel::FilterItem(int32_t item) {
 
 void CButtonPanel::OnLButtonDown(unsigned flags, const plat::Point* point) {
   if (!InputAccepted() || rightHeld || keyLatch) return;
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   CScenarioEngine* e = Engine();
   if (app && app->clickCancelsSkip == 1 && e && HitTest(point) == kNoItem) {
     const bool readSkip = SkipReadOnlyOption() != 0;

@@ -6,17 +6,17 @@
 #include <cstdlib>
 
 #include "app/CursorManager.h"
-#include "app/GameApp.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
+#include "core/KeyState.h"
+#include "core/WaitState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
-#include "scenario/WaitState.h"
 #include "stage/ScrollViewMode.h"
 
 namespace {
@@ -24,7 +24,7 @@ constexpr int kScreenBottom = 480;
 
 CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
 
-uint32_t GameClock() { return App() ? App()->GameClock() : 0; }
+uint32_t GameClock() { return Settings() ? Settings()->GameClock() : 0; }
 
 CCursorManager* Cursors() { return g_mainWnd ? g_mainWnd->cursorManager.get() : nullptr; }
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "app/CursorManager.h"
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "resource/LittleEndian.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/MessageWindow.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr int kVoiceNameBytes = 13;
 constexpr int kVoiceCodeBytes = 28;
 
-bool HistoryOn() { return App() && App()->historyOn; }
+bool HistoryOn() { return Settings() && Settings()->historyOn; }
 
 CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
 

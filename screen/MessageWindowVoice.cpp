@@ -3,8 +3,8 @@
 // setting in the save file) is on.
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/SystemOptions.h"
+#include "core/GameSettings.h"
 #include "screen/MessageWindow.h"
 
 namespace {
@@ -39,7 +39,7 @@ void CMessageWindow::ClearVoicePrefixes(int speaker) {
 }
 
 bool CMessageWindow::ShouldPlayVoice(const char* name) const {
-  if (!name || IsSkipping() || (App() && App()->messageMode == 2)) return false;
+  if (!name || IsSkipping() || (Settings() && Settings()->messageMode == 2)) return false;
   bool matched = false, heard = false;
   // A speaker whose voice is off does not end the search: a later speaker may claim the name.
   ForEachMatch(voicePrefixes, name, [&](int speaker) {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/CompactionTable.h"
+#include "core/CompactionTable.h"
 
 size_t DecodeRunChar(const uint8_t* bytes, size_t pos, size_t end, RunChar* out) {
   out->length = 0;

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "save/SlotSaveLoad.h"
 #include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"

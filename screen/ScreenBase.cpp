@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/CursorManager.h"
-#include "app/GameApp.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
+#include "core/KeyState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "resource/PictureArchive.h"

@@ -1,10 +1,10 @@
 // The screen sounds: archive lookup, loading into a screen channel, level and one play.
 #include "screen/ScreenSounds.h"
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "resource/ArchiveFile.h"
 #include "resource/ArchiveSet.h"
@@ -22,7 +22,7 @@ CSoundManager* Manager() {
 
 int LevelOf(int volume, bool voice) {
   if (volume != -1) return volume;
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (!app) return 0;
   return voice ? app->voiceLevel : app->effectLevel;
 }

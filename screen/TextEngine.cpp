@@ -18,7 +18,7 @@
 //   0x13 name       voice: up to 28 bytes to a NUL, the first 13 are the voice's name
 //   0xFF ... 0x00   a text run
 // Inside a run: 0x7F c is the single-byte character c; a byte from 0x81 up takes the next one
-// with it; 0x01-0x80 are compaction codes (app/CompactionTable.h); 0x5C escapes the next byte,
+// with it; 0x01-0x80 are compaction codes (core/CompactionTable.h); 0x5C escapes the next byte,
 // which is then decoded by these rules with a 0x5C taken as compaction code 0x5C. A 0x5C or a
 // 0x7F right before the run's closing NUL is dropped: the NUL still ends the run.
 #include "screen/TextEngine.h"
@@ -27,9 +27,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/ByteUtils.h"
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/ByteUtils.h"
+#include "core/GameSettings.h"
 #include "platform/Font.h"
 #include "resource/LittleEndian.h"
 #include "scenario/ScenarioEngine.h"
@@ -45,13 +45,13 @@ constexpr int kVoiceCodeBytes = 28;
 
 CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
 
-uint32_t GameClock() { return App() ? App()->GameClock() : 0; }
+uint32_t GameClock() { return Settings() ? Settings()->GameClock() : 0; }
 
-bool HistoryOn() { return App() && App()->historyOn; }
+bool HistoryOn() { return Settings() && Settings()->historyOn; }
 }  // namespace
 
 CTextEngine::CTextEngine(CMessageWindow& window) : window_(window) {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   charDelay = app ? app->textSpeed / 4u : 16u;
 }
 
@@ -286,7 +286,7 @@ void CTextEngine::EndMessage() {
   if (lastLine[0] == 0) return;
   CScenarioEngine* e = Engine();
   if (!e) return;
-  if (App() && App()->messageAsSaveTitle) e->SetSaveTitle(lastLine.data());
+  if (Settings() && Settings()->messageAsSaveTitle) e->SetSaveTitle(lastLine.data());
   e->SetSaveText(lastLine.data());
 }
 

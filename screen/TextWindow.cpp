@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/Font.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
@@ -159,7 +159,7 @@ void CTextWindow::SetColorRGB(int index, uint8_t red, uint8_t green, uint8_t blu
 }
 
 bool CTextWindow::RecreateFont() {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   const FontSlot* slot = app ? app->GetCurrentFontSlot() : nullptr;
   plat::FontSpec spec;
   spec.faceName = slot ? std::string(slot->faceName, strnlen(slot->faceName, sizeof slot->faceName)) : "";
@@ -180,7 +180,7 @@ int CTextWindow::DrawString(int x, int y, const char* text) {
 
 bool CTextWindow::DrawFrame(int n, int x, int y, CSurface* target, bool redraw) {
   if (n < 0 || n > 4095) n = 0;
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   char name[16];
   std::snprintf(name, sizeof name, app && app->frameVariant == 1 ? "FW%03dB" : "FW%03d", n);
   std::unique_ptr<CSurface> picture = LoadNamed(name, true);

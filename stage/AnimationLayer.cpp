@@ -1,8 +1,8 @@
 // Frames, durations, reports and drawing of one overlay animation layer.
 #include "stage/AnimationLayer.h"
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/Random.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"

@@ -1,8 +1,8 @@
 // Opening QAD files, starting, stopping and advancing the overlay animation layers.
 #include "stage/AnimationSet.h"
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "resource/PictureArchive.h"
 #include "stage/Stage.h"

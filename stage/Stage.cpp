@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/GameApp.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
+#include "core/GameSettings.h"
+#include "core/KeyState.h"
 #include "platform/Platform.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
@@ -23,7 +23,7 @@ std::unique_ptr<CSurface> MakeBlackSurface(int width, int height) {
 }
 }  // namespace
 
-CStage::CStage() : uiThread_(plat::CurrentThreadId()) { hasMmx = App() ? App()->hasMmx : 0; }
+CStage::CStage() : uiThread_(plat::CurrentThreadId()) { hasMmx = Settings() ? Settings()->hasMmx : 0; }
 
 CStage::~CStage() {
   // The message-window set first; then the work surface, the pages, the overlay and the

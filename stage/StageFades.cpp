@@ -8,8 +8,8 @@
 #include <tuple>
 #include <utility>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"

@@ -4,16 +4,16 @@
 #include <cassert>
 #include <cstring>
 
-#include "app/GameApp.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
+#include "core/KeyState.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
 #include "resource/EntryBytes.h"
 #include "resource/Surface.h"
+#include "screen/MessageWindowSet.h"
 #include "stage/PagePixels.h"
 #include "stage/PixelLoops.h"
-#include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 
 namespace {

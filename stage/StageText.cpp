@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/CompactionTable.h"
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/CompactionTable.h"
+#include "core/GameSettings.h"
 #include "platform/Font.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"

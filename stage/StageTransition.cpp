@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/GameApp.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "resource/Surface.h"

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "resource/Surface.h"
 #include "screen/BackLogWindow.h"
 #include "screen/ScreenSounds.h"
@@ -111,7 +111,7 @@ void CBacklogScreen::OnClosing() {
 
 bool CBacklogScreen::LineHasVoice(int32_t page) {
   CStage* stage = Stage();
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (page < 0 || page >= count || !stage || !SoundManager() || !app || !app->voiceAvailable) return false;
   char name[32] = {};
   return stage->GetHistoryVoiceName(page, name, sizeof name) && name[0] != '\0';

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "screen/ScreenSounds.h"
 

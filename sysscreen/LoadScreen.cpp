@@ -2,8 +2,8 @@
 // goes on from that slot.
 #include "sysscreen/LoadScreen.h"
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
@@ -169,7 +169,7 @@ int32_t& COptionScreen::SliderValue(int32_t item) {
 bool COptionScreen::Load() {
   CScreenBase::Reset();
   CScreenBase::Load();
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   const uint8_t caps = app ? app->displayCaps : 0;
   windowSwitchPossible = (caps & 1) || ((caps & 2) && app && !app->fullScreen) ? 1 : 0;
   effectsDevice = musicDevice = voiceDevice = SoundManager() ? 1 : 0;
@@ -641,7 +641,7 @@ void COptionScreen::OnTabPressed(int, int, unsigned) {
 
 // --- apply and restore -------------------------------------------------------------------------
 
-void COptionScreen::PutTextSpeed(CGameApp& app, int32_t value) {
+void COptionScreen::PutTextSpeed(GameSettings& app, int32_t value) {
   // Message text then runs at (128 - value) / 4 ms a character.
   app.textSpeed = static_cast<uint8_t>(128 - value);
   CScenarioEngine* engine = g_mainWnd ? g_mainWnd->engine.get() : nullptr;
@@ -649,7 +649,7 @@ void COptionScreen::PutTextSpeed(CGameApp& app, int32_t value) {
   if (engine && engine->IsTextDelayOn() && stage) stage->SetTextSpeed(0, app.textSpeed / 4);
 }
 
-void COptionScreen::PutSound(CGameApp& app, const Values& v) {
+void COptionScreen::PutSound(GameSettings& app, const Values& v) {
   // The effect and voice mutes are set only when the player changed them; the music mute and
   // the three volumes every time.
   if (working.effectsMuted != saved.effectsMuted) {
@@ -671,7 +671,7 @@ void COptionScreen::PutSound(CGameApp& app, const Values& v) {
 }
 
 void COptionScreen::Apply() {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (!app) return;
   CScenarioEngine* engine = g_mainWnd ? g_mainWnd->engine.get() : nullptr;
   if (working.fullScreen != (app->fullScreen ? 1 : 0) && g_mainWnd) g_mainWnd->SetFullScreen(working.fullScreen, false);
@@ -708,7 +708,7 @@ void COptionScreen::Apply() {
 }
 
 void COptionScreen::Restore() {
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   if (!app) return;
   if (working.fullScreen != saved.fullScreen) {
     if (g_mainWnd) g_mainWnd->SetFullScreen(saved.fullScreen, false);

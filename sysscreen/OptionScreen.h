@@ -7,7 +7,7 @@
 
 #include "screen/ScreenBase.h"
 
-class CGameApp;
+class GameSettings;
 class COptionScreen : public CScreenBase {
  public:
   // Items.
@@ -128,7 +128,7 @@ class COptionScreen : public CScreenBase {
   void StepSlider(int vk);
   void PlayClick();
   // The sound settings of `v` to the sound system and the application's settings.
-  void PutSound(CGameApp& app, const Values& v);
-  void PutTextSpeed(CGameApp& app, int32_t value);
+  void PutSound(GameSettings& app, const Values& v);
+  void PutTextSpeed(GameSettings& app, int32_t value);
   bool ClassDisabled(int32_t item) const;
 };

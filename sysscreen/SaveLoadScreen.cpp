@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "resource/Surface.h"
-#include "scenario/ScenarioEngine.h"
 #include "save/SlotSaveLoad.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/SaveSlotInfo.h"
 #include "screen/ScreenSounds.h"
 

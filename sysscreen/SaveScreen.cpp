@@ -2,8 +2,8 @@
 // to overwrite it.
 #include "sysscreen/SaveScreen.h"
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "save/SlotSaveLoad.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"

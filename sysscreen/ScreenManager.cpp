@@ -2,11 +2,11 @@
 // of the top one, input forwarding, the captured game frame and the joystick's keys.
 #include "sysscreen/ScreenManager.h"
 
-#include "app/JoystickState.h"
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
+#include "core/JoystickState.h"
 #include "platform/Joystick.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveFile.h"
 #include "resource/ArchiveSet.h"
@@ -91,14 +91,14 @@ bool PlayEffectTest(const char* name, bool /*honourSkip*/, int volume) {
   if (!name || !g_mainWnd || !g_mainWnd->soundSystem || !Manager()) return false;
   CArchiveFile* entry = g_mainWnd->OpenSoundEffectEntry(name, false);
   if (!entry) return false;
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   const int level = volume != -1 ? volume : (app ? app->effectLevel : 0);
   return LoadAndPlayTest(g_mainWnd->effectArchive.get(), entry, SoundChannel::kScreenEffectTest, level);
 }
 
 bool PlayVoiceTest(const char* name, bool /*honourSkip*/, int volume) {
   if (!name || !g_mainWnd || !g_mainWnd->soundSystem || !Manager()) return false;
-  CGameApp* app = App();
+  GameSettings* app = Settings();
   const uint32_t variants = app ? app->systemVoiceVariants : 0;
   CArchiveFile* entry = nullptr;
   if (variants > 0) {

@@ -2,8 +2,8 @@
 // message history open their screens over it, close slides the buttons out again.
 #include "sysscreen/SystemMenuScreen.h"
 
-#include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "core/GameSettings.h"
 #include "resource/Surface.h"
 #include "screen/ScreenSounds.h"
 #include "stage/Stage.h"

@@ -2,10 +2,10 @@
 // five buttons, quick load by F4 and the result written to the scenario's variable.
 #include "sysscreen/TitleScreen.h"
 
-#include "app/GameApp.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
+#include "core/GameSettings.h"
+#include "core/KeyState.h"
 #include "platform/Platform.h"
 #include "save/QuickSaveLoad.h"
 #include "save/SystemSaveFile.h"

@@ -260,6 +260,16 @@ TEST(CheckDisplayTest, TooFewColoursEndsStartUpWithTheWarning) {
   EXPECT_EQ(h.platform.messageBox.calls[0].flags & 0xF0, plat::mb::IconExclamation);
 }
 
+TEST(SettingsRecordTest, TheApplicationObjectIsTheRecordAndEndsWithIt) {
+  {
+    CGameApp app;
+    EXPECT_EQ(Settings(), static_cast<GameSettings*>(&app));
+    EXPECT_EQ(App(), &app);
+  }
+  EXPECT_EQ(Settings(), nullptr);
+  EXPECT_EQ(App(), nullptr);
+}
+
 TEST(FrameTickTest, WholeFramesAndRemainder) {
   struct Case {
     uint32_t tick, now, frames, tickAfter;

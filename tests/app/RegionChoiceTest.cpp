@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/KeyState.h"
+#include "core/KeyState.h"
 #include "platform/Keys.h"
 #include "resource/Surface.h"
 #include "screen/StoryFixture.h"

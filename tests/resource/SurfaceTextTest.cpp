@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ByteUtils.h"
 #include "app/GameApp.h"
+#include "core/ByteUtils.h"
 #include "platform/freetype/FreeTypeFonts.h"
 #include "platform/test/TestFont.h"
 #include "resource/Surface.h"

@@ -8,14 +8,14 @@
 #include <filesystem>
 
 #include "app/MainWnd.h"
+#include "core/WaitState.h"
 #include "platform/Keys.h"
-#include "save/SavePieceFile.h"
 #include "save/SaveFileLayout.h"
+#include "save/SavePieceFile.h"
 #include "save/SlotSaveLoad.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/FlagStore.h"
 #include "scenario/ScenarioEngine.h"
-#include "scenario/WaitState.h"
 #include "support/AppHarness.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 

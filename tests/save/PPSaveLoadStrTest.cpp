@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "SaveFixtures.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "core/KeyState.h"
 #include "resource/LittleEndian.h"
 #include "save/PPSaveLoadStr.h"
 #include "scenario/EngineFixture.h"

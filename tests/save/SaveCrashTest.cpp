@@ -14,8 +14,8 @@
 #include <set>
 
 #include "SaveFixtures.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "core/KeyState.h"
 #include "resource/LittleEndian.h"
 #include "save/SlotSaveLoad.h"
 #include "scenario/EngineFixture.h"

@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "SaveFixtures.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "core/KeyState.h"
 #include "platform/MessageBox.h"
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"

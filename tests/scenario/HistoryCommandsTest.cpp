@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "app/KeyState.h"
 #include "app/MainWnd.h"
+#include "core/KeyState.h"
 #include "platform/test/MemoryRecordFile.h"
 #include "save/SystemSaveFile.h"
 #include "screen/MessageWindowSet.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CompactionTable.h"
+#include "core/CompactionTable.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // across a clock wrap, skipping, hidden windows and the wait finished before it began.
 #include <gtest/gtest.h>
 
-#include "app/JoystickState.h"
+#include "core/JoystickState.h"
 #include "platform/test/TestPlatform.h"
 #include "screen/StoryFixture.h"
 

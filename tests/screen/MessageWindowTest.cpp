@@ -2,8 +2,8 @@
 // composition onto the screen, and the window set.
 #include <gtest/gtest.h>
 
-#include "app/KeyState.h"
 #include "audio/SoundSystem.h"
+#include "core/KeyState.h"
 #include "platform/test/TestPlatform.h"
 #include "resource/Surface.h"
 #include "screen/MessageFixture.h"

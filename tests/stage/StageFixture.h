@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/KeyState.h"
+#include "core/KeyState.h"
 #include "platform/Keys.h"
 #include "platform/Random.h"
 #include "platform/test/TestPlatform.h"

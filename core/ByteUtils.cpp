@@ -1,5 +1,5 @@
 // The code-page switch is process-wide state, as the run time's multibyte code page is.
-#include "app/ByteUtils.h"
+#include "core/ByteUtils.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The 128-entry compaction table.
-#include "app/CompactionTable.h"
+#include "core/CompactionTable.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Joystick 1 read into the game's state bits.
-#include "app/JoystickState.h"
+#include "core/JoystickState.h"
 
 #include "platform/Joystick.h"
 #include "platform/Platform.h"

@@ -1,5 +1,5 @@
 // Key and button state written by the window's input handlers.
-#include "app/KeyState.h"
+#include "core/KeyState.h"
 
 #include "platform/Keys.h"
 #include "platform/Platform.h"

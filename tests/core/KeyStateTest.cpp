@@ -1,7 +1,7 @@
 // Key-state edges and the advance input.
 #include <gtest/gtest.h>
 
-#include "app/KeyState.h"
+#include "core/KeyState.h"
 #include "platform/Keys.h"
 #include "platform/test/TestPlatform.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/ByteUtils.h"
+#include "core/ByteUtils.h"
 
 namespace {
 
