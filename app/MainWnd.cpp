@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/CursorManager.h"
 #include "app/GameApp.h"
 #include "app/MainWndInternal.h"
 #include "audio/CdAudio.h"
@@ -22,6 +21,7 @@
 #include "popup/PopupSelectWnd.h"
 #include "popup/PopupSettings.h"
 #include "resource/ArchiveSet.h"
+#include "resource/CursorManager.h"
 #include "resource/PictureArchive.h"
 #include "save/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
@@ -184,7 +184,8 @@ int CMainWnd::OnCreate() {
     soundSystem->manager->setEngineChannelState = [](int channel, uint8_t state) {
       if (g_mainWnd && g_mainWnd->engine) g_mainWnd->engine->SetChannelState(channel, state);
     };
-  cursorManager = std::make_unique<CCursorManager>();
+  // The archive commands replace the data archive: the manager asks for it at each load.
+  cursorManager = std::make_unique<CCursorManager>([this] { return dataArchive.get(); });
   cursorManager->SetDefaultCursor(-2);  // the arrow
   // --- the popup windows reach the main window through their hooks ---------------------------
   auto wirePopup = [this](CPopupSelectWnd& w) {

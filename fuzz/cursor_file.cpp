@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/CursorFile.h"
-#include "app/CursorManager.h"
 #include "platform/test/TestPlatform.h"
+#include "resource/CursorFile.h"
+#include "resource/CursorManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static plat::test::TestPlatform platform;

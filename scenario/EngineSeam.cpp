@@ -2,12 +2,12 @@
 // objects; each call does nothing while the object it reaches does not exist.
 #include "scenario/EngineSeam.h"
 
-#include "app/CursorManager.h"
 #include "app/MainWnd.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "core/GameSettings.h"
+#include "resource/CursorManager.h"
 #include "stage/Stage.h"
 
 namespace engine_seam {

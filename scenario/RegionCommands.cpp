@@ -1,10 +1,10 @@
 // The cursor commands (through the cursor manager and the window's pointer) and the commands
 // of the main window's region choices, their keyboard neighbours and the hit map.
-#include "app/CursorManager.h"
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "core/KeyState.h"
 #include "platform/Platform.h"
+#include "resource/CursorManager.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {

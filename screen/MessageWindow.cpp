@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/CursorManager.h"
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "audio/SoundManager.h"
@@ -15,6 +14,7 @@
 #include "core/WaitState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "resource/CursorManager.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/ScrollViewMode.h"

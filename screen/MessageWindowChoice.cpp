@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/CursorManager.h"
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "resource/CursorManager.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/MessageWindow.h"

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/CursorManager.h"
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "core/KeyState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "resource/CursorManager.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
 #include "screen/ScreenSounds.h"

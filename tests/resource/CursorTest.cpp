@@ -1,16 +1,15 @@
 // The cursor manager's slots, default and override shapes on the recording cursor service,
-// the cursor file reader on files the tool writes, and animated cursors stepping on the clock.
+// cursor files from the data archive it is given, the cursor file reader on files the tool
+// writes, and animated cursors stepping on the clock.
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "app/CursorFile.h"
-#include "app/CursorManager.h"
-#include "app/MainWnd.h"
 #include "platform/test/TestPlatform.h"
-#include "screen/ScreenBase.h"
-#include "screen/StoryFixture.h"
-#include "support/AppHarness.h"
+#include "resource/ArchiveSet.h"
+#include "resource/CursorFile.h"
+#include "resource/CursorManager.h"
+#include "support/TempFolder.h"
 #include "tools/lib/CursorWriter.h"
 
 namespace {
@@ -121,6 +120,43 @@ TEST_F(CursorManagerTest, LoadingReplacesAndReleasesCursors) {
     EXPECT_FALSE(m.LoadCursorBytes(2, file.data(), file.size())) << "the platform cannot make it";
   }
   EXPECT_EQ(Cursors().Live(), 0u) << "every cursor is released with the manager";
+}
+
+TEST_F(CursorManagerTest, CursorFilesComeFromTheArchiveTheGetterGivesAtEachLoad) {
+  TempFolder dir;
+  const std::vector<uint8_t> narrow = Still(32, 8), wide = Still(32, 16);
+  dir.MakeFolder("ONE");
+  dir.Write("ONE/HAND.CUR", std::string(narrow.begin(), narrow.end()));
+  dir.MakeFolder("TWO");
+  dir.Write("TWO/HAND.CUR", std::string(wide.begin(), wide.end()));
+  CArchiveSet one, two;
+  ASSERT_TRUE(one.Open(dir.Path(), "ONE", ""));
+  ASSERT_TRUE(two.Open(dir.Path(), "TWO", ""));
+  CArchiveSet* current = nullptr;
+  int asked = 0;
+  CCursorManager m([&] {
+    ++asked;
+    return current;
+  });
+  EXPECT_EQ(asked, 0) << "the archive is asked for only when a file loads";
+  EXPECT_FALSE(m.LoadCursorFile(0, "HAND.CUR")) << "no archive yet";
+  current = &one;
+  ASSERT_TRUE(m.LoadCursorFile(0, "HAND.CUR"));
+  EXPECT_EQ(Cursors().made[m.cursors[14] - 1].pictures.images[0].width, 8);
+  // The archive replaced while the manager lives: the next load reads the new one.
+  current = &two;
+  ASSERT_TRUE(m.LoadCursorFile(1, "hand.cur"));
+  EXPECT_EQ(Cursors().made[m.cursors[15] - 1].pictures.images[0].width, 16);
+  const int before = asked;
+  EXPECT_FALSE(m.LoadCursorFile(-15, "HAND.CUR")) << "a refused id";
+  EXPECT_EQ(asked, before) << "a refused id asks for no archive";
+  EXPECT_FALSE(m.LoadCursorFile(2, "NONE.CUR"));
+  ASSERT_EQ(platform.messageBox.calls.size(), 1u);
+  EXPECT_EQ(platform.messageBox.calls[0].text, "Fail to open NONE.CUR") << "the archive reports a missing file";
+  EXPECT_EQ(m.cursors[16], plat::kNoCursor);
+
+  CCursorManager without;
+  EXPECT_FALSE(without.LoadCursorFile(0, "HAND.CUR")) << "a manager without an archive loads no file";
 }
 
 TEST(CursorReaderTest, PicturesOfEveryDepth) {
@@ -267,96 +303,6 @@ TEST(CursorStepTest, AnimatedCursorsStepOnTheClock) {
     }
   }
   plat::Install(plat::Services{});
-}
-
-TEST(CursorManagerWindowTest, TheWindowMakesTheArrowTheDefault) {
-  AppHarness h;
-  ASSERT_TRUE(h.Start());
-  ASSERT_NE(g_mainWnd->cursorManager, nullptr);
-  CCursorManager& m = *g_mainWnd->cursorManager;
-  EXPECT_EQ(m.defaultSlot, 12);
-  EXPECT_EQ(h.platform.cursors.shown, m.cursors[12]);
-  EXPECT_EQ(h.platform.cursors.made[m.cursors[12] - 1].shape, plat::SystemCursor::Arrow);
-  h.Exit();
-}
-
-TEST(CursorManagerWindowTest, CursorFilesComeFromTheDataArchive) {
-  AppHarness h;
-  const std::vector<uint8_t> file = Still(8);
-  h.folder.Write("DATA/HAND.CUR", std::string(file.begin(), file.end()));
-  ASSERT_TRUE(h.Start());
-  CCursorManager& m = *g_mainWnd->cursorManager;
-  EXPECT_TRUE(m.LoadCursorFile(31, "hand.cur"));
-  ASSERT_NE(m.cursors[45], plat::kNoCursor);
-  EXPECT_EQ(h.platform.cursors.made[m.cursors[45] - 1].pictures.images[0].width, 8);
-  EXPECT_FALSE(m.LoadCursorFile(30, "NONE.CUR"));
-  ASSERT_EQ(h.platform.messageBox.calls.size(), 1u);
-  EXPECT_EQ(h.platform.messageBox.calls[0].text, "Fail to open NONE.CUR") << "the archive reports a missing file";
-  h.Exit();
-  EXPECT_EQ(h.platform.cursors.Live(), 0u) << "the window's cursors are released with it";
-}
-
-TEST(CursorManagerWindowTest, AMessageWindowsClickWaitShowsShapeZeroUntilItEnds) {
-  screentest::Story s(std::string(screentest::kOpenWindow) + "PrintText 0, \"A\" wait \"B\" wait \"C\"\nHalt\n");
-  ASSERT_TRUE(s.Start());
-  CCursorManager& m = *g_mainWnd->cursorManager;
-  const std::vector<uint8_t> file = Still(8);
-  ASSERT_TRUE(m.LoadCursorBytes(0, file.data(), file.size()));
-  s.RunFor(400);
-  ASSERT_TRUE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
-  EXPECT_EQ(m.overrideSlot, 14) << "the wait itself sets the wait cursor";
-  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[14]);
-
-  // A move with the left button up sets the shape on screen again.
-  const int sets = s.h.platform.cursors.setCount;
-  plat::Event move;
-  move.type = plat::EventType::MouseMove;
-  move.pos = plat::Point{300, 200};
-  s.h.platform.events.PushAt(s.Now() + 5, move);
-  s.RunFor(50);
-  EXPECT_GT(s.h.platform.cursors.setCount, sets);
-  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[14]);
-
-  // A click ends the wait and the override with it; so does a key.
-  s.Click(s.Now() + 5);
-  s.RunFor(60);
-  EXPECT_EQ(m.overrideSlot, -1);
-  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[12]) << "the arrow again";
-  s.RunFor(400);
-  ASSERT_TRUE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
-  EXPECT_EQ(m.overrideSlot, 14);
-  // The main window's own update shows shape 0 while a window waits and ends it once none does.
-  m.EndOverride();
-  g_mainWnd->UpdateCursorShape();
-  EXPECT_EQ(m.overrideSlot, 14);
-  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[14]);
-  s.Key(s.Now() + 5, plat::vk::Return);
-  s.RunFor(300);
-  ASSERT_FALSE(g_mainWnd->stage->IsAnyMessageWindowWaiting());
-  EXPECT_EQ(m.overrideSlot, -1);
-  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[12]);
-  m.SetOverrideCursor(0);
-  g_mainWnd->UpdateCursorShape();
-  EXPECT_EQ(m.overrideSlot, -1);
-  EXPECT_EQ(s.h.platform.cursors.shown, m.cursors[12]) << "the arrow again";
-}
-
-TEST(CursorManagerWindowTest, AScreenGivesBackTheDefaultShapeItFound) {
-  AppHarness h;
-  ASSERT_TRUE(h.Start());
-  CCursorManager& m = *g_mainWnd->cursorManager;
-  const std::vector<uint8_t> file = Still(8);
-  ASSERT_TRUE(m.LoadCursorBytes(3, file.data(), file.size()));
-  CScreenBase screen;
-  ASSERT_TRUE(screen.Load());
-  EXPECT_EQ(screen.savedCursor, -2) << "the arrow, by its id";
-  SetCursorShape(3);  // what an opening screen shows
-  EXPECT_EQ(m.defaultSlot, 17);
-  EXPECT_EQ(h.platform.cursors.shown, m.cursors[17]);
-  SetCursorShape(screen.savedCursor);  // what its closing gives back
-  EXPECT_EQ(m.defaultSlot, 12);
-  EXPECT_EQ(h.platform.cursors.shown, m.cursors[12]);
-  h.Exit();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The cursor file reader: a still cursor's picture through the icon-file reader, and the
 // chunks of an animated cursor.
-#include "app/CursorFile.h"
+#include "resource/CursorFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,17 +4,22 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Cursors.h"
+
+class CArchiveSet;
 
 class CCursorManager {
  public:
   static constexpr int kSystemShapes = 14;
   static constexpr int kSlotCount = 46;
 
-  // The 14 system shapes go into slots 0-13; the other slots are empty.
-  CCursorManager();
+  // The 14 system shapes go into slots 0-13; the other slots are empty. `dataArchive` gives
+  // the archive that cursor files load from, asked at each load (the archive can be replaced
+  // while the manager lives); without it, or while it gives none, no cursor file loads.
+  explicit CCursorManager(std::function<CArchiveSet*()> dataArchive = {});
   // Releases every cursor it holds.
   virtual ~CCursorManager();
   CCursorManager(const CCursorManager&) = delete;
@@ -45,5 +50,6 @@ class CCursorManager {
   int32_t shownSlot = -1;
 
  private:
+  std::function<CArchiveSet*()> dataArchive_;
   bool Holds(int slot) const { return slot >= 0 && cursors[static_cast<size_t>(slot)] != plat::kNoCursor; }
 };

@@ -1,14 +1,14 @@
 // Cursor slots, the default and override shapes, and cursor files loaded from memory.
-#include "app/CursorManager.h"
+#include "resource/CursorManager.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
-#include "app/CursorFile.h"
-#include "app/GameApp.h"
-#include "app/MainWnd.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
+#include "resource/CursorFile.h"
 
 namespace {
 plat::ICursors* Cursors() { return plat::Sys().cursors; }
@@ -25,7 +25,7 @@ constexpr plat::SystemCursor kShapes[CCursorManager::kSystemShapes] = {
 };
 }  // namespace
 
-CCursorManager::CCursorManager() {
+CCursorManager::CCursorManager(std::function<CArchiveSet*()> dataArchive) : dataArchive_(std::move(dataArchive)) {
   if (plat::ICursors* c = Cursors())
     for (int slot = 0; slot < kSystemShapes; ++slot) cursors[static_cast<size_t>(slot)] = c->System(kShapes[slot]);
 }
@@ -42,8 +42,9 @@ int CCursorManager::SlotOf(int id) {
 }
 
 bool CCursorManager::LoadCursorFile(int id, const std::string& name) {
-  if (SlotOf(id) < 0 || !g_mainWnd || !g_mainWnd->dataArchive) return false;
-  CArchiveSet& archive = *g_mainWnd->dataArchive;
+  CArchiveSet* data = SlotOf(id) >= 0 && dataArchive_ ? dataArchive_() : nullptr;
+  if (!data) return false;
+  CArchiveSet& archive = *data;
   CArchiveFile* file = archive.OpenEntry(name, false);
   if (!file) return false;
   std::vector<uint8_t> bytes;
