@@ -23,7 +23,7 @@
 #include "resource/ArchiveSet.h"
 #include "resource/CursorManager.h"
 #include "resource/PictureArchive.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 #include "sysscreen/ScreenManager.h"

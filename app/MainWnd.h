@@ -204,8 +204,7 @@ class CMainWnd {
   // The key flag of the keys the screen manager posts for the joystick: a Return among them is
   // kept while a system screen is open, though the Return key itself is not down.
   static constexpr unsigned kJoystickKey = 0x80000000u;
-  // --- save slots for the screens (save/SlotSaveLoad.cpp) and the quick-save ring
-  // (save/QuickSaveLoad.cpp) ---
+  // --- save slots for the screens and the quick-save ring (app/MainWndSaveSlots.cpp) ---
   // Copies a slot's thumbnail from the save file into the screens' strip; all used slots.
   bool LoadSlotThumbnail(int32_t slot);
   bool LoadAllSlotThumbnails();

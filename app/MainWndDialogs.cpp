@@ -15,7 +15,7 @@
 #include "save/QDTPSData.h"
 #include "save/QDTPropertySheetSystem.h"
 #include "save/ScreenShotDialog.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"

@@ -12,7 +12,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "save/QuickSaveLoad.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/ScrollViewMode.h"
 #include "stage/Stage.h"

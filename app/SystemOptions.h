@@ -1,5 +1,4 @@
-// The option bytes of the save file's system block that the running game reads. Before the
-// save file exists, and while it could not be opened, they hold a new save file's values.
+// The option bytes of the main window's save file (savefile/OptionBytes.h on TheSaveFile()).
 #pragma once
 #include <cstdint>
 

@@ -15,7 +15,7 @@
 #include "platform/Files.h"
 #include "platform/test/TestPlatform.h"
 #include "resource/Surface.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 

@@ -7,8 +7,9 @@
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "resource/Surface.h"
-#include "save/SaveFileLayout.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SaveFileLayout.h"
+#include "savefile/SlotDirectory.h"
+#include "scenario/SlotRecords.h"
 
 namespace {
 

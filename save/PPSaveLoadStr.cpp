@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "save/SaveFileLayout.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SaveFileLayout.h"
+#include "savefile/SlotDirectory.h"
+#include "scenario/SlotRecords.h"
 
 namespace {
 

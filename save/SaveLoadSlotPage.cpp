@@ -3,8 +3,10 @@
 
 #include "core/GameSettings.h"
 #include "platform/MessageBox.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/SlotRecords.h"
 
 CSaveLoadSlotPage::CSaveLoadSlotPage(CScenarioEngine& engine, uint8_t modeIn, int page, uint32_t infoAt)
     : mode(modeIn), pageIndex(page), engine_(engine), infoAt_(infoAt) {}
@@ -15,7 +17,7 @@ void CSaveLoadSlotPage::ReadSlotDirectory() {
     times[k] = {};
     infos[k] = {};
     used[k] = engine_.ReadSlotTime(slot, &times[k]);
-    if (used[k] && !ReadSlotCaption(slot, infoAt_, &infos[k])) infos[k] = {};
+    if (used[k] && !ReadSlotCaption(TheSaveFile(), slot, infoAt_, &infos[k])) infos[k] = {};
   }
 }
 

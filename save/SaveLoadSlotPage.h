@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Clock.h"
-#include "scenario/SaveInfoBlock.h"
+#include "savefile/SaveInfoBlock.h"
 
 class CScenarioEngine;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "scenario/StoreFile.h"
+#include "savefile/StoreFile.h"
 
 CFlagStore::CFlagStore() { SetSize(kDefaultCount); }
 

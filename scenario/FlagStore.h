@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "scenario/StoreFile.h"
+#include "savefile/StoreFile.h"
 
 class CFlagStore {
  public:

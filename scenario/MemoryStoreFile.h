@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "scenario/StoreFile.h"
+#include "savefile/StoreFile.h"
 
 class CMemoryStoreFile : public IStoreFile {
  public:

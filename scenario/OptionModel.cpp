@@ -1,7 +1,7 @@
 // The engine's side of the script-defined option pages: finding records, adding items with
 // their option values reconciled, and the values applied to the variables after a load.
 #include "save/OptionPageDef.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 
 COptionGroupDef* CScenarioEngine::FindOptionGroup(int page, int group) const {

@@ -3,7 +3,8 @@
 
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -93,6 +94,6 @@ int CScenarioEngine::CmdDrawSaveThumbnail() {
   const int32_t x = ReadValue();
   const int32_t y = ReadValue();
   EndCommand();
-  if (!operandFault && Stage() && IsSlotUsed(slot)) Stage()->DrawSaveThumbnail(slot, page, x, y);
+  if (!operandFault && Stage() && IsSlotUsed(TheSaveFile(), slot)) Stage()->DrawSaveThumbnail(slot, page, x, y);
   return 1;
 }

@@ -4,8 +4,8 @@
 // whole new area, which the directory names once it is on the disk.
 #include <algorithm>
 
-#include "save/SavePieceFile.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SavePieceFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/MemoryStoreFile.h"
 #include "scenario/ScenarioEngine.h"
 

@@ -1,8 +1,8 @@
 // The read-message flags in the save file: read back when a script holds them, written at
 // exit into their block (entry 62), a new piece each time, which the entry names once it is on
 // the disk.
-#include "save/SavePieceFile.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SavePieceFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 
 bool CScenarioEngine::WriteMessageFlags(CSystemSaveFile& file) {

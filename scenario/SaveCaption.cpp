@@ -6,10 +6,10 @@
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Platform.h"
-#include "save/SaveFileLayout.h"
-#include "save/SlotSaveLoad.h"
-#include "save/SystemSaveFile.h"
-#include "scenario/SaveInfoBlock.h"
+#include "savefile/SaveFileLayout.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
+#include "savefile/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -48,7 +48,7 @@ bool CScenarioEngine::ReadSlotInfo(int32_t slot, SaveInfoBlock* out) const {
     *out = saveInfo;
     return true;
   }
-  return ReadSlotCaption(slot, save_file::kRecordInfo, out);
+  return ReadSlotCaption(TheSaveFile(), slot, save_file::kRecordInfo, out);
 }
 
 bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {
@@ -59,7 +59,7 @@ bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {
     return true;
   }
   const CSystemSaveFile* file = TheSaveFile();
-  if (!file || !IsSlotUsed(slot)) return false;
+  if (!file || !IsSlotUsed(TheSaveFile(), slot)) return false;
   uint8_t bytes[save_file::kTimeBytes] = {};
   if (file->ReadPiece(slot, save_file::kRecordTime, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes))
     return false;

@@ -6,7 +6,7 @@
 #include "core/GameSettings.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "scenario/SaveInfoBlock.h"
+#include "savefile/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 

@@ -13,7 +13,7 @@
 #include "save/ScreenShotRequest.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
-#include "scenario/SaveInfoBlock.h"
+#include "savefile/SaveInfoBlock.h"
 #include "scenario/ScenarioImage.h"
 #include "scenario/VariableStore.h"
 
@@ -144,7 +144,7 @@ class CScenarioEngine {
   // are, and the read-message flags', once they are held.
   PieceSizes SavePieceSizes() const;
 
-  // --- save slots and the save caption (save/SlotSaveLoad.cpp, scenario/SaveCaption.cpp) ---
+  // --- save slots and the save caption (scenario/SlotRecords.cpp, scenario/SaveCaption.cpp) ---
   // Slots are 0-59 (50-59 the quick-save ring). A record's file offset of one of its parts
   // (slot_part), 0 for a slot outside 0-59, an empty slot or another kind.
   uint32_t GetSlotBlockOffset(int32_t slot, uint8_t kind) const;

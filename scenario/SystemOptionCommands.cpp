@@ -6,7 +6,7 @@
 #include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/SoundAccess.h"
 #include "stage/Stage.h"

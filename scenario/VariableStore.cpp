@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Random.h"
-#include "scenario/StoreFile.h"
+#include "savefile/StoreFile.h"
 
 CVariableStore::CVariableStore() { SetSize(kDefaultCount); }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scenario/StoreFile.h"
+#include "savefile/StoreFile.h"
 
 class CVariableStore {
  public:

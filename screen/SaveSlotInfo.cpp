@@ -5,13 +5,14 @@
 
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
-#include "save/SlotSaveLoad.h"
-#include "scenario/SaveInfoBlock.h"
+#include "savefile/SaveInfoBlock.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {
 CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
-bool Shown(int32_t slot) { return slot == -1 || IsSlotUsed(slot); }
+bool Shown(int32_t slot) { return slot == -1 || IsSlotUsed(TheSaveFile(), slot); }
 }  // namespace
 
 bool GetSaveSlotDate(int32_t slot, plat::SystemTime* out) {

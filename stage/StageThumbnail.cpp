@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "resource/Surface.h"
-#include "save/SaveFileLayout.h"
-#include "save/SlotSaveLoad.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SaveFileLayout.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 
@@ -42,7 +42,7 @@ bool CStage::DrawSaveThumbnail(int slot, int page, int x, int y) {
   if (!IsStrictPage(page) || !pages[static_cast<size_t>(page)]) return false;
   // An empty slot has no thumbnail: nothing else in the file is read as one.
   const CSystemSaveFile* file = TheSaveFile();
-  if (!file || !IsSlotUsed(slot)) return false;
+  if (!file || !IsSlotUsed(TheSaveFile(), slot)) return false;
   CSurface small;
   if (!small.Create32(kThumbWidth, kThumbHeight, 0)) return false;
   std::vector<uint8_t> pixels(save_file::kThumbnailBytes, 0);

@@ -11,7 +11,7 @@
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 #include "sysscreen/ScreenManager.h"

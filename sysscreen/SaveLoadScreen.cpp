@@ -9,7 +9,8 @@
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "resource/Surface.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/SaveSlotInfo.h"
 #include "screen/ScreenSounds.h"
@@ -167,7 +168,7 @@ bool CSaveLoadScreen::LoadCommon() {
   CScenarioEngine* engine = g_mainWnd ? g_mainWnd->engine.get() : nullptr;
   newestSlot = engine ? engine->FindNewestSlot() : -1;
   page = newestSlot >= 0 ? newestSlot / 10 : 0;
-  for (size_t n = 0; n < slotUsed.size(); ++n) slotUsed[n] = IsSlotUsed(static_cast<int32_t>(n)) ? 1 : 0;
+  for (size_t n = 0; n < slotUsed.size(); ++n) slotUsed[n] = IsSlotUsed(TheSaveFile(), static_cast<int32_t>(n)) ? 1 : 0;
   selectedSlot = -1;
   // A missing picture is told and leaves its looks empty; the screen opens all the same.
   AttachSystemSurface(kBackdropSlot, slot_kind::kBackdrop);

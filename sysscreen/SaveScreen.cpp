@@ -4,7 +4,8 @@
 
 #include "app/MainWnd.h"
 #include "core/GameSettings.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
 
@@ -60,7 +61,7 @@ void CSaveScreen::SaveIntoSelectedSlot() {
   const bool saved = g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->SaveSlot(slot);
   if (!saved) {
     // The slot shows what the file holds: a failed save is not shown as the newest game.
-    slotUsed[static_cast<size_t>(slot)] = IsSlotUsed(slot) ? 1 : 0;
+    slotUsed[static_cast<size_t>(slot)] = IsSlotUsed(TheSaveFile(), slot) ? 1 : 0;
     return;
   }
   g_mainWnd->LoadSlotThumbnail(slot);

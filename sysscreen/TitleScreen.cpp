@@ -8,7 +8,7 @@
 #include "core/KeyState.h"
 #include "platform/Platform.h"
 #include "save/QuickSaveLoad.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
 #include "sysscreen/ScreenManager.h"

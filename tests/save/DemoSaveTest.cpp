@@ -10,10 +10,10 @@
 #include "app/MainWnd.h"
 #include "core/WaitState.h"
 #include "platform/Keys.h"
-#include "save/SaveFileLayout.h"
-#include "save/SavePieceFile.h"
-#include "save/SlotSaveLoad.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SaveFileLayout.h"
+#include "savefile/SavePieceFile.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/FlagStore.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
@@ -70,7 +70,7 @@ TEST(DemoSave, AGameQuickSavedInTheDemoLoadsBackAfterARestart) {
     if (run == 1) {
       press(plat::vk::Fn(3));
     } else {
-      EXPECT_TRUE(IsSlotUsed(50)) << "the first run's save is in the file";
+      EXPECT_TRUE(IsSlotUsed(TheSaveFile(), 50)) << "the first run's save is in the file";
       // What the saved game does not hold: the load takes it away.
       e->Variables().SetAt(60, 0);
       e->Variables().SetAt(70, 7);

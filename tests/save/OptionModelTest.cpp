@@ -9,7 +9,7 @@
 #include "app/MainWnd.h"
 #include "platform/test/MemoryRecordFile.h"
 #include "save/OptionPageDef.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/EngineFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "platform/Files.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
 #include "tools/lib/save/SaveFileBuilder.h"

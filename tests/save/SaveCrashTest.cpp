@@ -17,7 +17,7 @@
 #include "app/MainWnd.h"
 #include "core/KeyState.h"
 #include "resource/LittleEndian.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SlotDirectory.h"
 #include "scenario/EngineFixture.h"
 #include "stage/Stage.h"
 

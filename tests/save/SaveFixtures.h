@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/test/MemoryRecordFile.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "tools/lib/save/SaveFileBuilder.h"
 
 namespace save_test {

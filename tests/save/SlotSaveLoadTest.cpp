@@ -15,7 +15,8 @@
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
 #include "save/OptionPageDef.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/EngineFixture.h"
 #include "stage/Stage.h"
 #include "sysscreen/ScreenManager.h"
@@ -360,7 +361,7 @@ TEST_F(SlotTest, ASaveOnAFullDiskOrARefusingFileSystemKeepsEverySlot) {
       Engine().LoadSlot(slot);
       EXPECT_TRUE(HasStores(title, static_cast<uint8_t>(seed))) << "slot " << slot;
     }
-    EXPECT_FALSE(IsSlotUsed(7));
+    EXPECT_FALSE(IsSlotUsed(TheSaveFile(), 7));
   }
 }
 

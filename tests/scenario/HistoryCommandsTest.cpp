@@ -7,7 +7,7 @@
 #include "app/MainWnd.h"
 #include "core/KeyState.h"
 #include "platform/test/MemoryRecordFile.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 #include "tools/lib/save/SaveFileBuilder.h"

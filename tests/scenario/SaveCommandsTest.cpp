@@ -9,7 +9,7 @@
 #include "app/MainWnd.h"
 #include "resource/ArchiveSet.h"
 #include "resource/PictureArchive.h"
-#include "scenario/SaveInfoBlock.h"
+#include "savefile/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
 #include "tools/lib/save/SaveFileBuilder.h"

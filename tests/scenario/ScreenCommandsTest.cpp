@@ -4,7 +4,7 @@
 #include "app/MainWnd.h"
 #include "save/OptionItemDef.h"
 #include "save/OptionPageDef.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenBase.h"
 #include "screen/ScreenFixture.h"

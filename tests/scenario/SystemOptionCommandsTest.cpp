@@ -10,7 +10,7 @@
 #include "app/SystemOptions.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenFixture.h"
 #include "tools/lib/sound/SoundFixtures.h"

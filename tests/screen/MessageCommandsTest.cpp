@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "scenario/SaveInfoBlock.h"
+#include "savefile/SaveInfoBlock.h"
 #include "screen/StoryFixture.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 

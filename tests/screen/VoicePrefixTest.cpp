@@ -7,7 +7,7 @@
 
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "screen/MessageFixture.h"
 
 namespace {

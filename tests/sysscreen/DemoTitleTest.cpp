@@ -10,7 +10,7 @@
 #include "app/GameApp.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "sysscreen/DemoScreensFixture.h"
 
 namespace {

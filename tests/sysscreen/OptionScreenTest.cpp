@@ -6,7 +6,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "platform/Keys.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "sysscreen/OptionScreenFixture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/MainWnd.h"
-#include "save/SlotSaveLoad.h"
+#include "savefile/SlotDirectory.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
 #include "tools/lib/save/SaveFileBuilder.h"

@@ -3,12 +3,13 @@
 // screen's answers and the quick-save notice, and joystick 1 turned into keys.
 #include "sysscreen/DemoScreensFixture.h"
 
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
 #include "sysscreen/ConfirmScreen.h"
 #include "sysscreen/LoadScreen.h"
 #include "sysscreen/SaveLoadScreen.h"
 #include "sysscreen/SaveScreen.h"
 #include "sysscreen/SystemMenuScreen.h"
-#include "save/SlotSaveLoad.h"
 
 namespace {
 using namespace screenstest;
@@ -310,7 +311,7 @@ TEST_F(DemoScreensFixture, SavingIntoASlotShowsWhatTheFileHolds) {
   Click(kPanelYes);
   ASSERT_TRUE(RunUntilReady(system_screen::kSave));
   EXPECT_EQ(save->subMode, CSaveLoadScreen::kGrid);
-  const bool inFile = IsSlotUsed(0);
+  const bool inFile = IsSlotUsed(TheSaveFile(), 0);
   EXPECT_EQ(save->slotUsed[0] != 0, inFile);
   EXPECT_EQ(save->newestSlot, inFile ? 0 : -1) << "only a save that was written becomes the newest";
   Key(plat::vk::Escape);
@@ -335,7 +336,7 @@ TEST_F(DemoScreensFixture, AnEmptySlotSaysSoUntilAGameIsSavedThere) {
   Click(kPanelYes);
   ASSERT_TRUE(RunUntilReady(system_screen::kSave));
   RunFor(400);  // the panel's closing fade
-  ASSERT_TRUE(IsSlotUsed(0));
+  ASSERT_TRUE(IsSlotUsed(TheSaveFile(), 0));
   EXPECT_EQ(wordPixels(), 0) << "the saved game's thumbnail covers the word";
   Key(plat::vk::Escape);
   ASSERT_TRUE(RunUntilClosed());

@@ -4,7 +4,7 @@
 
 #include "app/GameApp.h"
 #include "platform/Keys.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 #include "sysscreen/ScreenManager.h"

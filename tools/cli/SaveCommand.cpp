@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "resource/LittleEndian.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 #include "tools/cli/Command.h"
 
 namespace {

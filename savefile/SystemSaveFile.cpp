@@ -1,11 +1,10 @@
 // Opening, the header, and the placement and bounds of every piece of the save file.
-#include "save/SystemSaveFile.h"
+#include "savefile/SystemSaveFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/GameFiles.h"
 #include "resource/LittleEndian.h"
@@ -292,8 +291,6 @@ bool CSystemSaveFile::WritePiece(int entry, const uint8_t* data, size_t size, co
   }
   return false;
 }
-
-CSystemSaveFile* TheSaveFile() { return g_mainWnd ? g_mainWnd->saveFile.get() : nullptr; }
 
 std::string GetSaveFilePath() {
   GameSettings* app = Settings();

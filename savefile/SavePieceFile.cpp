@@ -1,5 +1,5 @@
 // Store access to one piece of the save file.
-#include "save/SavePieceFile.h"
+#include "savefile/SavePieceFile.h"
 
 #include <algorithm>
 

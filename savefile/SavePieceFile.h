@@ -2,8 +2,8 @@
 // no further than the window or the piece's room. Pieces are never rewritten where they lie
 // (CSystemSaveFile::WritePiece writes a whole new one), so the window takes no writes.
 #pragma once
-#include "save/SystemSaveFile.h"
-#include "scenario/StoreFile.h"
+#include "savefile/SystemSaveFile.h"
+#include "savefile/StoreFile.h"
 
 class CSavePieceFile : public IStoreFile {
  public:

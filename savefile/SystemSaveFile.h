@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/Files.h"
-#include "save/SaveFileLayout.h"
+#include "savefile/SaveFileLayout.h"
 
 // What lies at a directory entry's offset.
 enum class SavePieceState : uint8_t {
@@ -150,7 +150,7 @@ class CSystemSaveFile {
   std::vector<FileSpan> held_;
 };
 
-// The main window's save file; null before it exists.
+// The main window's save file; null before it exists (app/ holds it).
 CSystemSaveFile* TheSaveFile();
 
 // The save file's path: PELIDRAV.SAV in the scenario folder below the game folder ("" when

@@ -1,5 +1,5 @@
 // Conversions of the save file's header records to and from their bytes.
-#include "save/SaveFileLayout.h"
+#include "savefile/SaveFileLayout.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "SaveFixtures.h"
+#include "save/SaveFixtures.h"
 #include "support/TempFolder.h"
 
 namespace {

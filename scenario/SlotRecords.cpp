@@ -1,12 +1,12 @@
-// The save slots 0-59 of the save file: writing a slot's record (the local time, a thumbnail of
-// the screen, the save caption, every script flag and variable) and reading it back into the
-// story, the parts of a record, runs of saved flags and variables copied into the current
-// ones, which slots are used, and the thumbnails copied into the screens' strip.
+// The engine's save slots: writing a slot's record (the local time, a thumbnail of the screen,
+// the save caption, every script flag and variable) and reading it back into the story, the
+// parts of a record, runs of saved flags and variables copied into the current ones, and the
+// newest ordinary slot.
 //
 // A record is built whole in memory and handed to the save file as one piece, which goes where
 // no live piece lies and is flushed before the slot's directory entry names it: a save that
 // fails, or is cut anywhere, leaves the slot's earlier record as it was.
-#include "save/SlotSaveLoad.h"
+#include "scenario/SlotRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,20 +16,19 @@
 #include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "resource/LittleEndian.h"
-#include "resource/Surface.h"
-#include "save/SaveFileLayout.h"
-#include "save/SystemSaveFile.h"
+#include "savefile/SaveFileLayout.h"
+#include "savefile/SlotDirectory.h"
+#include "savefile/SystemSaveFile.h"
+#include "savefile/SaveInfoBlock.h"
 #include "scenario/MemoryStoreFile.h"
-#include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
 namespace {
 using namespace save_file;
 
-constexpr int kThumbWidth = 96;
-constexpr int kThumbHeight = 72;
 constexpr const char* kNoSavedData = "No saved data";
+constexpr int32_t kLastOrdinarySlot = 49;
 
 // The save and load failures use plain boxes: they do not hold off the game's input.
 void PlainStopBox(const char* text) { FrameworkMessageBox(text, plat::mb::IconStop); }
@@ -42,37 +41,6 @@ bool ReadRecordPart(int32_t slot, uint32_t at, std::vector<uint8_t>& out) {
 }
 }  // namespace
 
-bool IsSlotUsed(int32_t slot) {
-  const CSystemSaveFile* file = TheSaveFile();
-  return file && slot >= 0 && slot < kSlotCount && file->directory[static_cast<size_t>(slot)].offset != 0;
-}
-
-plat::SystemTime SystemTimeFromBytes(const uint8_t (&b)[16]) {
-  auto at = [&b](int i) { return static_cast<uint16_t>(b[2 * i] | b[2 * i + 1] << 8); };
-  return plat::SystemTime{at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
-}
-
-void SystemTimeToBytes(const plat::SystemTime& t, uint8_t (&b)[16]) {
-  const uint16_t v[8] = {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds};
-  for (int i = 0; i < 8; ++i) {
-    b[2 * i] = static_cast<uint8_t>(v[i]);
-    b[2 * i + 1] = static_cast<uint8_t>(v[i] >> 8);
-  }
-}
-
-void PutThumbnailRows(const uint8_t* pixels, CSurface& surface, int firstRow) {
-  for (int y = 0; y < kThumbHeight; ++y) {
-    uint8_t* q = surface.ColourRow(firstRow + y);
-    const uint8_t* p = pixels + static_cast<size_t>(y) * kThumbWidth * 3;
-    for (int x = 0; x < kThumbWidth; ++x, q += 4, p += 3) {
-      q[0] = p[0];
-      q[1] = p[1];
-      q[2] = p[2];
-      q[3] = 0;
-    }
-  }
-}
-
 bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t size, int32_t page) {
   if (size < kBitmapInfoBytes + kThumbnailBytes) return false;
   if (block.empty()) {
@@ -84,8 +52,8 @@ bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t si
   }
   uint8_t* info = block.data();
   StoreU32(info, kBitmapInfoBytes);
-  StoreU32(info + 4, kThumbWidth);
-  StoreU32(info + 8, static_cast<uint32_t>(-kThumbHeight));  // top row first
+  StoreU32(info + 4, kThumbnailWidth);
+  StoreU32(info + 8, static_cast<uint32_t>(-kThumbnailHeight));  // top row first
   info[12] = 1;                                              // planes
   info[14] = 24;                                             // bits a pixel
   StoreU32(info + 16, 0);                                    // no compression
@@ -99,7 +67,7 @@ bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t si
 }
 
 uint32_t CScenarioEngine::GetSlotBlockOffset(int32_t slot, uint8_t kind) const {
-  if (!IsSlotUsed(slot)) return 0;
+  if (!IsSlotUsed(TheSaveFile(), slot)) return 0;
   const uint32_t start = TheSaveFile()->directory[static_cast<size_t>(slot)].offset;
   switch (kind) {
     case slot_part::kStart:
@@ -139,7 +107,7 @@ bool WriteSlotRecord(CScenarioEngine& engine, int32_t slot, const std::vector<ui
 }
 
 bool ReadSlotRecord(CScenarioEngine& engine, int32_t slot, uint32_t infoAt) {
-  if (!IsSlotUsed(slot)) return false;
+  if (!IsSlotUsed(TheSaveFile(), slot)) return false;
   const CSystemSaveFile* file = TheSaveFile();
   const SavePiece piece = file->Piece(slot);
   if (!piece.Readable() || piece.Room() < infoAt) return false;
@@ -158,18 +126,6 @@ bool ReadSlotRecord(CScenarioEngine& engine, int32_t slot, uint32_t infoAt) {
   engine.SetSaveInfo(info);
   engine.Flags().Read(in);
   engine.Variables().Read(in);
-  return true;
-}
-
-bool ReadSlotCaption(int32_t slot, uint32_t infoAt, SaveInfoBlock* out) {
-  const CSystemSaveFile* file = TheSaveFile();
-  if (!out || !file || !IsSlotUsed(slot)) return false;
-  uint8_t bytes[kInfoBytes] = {};
-  if (file->ReadPiece(slot, infoAt, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes)) return false;
-  std::memcpy(out->title, bytes, SaveInfoBlock::kHalfBytes);
-  std::memcpy(out->comment, bytes + SaveInfoBlock::kHalfBytes, SaveInfoBlock::kHalfBytes);
-  out->title[SaveInfoBlock::kHalfBytes - 1] = 0;
-  out->comment[SaveInfoBlock::kHalfBytes - 1] = 0;
   return true;
 }
 
@@ -192,7 +148,7 @@ bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
 }
 
 bool CScenarioEngine::LoadSlot(int32_t slot) {
-  if (!IsSlotUsed(slot)) {
+  if (!IsSlotUsed(TheSaveFile(), slot)) {
     PlainStopBox(kNoSavedData);
     return true;
   }
@@ -210,7 +166,7 @@ bool CScenarioEngine::LoadSlot(int32_t slot) {
 
 void CScenarioEngine::CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count,
                                         int32_t mode) {
-  if (!IsSlotUsed(slot)) return;
+  if (!IsSlotUsed(TheSaveFile(), slot)) return;
   std::vector<uint8_t> saved(static_cast<size_t>(flags->ByteCount()), 0);
   if (!ReadRecordPart(slot, kRecordFlags, saved)) return;
   const int64_t flagCount = flags->Count(), variableCount = variables->Count();
@@ -232,7 +188,7 @@ void CScenarioEngine::CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32
 }
 
 void CScenarioEngine::CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count) {
-  if (!IsSlotUsed(slot)) return;
+  if (!IsSlotUsed(TheSaveFile(), slot)) return;
   const int64_t variableCount = variables->Count();
   std::vector<uint8_t> saved(4 * static_cast<size_t>(variableCount), 0);
   if (!ReadRecordPart(slot, kRecordFlags + static_cast<uint32_t>(flags->ByteCount()), saved)) return;
@@ -248,7 +204,7 @@ void CScenarioEngine::MarkUsedSlots(int32_t firstTarget, int32_t firstSlot, int3
   for (int64_t i = 0; i < count; ++i) {
     const int64_t slot = int64_t{firstSlot} + i, d = int64_t{firstTarget} + i;
     if (slot >= kSlotCount || d > limit) break;
-    const bool used = slot >= 0 && IsSlotUsed(static_cast<int32_t>(slot));
+    const bool used = slot >= 0 && IsSlotUsed(TheSaveFile(), static_cast<int32_t>(slot));
     if (mode == 0) flags->SetFlag(static_cast<int32_t>(d), used ? 1 : 0);
     else variables->SetAt(static_cast<int32_t>(d), used ? 1 : 0);
   }
@@ -258,21 +214,20 @@ void CScenarioEngine::StoreNewestSlot(int32_t variable) {
   if (variable <= variables->Count()) variables->SetAt(variable, FindNewestSlot());
 }
 
-bool CMainWnd::LoadSlotThumbnail(int32_t slot) {
-  CSurface* strip = GetThumbnailStrip();
-  const CSystemSaveFile* file = saveFile.get();
-  if (!strip || !file || slot < 0 || slot >= kSlotCount) return false;
-  std::vector<uint8_t> pixels(kThumbnailBytes, 0);
-  // A short or failed read leaves the rest of the thumbnail black.
-  if (file->ReadPiece(slot, kRecordPixels, pixels.data(), pixels.size()) < 0) return false;
-  PutThumbnailRows(pixels.data(), *strip, kThumbHeight * slot);
-  return true;
-}
-
-bool CMainWnd::LoadAllSlotThumbnails() {
-  if (!GetThumbnailStrip()) return false;
-  // Slots without a record are never shown: only the used ones are read.
-  for (int32_t slot = 0; slot < kSlotCount; ++slot)
-    if (IsSlotUsed(slot)) LoadSlotThumbnail(slot);
-  return true;
+int32_t CScenarioEngine::FindNewestSlot() const {
+  uint32_t bestDate = 0, bestTime = 0;
+  int32_t best = -1;
+  for (int32_t slot = 0; slot <= kLastOrdinarySlot; ++slot) {
+    if (GetSlotBlockOffset(slot, slot_part::kTime) == 0) continue;
+    plat::SystemTime saved;
+    if (!ReadSlotTime(slot, &saved)) continue;
+    // To the second: equal times keep the lower slot.
+    const SlotTimeKey k = TimeKeyOf(saved);
+    if (k.date > bestDate || (k.date == bestDate && k.time > bestTime)) {
+      bestDate = k.date;
+      bestTime = k.time;
+      best = slot;
+    }
+  }
+  return best;
 }
