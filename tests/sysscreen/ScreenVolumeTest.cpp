@@ -1,7 +1,8 @@
 // The options screen's sound controls against the channel levels, the class mutes and the
-// mixer's CD group, and the two test sounds.
+// mixer's CD group (on a fake host), and the two test sounds (through the program).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/GameApp.h"
@@ -9,13 +10,99 @@
 #include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "platform/test/TestPlatform.h"
 #include "screen/ScreenFixture.h"
+#include "support/FakeSystemScreenHost.h"
 #include "sysscreen/ScreenVolume.h"
 #include "tools/lib/sound/SoundFixtures.h"
 
 namespace {
 using screentest::ScreenFixture;
 
+// The controls on a sound system and a mixer of their own, handed in by a fake host.
+class ScreenVolumeControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform.Install();
+    app = std::make_unique<CGameApp>();
+    sound = std::make_unique<CSoundSystem>();
+    int32_t detail = 0;
+    sound->Init(&detail);
+    manager = sound->manager.get();
+    ASSERT_NE(manager, nullptr);
+    mixer = std::make_unique<CMixerControl>();
+    host.sound = sound.get();
+    host.mixer = mixer.get();
+  }
+  void TearDown() override {
+    mixer.reset();
+    sound.reset();
+    app.reset();
+    plat::Install(plat::Services{});
+  }
+
+  plat::test::TestPlatform platform;
+  std::unique_ptr<CGameApp> app;
+  std::unique_ptr<CSoundSystem> sound;
+  std::unique_ptr<CMixerControl> mixer;
+  CSoundManager* manager = nullptr;
+  FakeSystemScreenHost host;
+};
+
+TEST_F(ScreenVolumeControlsTest, VolumesReachTheirClassChannelsAndTheMixer) {
+  const struct {
+    const char* what;
+    bool (*set)(ISystemScreenHost*, int);
+    bool (*mine)(int channel);
+  } cases[] = {
+      {"effects", SetEffectVolume, [](int ch) { return ch <= 31 || ch == 39; }},
+      {"music", SetMusicVolume, [](int ch) { return ch == 33; }},
+      {"voices", SetVoiceVolume, [](int ch) { return ch == 32 || ch == 40; }},
+  };
+  for (const auto& c : cases) {
+    for (int level : {0, 90, 255}) {
+      for (auto& l : manager->levels) l = 7;
+      EXPECT_TRUE(c.set(&host, level)) << c.what;
+      for (int channel = 0; channel < SoundChannel::kCount; ++channel) {
+        const bool mine = c.mine(channel);
+        EXPECT_EQ(manager->levels[channel], mine ? level : 7) << c.what << " level " << level << " channel " << channel;
+      }
+    }
+  }
+  SetMusicVolume(&host, 200);
+  EXPECT_EQ(mixer->GetLevel(2), 200) << "the CD group follows the music slider";
+  SetEffectVolume(&host, 10);
+  EXPECT_EQ(mixer->GetLevel(2), 200) << "other classes leave the mixer alone";
+}
+
+TEST_F(ScreenVolumeControlsTest, MutesSwitchTheirClassAndTheMusicAlsoTheCdLine) {
+  for (bool muted : {true, false}) {
+    EXPECT_TRUE(SetEffectsMuted(&host, muted));
+    EXPECT_TRUE(SetMusicMuted(&host, muted));
+    EXPECT_TRUE(SetVoicesMuted(&host, muted));
+    EXPECT_EQ(manager->effectsMuted, muted);
+    EXPECT_EQ(manager->musicMuted, muted);
+    EXPECT_EQ(manager->voiceMuted, muted);
+    EXPECT_EQ(mixer->cdMute, muted);
+  }
+}
+
+TEST_F(ScreenVolumeControlsTest, WithoutAHostTheControlsSucceedAndTheTestsFail) {
+  for (auto& l : manager->levels) l = 7;
+  EXPECT_TRUE(SetEffectVolume(nullptr, 10));
+  EXPECT_TRUE(SetMusicVolume(nullptr, 10));
+  EXPECT_TRUE(SetVoiceVolume(nullptr, 10));
+  EXPECT_TRUE(SetEffectsMuted(nullptr, true));
+  EXPECT_TRUE(SetMusicMuted(nullptr, true));
+  EXPECT_TRUE(SetVoicesMuted(nullptr, true));
+  EXPECT_FALSE(PlayEffectTest(nullptr, "SETEST", false, -1));
+  EXPECT_FALSE(PlayVoiceTest(nullptr, "VTEST", false, -1));
+  for (int channel = 0; channel < SoundChannel::kCount; ++channel) EXPECT_EQ(manager->levels[channel], 7) << channel;
+  EXPECT_FALSE(manager->effectsMuted);
+  EXPECT_FALSE(mixer->cdMute);
+}
+
+// The test sounds through the started program, whose archives the host opens.
 class ScreenVolumeTest : public ScreenFixture {
  protected:
   // A voice file whose length (in frames) tells which one was loaded.
@@ -32,47 +119,6 @@ class ScreenVolumeTest : public ScreenFixture {
   uint32_t LastBufferBytes() const { return h.platform.sound.created.back().bytes; }
   CSoundManager* manager = nullptr;
 };
-
-TEST_F(ScreenVolumeTest, VolumesReachTheirClassChannelsAndTheMixer) {
-  StartWithSound();
-  ASSERT_NE(g_mainWnd->mixer, nullptr);
-  const struct {
-    const char* what;
-    bool (*set)(ISystemScreenHost*, int);
-    bool (*mine)(int channel);
-  } cases[] = {
-      {"effects", SetEffectVolume, [](int ch) { return ch <= 31 || ch == 39; }},
-      {"music", SetMusicVolume, [](int ch) { return ch == 33; }},
-      {"voices", SetVoiceVolume, [](int ch) { return ch == 32 || ch == 40; }},
-  };
-  for (const auto& c : cases) {
-    for (int level : {0, 90, 255}) {
-      for (auto& l : manager->levels) l = 7;
-      EXPECT_TRUE(c.set(Host(), level)) << c.what;
-      for (int channel = 0; channel < SoundChannel::kCount; ++channel) {
-        const bool mine = c.mine(channel);
-        EXPECT_EQ(manager->levels[channel], mine ? level : 7) << c.what << " level " << level << " channel " << channel;
-      }
-    }
-  }
-  SetMusicVolume(Host(), 200);
-  EXPECT_EQ(g_mainWnd->mixer->GetLevel(2), 200) << "the CD group follows the music slider";
-  SetEffectVolume(Host(), 10);
-  EXPECT_EQ(g_mainWnd->mixer->GetLevel(2), 200) << "other classes leave the mixer alone";
-}
-
-TEST_F(ScreenVolumeTest, MutesSwitchTheirClassAndTheMusicAlsoTheCdLine) {
-  StartWithSound();
-  for (bool muted : {true, false}) {
-    EXPECT_TRUE(SetEffectsMuted(Host(), muted));
-    EXPECT_TRUE(SetMusicMuted(Host(), muted));
-    EXPECT_TRUE(SetVoicesMuted(Host(), muted));
-    EXPECT_EQ(manager->effectsMuted, muted);
-    EXPECT_EQ(manager->musicMuted, muted);
-    EXPECT_EQ(manager->voiceMuted, muted);
-    EXPECT_EQ(g_mainWnd->mixer->cdMute, muted);
-  }
-}
 
 TEST_F(ScreenVolumeTest, WithoutSoundTheControlsSucceedAndTheTestsFail) {
   h.platform.soundInstalled = false;
