@@ -180,8 +180,7 @@ void CScreenManager::PollJoystick(uint32_t ms) {
   }
   if (state != 0) return;
   for (int bit = 0; bit < 7; ++bit) {
-    if (!(joystickLatch & (1u << bit))) continue;
-    if (!host_) continue;
+    if (!host_ || !(joystickLatch & (1u << bit))) continue;
     host_->PostJoystickKey(kJoystickKeys[bit], false);
     // Button 1 let go counts as a click.
     if (kJoystickKeys[bit] == plat::vk::Return) host_->InterruptOnClick();
