@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainWndInternal.h"
+#include "app/MainWndSystemScreenHost.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/MoviePlayer.h"
@@ -55,6 +56,8 @@ CMainWnd::CMainWnd()
                 std::make_unique<CPopupMessageWnd>(popupSettings->text[3], popupHistory.get()),
                 std::make_unique<CPopupMessageWnd>(popupSettings->text[4], popupHistory.get())} {
   popupHistory->textWindow = popupText[0].get();
+  // Hosts for sysscreen/.
+  systemScreenHost_ = std::make_unique<CMainWndSystemScreenHost>(*this);
 }
 
 // The engine objects go in the window's fixed order, each reset here rather than left to the
@@ -208,7 +211,7 @@ int CMainWnd::OnCreate() {
   // --- end of the popup windows' hooks --------------------------------------------------------
   // The popup menu takes its place here.
   // The system screens; the game goes on whatever their start-up says.
-  screenManager = std::make_unique<CScreenManager>();
+  screenManager = std::make_unique<CScreenManager>(systemScreenHost_.get());
   screenManager->Init();
   return 0;
 }

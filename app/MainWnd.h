@@ -33,6 +33,7 @@ namespace plat { class IDialog; }
 struct PopupSettings;
 struct ScreenShotRequest;
 class CScreenManager;
+class ISystemScreenHost;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
 
 class CMainWnd {
@@ -349,6 +350,10 @@ class CMainWnd {
   uint8_t minimized = 0;
   uint8_t sizedOnce = 0;
   uint8_t resumed = 0;
+
+  // --- hosts for sysscreen/: made with the window, so that they outlive every engine object
+  ISystemScreenHost* SystemScreenHost() const { return systemScreenHost_.get(); }
+  std::unique_ptr<ISystemScreenHost> systemScreenHost_;
 
   // --- the engine objects the window owns ----------------------------------------------
   // The destructor clears these one by one in the window's fixed destruction order, and the

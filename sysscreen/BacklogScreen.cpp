@@ -4,14 +4,13 @@
 
 #include <algorithm>
 
-#include "app/MainWnd.h"
 #include "audio/SoundManager.h"
-#include "audio/SoundSystem.h"
 #include "core/GameSettings.h"
 #include "resource/Surface.h"
 #include "screen/BackLogWindow.h"
 #include "screen/ScreenSounds.h"
 #include "stage/Stage.h"
+#include "sysscreen/SystemScreenHost.h"
 
 namespace {
 constexpr int kScreenSlot = 0;
@@ -28,15 +27,9 @@ constexpr int kVoiceX = 40, kVoiceTop = 20, kVoiceWidth = 64, kVoiceHeight = 72;
 constexpr int kThumbX = 608;
 constexpr int W = plat::kScreenWidth;
 constexpr int H = plat::kScreenHeight;
-
-CSoundManager* SoundManager() {
-  return g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
-}
-
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 }  // namespace
 
-CBacklogScreen::CBacklogScreen() = default;
+CBacklogScreen::CBacklogScreen(ISystemScreenHost* host) : host_(host) {}
 CBacklogScreen::~CBacklogScreen() = default;
 
 int32_t CBacklogScreen::TopFromPointer(int32_t pages, int32_t y) {
@@ -45,7 +38,7 @@ int32_t CBacklogScreen::TopFromPointer(int32_t pages, int32_t y) {
 }
 
 bool CBacklogScreen::Load() {
-  CStage* stage = Stage();
+  CStage* stage = host_ ? host_->Stage() : nullptr;
   if (stage) stage->RelayoutHistory();
   top = 0;
   count = stage ? stage->GetHistoryPageCount() : 0;
@@ -66,7 +59,7 @@ bool CBacklogScreen::Load() {
     Reset();
     return false;
   }
-  if (CSoundManager* sound = SoundManager())
+  if (CSoundManager* sound = SoundManagerOf(host_))
     for (int channel = 0; channel < SoundChannel::kEffectCount; ++channel) sound->StopLooping(channel);
   return true;
 }
@@ -100,19 +93,19 @@ void CBacklogScreen::OnClosing() {
   idle = 1;
   SetInputEnabled(savedInputEnabled);
   SetCursorShape(savedCursor);
-  CSoundManager* sound = SoundManager();
+  CSoundManager* sound = SoundManagerOf(host_);
   if (sound) sound->StopChannel(SoundChannel::kScreenVoice, false);
   Transition(kCleanGameSlot, 0, 0, W, H, 0, 0, kFadeMs, 0);
-  if (sound && g_mainWnd && g_mainWnd->engine)
+  if (sound && host_->Engine())
     for (int channel = 0; channel < SoundChannel::kEffectCount; ++channel)
       if (sound->IsLooping(channel) && !sound->IsChannelPlaying(channel)) sound->ReplayIfLooping(channel);
   CScreenBase::OnClosing();
 }
 
 bool CBacklogScreen::LineHasVoice(int32_t page) {
-  CStage* stage = Stage();
+  CStage* stage = host_ ? host_->Stage() : nullptr;
   GameSettings* app = Settings();
-  if (page < 0 || page >= count || !stage || !SoundManager() || !app || !app->voiceAvailable) return false;
+  if (page < 0 || page >= count || !stage || !SoundManagerOf(host_) || !app || !app->voiceAvailable) return false;
   char name[32] = {};
   return stage->GetHistoryVoiceName(page, name, sizeof name) && name[0] != '\0';
 }
@@ -124,7 +117,7 @@ int32_t CBacklogScreen::FilterItem(int32_t item) {
 }
 
 void CBacklogScreen::DrawVoiceButton(int slot, int row, int look) {
-  CStage* stage = Stage();
+  CStage* stage = host_ ? host_->Stage() : nullptr;
   BackLogEntry entry;
   if (!stage || !stage->GetHistoryEntry(top + row, &entry)) return;
   const int style = entry.voiceSpeaker & 7;
@@ -165,7 +158,7 @@ void CBacklogScreen::CloseWithCancelSound() {
 
 void CBacklogScreen::OnItemSelected(int32_t item) {
   if (item >= 0 && item < kRows) {
-    CStage* stage = Stage();
+    CStage* stage = host_ ? host_->Stage() : nullptr;
     char name[32] = {};
     if (stage && top + item < count && stage->GetHistoryVoiceName(top + item, name, sizeof name) && name[0])
       PlayVoiceFile(name, false, -1);
@@ -198,7 +191,7 @@ void CBacklogScreen::OnRButtonDown(unsigned flags, const plat::Point* point) {
 }
 
 void CBacklogScreen::OnMouseMove(unsigned flags, const plat::Point* point) {
-  if (dragging && point && g_mainWnd && g_mainWnd->leftLatch) {
+  if (dragging && point && host_ && host_->LeftLatch()) {
     top = TopFromPointer(count, point->y);
     DrawPage(kScreenSlot, 3, 0, 0);
     Flush();

@@ -5,6 +5,8 @@
 
 #include "screen/ScreenBase.h"
 
+class ISystemScreenHost;
+
 class CBacklogScreen : public CScreenBase {
  public:
   static constexpr int kRows = 5;
@@ -13,7 +15,8 @@ class CBacklogScreen : public CScreenBase {
   static constexpr int32_t kScrollbar = 6;
   static constexpr int32_t kScrollDown = 7;
 
-  CBacklogScreen();
+  // `host` may be null: the screen then works without the program's objects.
+  explicit CBacklogScreen(ISystemScreenHost* host = nullptr);
   ~CBacklogScreen() override;
 
   bool Load() override;
@@ -55,6 +58,7 @@ class CBacklogScreen : public CScreenBase {
   SpriteDesc voiceBackgrounds[kRows];
 
  private:
+  ISystemScreenHost* host_ = nullptr;
   // One step of the arrow keys and the wheel: the button's pressed look, the scroll, its normal look.
   void ScrollStep(int32_t item);
   void ShowPage(int32_t newTop);

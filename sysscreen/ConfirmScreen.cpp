@@ -4,11 +4,10 @@
 
 #include <cstring>
 
-#include "app/MainWnd.h"
-#include "audio/SoundSystem.h"
 #include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "screen/ScreenSounds.h"
+#include "sysscreen/SystemScreenHost.h"
 
 namespace {
 constexpr int kBackdropSlot = 0;
@@ -33,11 +32,9 @@ constexpr KindPictures kPictures[] = {
     {"q_load.qgp", "kakunin.qgp", "kak_mask.QGD"},  // quick load
 };
 constexpr int kKindCount = static_cast<int>(sizeof kPictures / sizeof kPictures[0]);
-
-bool SoundManagerPresent() { return g_mainWnd && g_mainWnd->soundSystem && g_mainWnd->soundSystem->manager; }
 }  // namespace
 
-CConfirmScreen::CConfirmScreen() = default;
+CConfirmScreen::CConfirmScreen(ISystemScreenHost* host) : host_(host) {}
 CConfirmScreen::~CConfirmScreen() = default;
 
 bool CConfirmScreen::Open(const char* question, ConfirmCallback answer, uintptr_t value) {
@@ -157,10 +154,10 @@ void CConfirmScreen::DrawItemPressed(int32_t item, bool userAction) { DrawButton
 void CConfirmScreen::OnClosing() {
   const int32_t kind = Kind();
   const bool yes = result == 1;
-  if (kind == confirm_kind::kQuitOnClose && yes && SoundManagerPresent()) plat::Sys().clock->Sleep(kQuitWaitMs);
-  if (kind == confirm_kind::kQuickLoad && yes && g_mainWnd) {
-    g_mainWnd->quickSaveAllowed = 0;
-    g_mainWnd->quickLoadAllowed = 0;
+  if (kind == confirm_kind::kQuitOnClose && yes && SoundManagerOf(host_)) plat::Sys().clock->Sleep(kQuitWaitMs);
+  if (kind == confirm_kind::kQuickLoad && yes && host_) {
+    host_->SetQuickSaveAllowed(0);
+    host_->SetQuickLoadAllowed(0);
   }
   Blit(0, kBeforeSlot, 0, 0, plat::kScreenWidth, plat::kScreenHeight, kBackdropSlot, 0, 0);
   Flush();
@@ -172,6 +169,7 @@ void CConfirmScreen::OnClosing() {
   const int32_t given = result;
   CScreenBase::OnClosing();
   // A yes drops a title screen under the question in this same pass.
-  if (yes && g_mainWnd && g_mainWnd->screenManager) g_mainWnd->screenManager->ResetScreen(system_screen::kTitle);
+  CScreenManager* screens = host_ ? host_->Screens() : nullptr;
+  if (yes && screens) screens->ResetScreen(system_screen::kTitle);
   if (answer) answer(given, value);
 }

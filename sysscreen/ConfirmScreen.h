@@ -7,6 +7,8 @@
 #include "screen/ScreenBase.h"
 #include "sysscreen/ScreenManager.h"
 
+class ISystemScreenHost;
+
 class CConfirmScreen : public CScreenBase {
  public:
   static constexpr int kTextBytes = 255;
@@ -14,7 +16,8 @@ class CConfirmScreen : public CScreenBase {
   static constexpr int32_t kYes = 0;
   static constexpr int32_t kNo = 1;
 
-  CConfirmScreen();
+  // `host` may be null: the screen then works without the program's objects.
+  explicit CConfirmScreen(ISystemScreenHost* host = nullptr);
   ~CConfirmScreen() override;
 
   void OnOpening() override;
@@ -44,5 +47,6 @@ class CConfirmScreen : public CScreenBase {
   uint32_t noticeEnd = 0;  // the notice's deadline on the screen clock
 
  private:
+  ISystemScreenHost* host_ = nullptr;
   void DrawButton(int32_t item, int look, bool userAction);
 };

@@ -2,16 +2,16 @@
 // goes on from that slot.
 #include "sysscreen/LoadScreen.h"
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
+#include "sysscreen/SystemScreenHost.h"
 
 namespace {
 using namespace save_load_item;
 }  // namespace
 
-CLoadScreen::CLoadScreen() : CSaveLoadScreen(kPages, kSlots, kSlots) {}
+CLoadScreen::CLoadScreen(ISystemScreenHost* host) : CSaveLoadScreen(host, kPages, kSlots, kSlots) {}
 
 bool CLoadScreen::Load() {
   const bool loaded = LoadCommon();
@@ -39,9 +39,9 @@ void CLoadScreen::OnItemSelected(int32_t item) {
   if (item == kYes) {
     PlaySystemSound("TITLE01", true, -1);
     // The screen closes with the panel on it: the loaded story draws the game anew.
-    if (g_mainWnd && g_mainWnd->engine) {
-      g_mainWnd->engine->LoadSlotAndResume(selectedSlot);
-      g_mainWnd->ApplyScreenSettings();
+    if (CScenarioEngine* engine = host_ ? host_->Engine() : nullptr) {
+      engine->LoadSlotAndResume(selectedSlot);
+      host_->ApplyScreenSettings();
     }
     gameLoaded = 1;
     state = screen_state::kClosing;

@@ -8,7 +8,7 @@ class CLoadScreen : public CSaveLoadScreen {
   static constexpr int kPages = 6;
   static constexpr int kSlots = 60;
 
-  CLoadScreen();
+  explicit CLoadScreen(ISystemScreenHost* host = nullptr);
 
   bool Load() override;
   void OnOpening() override;

@@ -3,10 +3,7 @@
 #include "sysscreen/OptionScreen.h"
 
 #include <algorithm>
-#include <functional>
 
-#include "app/MainWnd.h"
-#include "audio/SoundSystem.h"
 #include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -14,6 +11,8 @@
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
+#include "sysscreen/ScreenManager.h"
+#include "sysscreen/SystemScreenHost.h"
 #include "sysscreen/ScreenManager.h"
 #include "sysscreen/ScreenVolume.h"
 
@@ -110,27 +109,11 @@ constexpr uint8_t kNav[COptionScreen::kNavRecords][10] = {
     {0, 0, 0, 0, 31, 15, 31, 15, 15, 31},   {0, 0, 0, 0, 31, 15, 31, 15, 15, 31},
 };
 
-CSoundManager* SoundManager() {
-  return g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
-}
-
-// Runs `task` on the main window after the current message, as a posted message would.
-void PostToMainWindow(std::function<void(CMainWnd&)> task) {
-  plat::IEvents* events = plat::Sys().events;
-  if (!events) return;
-  plat::Event e;
-  e.type = plat::EventType::Task;
-  e.task = [task = std::move(task)] {
-    if (g_mainWnd && g_mainWnd->HasWindow()) task(*g_mainWnd);
-  };
-  events->Post(std::move(e));
-}
-
 bool IsSpeaker(int32_t item) { return item >= COptionScreen::kFirstSpeaker && item <= COptionScreen::kLastSpeaker; }
 constexpr uint8_t kVoiceBit = 2;
 }  // namespace
 
-COptionScreen::COptionScreen() = default;
+COptionScreen::COptionScreen(ISystemScreenHost* host) : host_(host) {}
 COptionScreen::~COptionScreen() = default;
 
 void COptionScreen::Reset() {
@@ -172,7 +155,7 @@ bool COptionScreen::Load() {
   GameSettings* app = Settings();
   const uint8_t caps = app ? app->displayCaps : 0;
   windowSwitchPossible = (caps & 1) || ((caps & 2) && app && !app->fullScreen) ? 1 : 0;
-  effectsDevice = musicDevice = voiceDevice = SoundManager() ? 1 : 0;
+  effectsDevice = musicDevice = voiceDevice = SoundManagerOf(host_) ? 1 : 0;
   working = Values{};
   if (app) {
     working.fullScreen = app->fullScreen ? 1 : 0;
@@ -184,7 +167,8 @@ bool COptionScreen::Load() {
     working.voiceMuted = app->voiceOn == 1 ? 0 : 1;
     working.voiceVolume = app->voiceLevel;
   }
-  const SaveSystemBlock block = TheSaveFile() ? TheSaveFile()->systemBlock : SaveSystemBlock::Defaults();
+  const CSystemSaveFile* file = host_ ? host_->SaveFile() : nullptr;
+  const SaveSystemBlock block = file ? file->systemBlock : SaveSystemBlock::Defaults();
   working.skipKind = block.skipReadOnly;
   working.switchA = block.switchVar21;
   working.switchB = block.switchVar19;
@@ -224,8 +208,8 @@ bool COptionScreen::Load() {
 }
 
 bool COptionScreen::ApplySettings() {
-  CScenarioEngine* engine = g_mainWnd ? g_mainWnd->engine.get() : nullptr;
-  const CSystemSaveFile* file = TheSaveFile();
+  CScenarioEngine* engine = host_ ? host_->Engine() : nullptr;
+  const CSystemSaveFile* file = host_ ? host_->SaveFile() : nullptr;
   if (engine && file) {
     engine->SetVariable(21, file->systemBlock.switchVar21 != 0 ? 1 : 0);
     engine->SetVariable(19, file->systemBlock.switchVar19 != 0 ? 1 : 0);
@@ -427,18 +411,20 @@ void COptionScreen::OnItemSelected(int32_t item) {
   switch (item) {
     case kHelp:
       PlayClick();
-      PostToMainWindow([](CMainWnd& w) { w.OnCommand(kHelpCommand); });
+      if (host_) host_->PostCommand(kHelpCommand);
       break;
-    case kReturnToTitle:
-      if (!g_mainWnd) break;
-      g_mainWnd->SetScreenMode(system_screen::kConfirm, confirm_kind::kReturnToTitle);
-      if (g_mainWnd->OpenConfirmScreen(kReturnQuestion, OptionReturnToTitleCallback, reinterpret_cast<uintptr_t>(this))) {
+    case kReturnToTitle: {
+      CScreenManager* screens = host_ ? host_->Screens() : nullptr;
+      if (!screens) break;
+      screens->SetScreenMode(system_screen::kConfirm, confirm_kind::kReturnToTitle);
+      if (screens->OpenConfirmScreen(kReturnQuestion, OptionReturnToTitleCallback, reinterpret_cast<uintptr_t>(this))) {
         state = screen_state::kBusy;
         PlayClick();
       }
       break;
+    }
     case kQuit:
-      PostToMainWindow([](CMainWnd& w) { w.OnClose(); });
+      if (host_) host_->PostClose();
       PlayClick();
       state = screen_state::kBusy;
       break;
@@ -457,8 +443,8 @@ void COptionScreen::OnItemSelected(int32_t item) {
     case kSkipRead: pick(working.skipKind, 1, {kSkipAll, kSkipRead}); break;
     case kSwitchBOff: pick(working.switchB, uint8_t{0}, {kSwitchBOff, kSwitchBOn}); break;
     case kSwitchBOn: pick(working.switchB, uint8_t{1}, {kSwitchBOff, kSwitchBOn}); break;
-    case kEffectTest: PlayEffectTest("SETEST", false, working.effectVolume); break;
-    case kVoiceTest: PlayVoiceTest("VTEST", false, working.voiceVolume); break;
+    case kEffectTest: PlayEffectTest(host_, "SETEST", false, working.effectVolume); break;
+    case kVoiceTest: PlayVoiceTest(host_, "VTEST", false, working.voiceVolume); break;
     case kSwitchA:
       working.switchA = working.switchA ? 0 : 1;
       DrawItemPressed(item, false);
@@ -471,14 +457,14 @@ void COptionScreen::OnItemSelected(int32_t item) {
       break;
     case kMusicSwitch:
       working.musicMuted = working.musicMuted ? 0 : 1;
-      SetMusicMuted(working.musicMuted);
+      SetMusicMuted(host_, working.musicMuted);
       PlayClick();
       DrawItemPressed(item, false);
       DrawItemNormal(kMusicSlider, false);
       break;
     case kEffectsSwitch:
       working.effectsMuted = working.effectsMuted ? 0 : 1;
-      SetEffectsMuted(working.effectsMuted);
+      SetEffectsMuted(host_, working.effectsMuted);
       PlayClick();
       DrawItemPressed(item, false);
       DrawItemNormal(kEffectSlider, false);
@@ -486,7 +472,7 @@ void COptionScreen::OnItemSelected(int32_t item) {
       break;
     case kVoiceSwitch:
       working.voiceMuted = working.voiceMuted ? 0 : 1;
-      SetVoicesMuted(working.voiceMuted);
+      SetVoicesMuted(host_, working.voiceMuted);
       PlayClick();
       DrawItemPressed(item, false);
       for (int32_t i : {kVoiceSlider, kVoiceTest, 18, 19, 20, 21}) DrawItemNormal(i, false);
@@ -517,9 +503,9 @@ void COptionScreen::MoveSlider(int32_t item, int32_t value, int look) {
   int32_t& v = SliderValue(item);
   v = std::clamp(value, 0, s->maximum);
   DrawSlider(item, look, kBackdropSlot);
-  if (item == kMusicSlider) SetMusicVolume(v);
-  else if (item == kEffectSlider) SetEffectVolume(v);
-  else if (item == kVoiceSlider) SetVoiceVolume(v);
+  if (item == kMusicSlider) SetMusicVolume(host_, v);
+  else if (item == kEffectSlider) SetEffectVolume(host_, v);
+  else if (item == kVoiceSlider) SetVoiceVolume(host_, v);
   Flush();
 }
 
@@ -644,8 +630,8 @@ void COptionScreen::OnTabPressed(int, int, unsigned) {
 void COptionScreen::PutTextSpeed(GameSettings& app, int32_t value) {
   // Message text then runs at (128 - value) / 4 ms a character.
   app.textSpeed = static_cast<uint8_t>(128 - value);
-  CScenarioEngine* engine = g_mainWnd ? g_mainWnd->engine.get() : nullptr;
-  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  CScenarioEngine* engine = host_ ? host_->Engine() : nullptr;
+  CStage* stage = host_ ? host_->Stage() : nullptr;
   if (engine && engine->IsTextDelayOn() && stage) stage->SetTextSpeed(0, app.textSpeed / 4);
 }
 
@@ -653,32 +639,32 @@ void COptionScreen::PutSound(GameSettings& app, const Values& v) {
   // The effect and voice mutes are set only when the player changed them; the music mute and
   // the three volumes every time.
   if (working.effectsMuted != saved.effectsMuted) {
-    SetEffectsMuted(v.effectsMuted);
+    SetEffectsMuted(host_, v.effectsMuted);
     app.effectOn = v.effectsMuted ? 0 : 1;
   }
-  SetEffectVolume(v.effectVolume);
+  SetEffectVolume(host_, v.effectVolume);
   app.effectLevel = static_cast<uint8_t>(v.effectVolume);
-  SetMusicMuted(v.musicMuted);
+  SetMusicMuted(host_, v.musicMuted);
   app.musicOn = v.musicMuted ? 0 : 1;
-  SetMusicVolume(v.musicVolume);
+  SetMusicVolume(host_, v.musicVolume);
   app.musicLevel = static_cast<uint8_t>(v.musicVolume);
   if (working.voiceMuted != saved.voiceMuted) {
-    SetVoicesMuted(v.voiceMuted);
+    SetVoicesMuted(host_, v.voiceMuted);
     app.voiceOn = v.voiceMuted ? 0 : 1;
   }
-  SetVoiceVolume(v.voiceVolume);
+  SetVoiceVolume(host_, v.voiceVolume);
   app.voiceLevel = static_cast<uint8_t>(v.voiceVolume);
 }
 
 void COptionScreen::Apply() {
   GameSettings* app = Settings();
   if (!app) return;
-  CScenarioEngine* engine = g_mainWnd ? g_mainWnd->engine.get() : nullptr;
-  if (working.fullScreen != (app->fullScreen ? 1 : 0) && g_mainWnd) g_mainWnd->SetFullScreen(working.fullScreen, false);
+  CScenarioEngine* engine = host_ ? host_->Engine() : nullptr;
+  if (working.fullScreen != (app->fullScreen ? 1 : 0) && host_) host_->SetFullScreen(working.fullScreen, false);
   if (working.textSpeed != saved.textSpeed) PutTextSpeed(*app, working.textSpeed);
   PutSound(*app, working);
 
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = host_ ? host_->SaveFile() : nullptr;
   if (!file) return;
   SaveSystemBlock& block = file->systemBlock;
   if (working.switchA != saved.switchA) {
@@ -694,9 +680,9 @@ void COptionScreen::Apply() {
     block.skipReadOnly = static_cast<uint8_t>(working.skipKind);
     // Each command toggles its skip mode, so the running skip of the old kind stops.
     if (engine && saved.skipKind == 0 && engine->IsMessageSkip(0))
-      PostToMainWindow([](CMainWnd& w) { w.OnCommand(kMessageSkipCommand); });
+      host_->PostCommand(kMessageSkipCommand);
     else if (engine && saved.skipKind == 1 && (engine->GetSkipFlags() & kReadSkipBit))
-      PostToMainWindow([](CMainWnd& w) { w.OnCommand(kReadSkipCommand); });
+      host_->PostCommand(kReadSkipCommand);
   }
   if (working.autoForwardSpeed != saved.autoForwardSpeed)
     block.autoForwardWait = static_cast<uint8_t>(26 - working.autoForwardSpeed);
@@ -711,7 +697,7 @@ void COptionScreen::Restore() {
   GameSettings* app = Settings();
   if (!app) return;
   if (working.fullScreen != saved.fullScreen) {
-    if (g_mainWnd) g_mainWnd->SetFullScreen(saved.fullScreen, false);
+    if (host_) host_->SetFullScreen(saved.fullScreen, false);
     working.fullScreen = saved.fullScreen;
   }
   if (working.textSpeed != saved.textSpeed) {
@@ -731,7 +717,7 @@ int32_t COptionScreen::OptionReturnToTitleCallback(int32_t result, uintptr_t scr
   auto* self = reinterpret_cast<COptionScreen*>(screen);
   if (self && result) {
     self->Restore();
-    if (g_mainWnd) g_mainWnd->ReturnToTitle();
+    if (self->host_) self->host_->ReturnToTitle();
     self->returningToTitle = 1;
     self->state = screen_state::kClosing;
   }

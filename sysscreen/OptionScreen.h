@@ -7,6 +7,8 @@
 
 #include "screen/ScreenBase.h"
 
+class ISystemScreenHost;
+
 class GameSettings;
 class COptionScreen : public CScreenBase {
  public:
@@ -63,7 +65,8 @@ class COptionScreen : public CScreenBase {
     std::array<uint8_t, 255> speakerVoices{};  // bit 1: the speaker's voice is played
   };
 
-  COptionScreen();
+  // `host` may be null: the screen then works without the program's objects.
+  explicit COptionScreen(ISystemScreenHost* host = nullptr);
   ~COptionScreen() override;
 
   void Reset() override;
@@ -113,6 +116,7 @@ class COptionScreen : public CScreenBase {
   int32_t shownCaption = -1;
 
  private:
+  ISystemScreenHost* host_ = nullptr;
   // The look an item is drawn in for the asked look 0-3 with its current value; -1 not drawn.
   int LookFor(int32_t item, int look) const;
   // The look record of an item for its current value; -1 none.

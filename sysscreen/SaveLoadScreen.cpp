@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "resource/Surface.h"
 #include "savefile/SlotDirectory.h"
@@ -14,6 +13,7 @@
 #include "scenario/ScenarioEngine.h"
 #include "screen/SaveSlotInfo.h"
 #include "screen/ScreenSounds.h"
+#include "sysscreen/SystemScreenHost.h"
 
 namespace {
 using namespace save_load_item;
@@ -60,9 +60,10 @@ void FormatSlotDate(char* buffer, size_t size, const plat::SystemTime& t) {
     std::snprintf(buffer, size, "%d/%d/%04d %02d:%02d", t.month, t.day, t.year, t.hour, t.minute);
 }
 
-CSaveLoadScreen::CSaveLoadScreen(int pageCount, int slotCount, int thumbnailCount)
+CSaveLoadScreen::CSaveLoadScreen(ISystemScreenHost* host, int pageCount, int slotCount, int thumbnailCount)
     : slotUsed(static_cast<size_t>(slotCount), 0),
       thumbnails(static_cast<size_t>(thumbnailCount)),
+      host_(host),
       pageCount_(pageCount) {
   lookOffsets[0] = 0;
   lookOffsets[1] = kCount;
@@ -165,7 +166,7 @@ bool CSaveLoadScreen::LoadCommon() {
   }
   SetInfoLayout(3, 0xFFFFFF, 0x280000, 14, 16, 186);
   subMode = kGrid;
-  CScenarioEngine* engine = g_mainWnd ? g_mainWnd->engine.get() : nullptr;
+  CScenarioEngine* engine = host_ ? host_->Engine() : nullptr;
   newestSlot = engine ? engine->FindNewestSlot() : -1;
   page = newestSlot >= 0 ? newestSlot / 10 : 0;
   for (size_t n = 0; n < slotUsed.size(); ++n) slotUsed[n] = IsSlotUsed(TheSaveFile(), static_cast<int32_t>(n)) ? 1 : 0;

@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "screen/ScreenBase.h"
 
+class ISystemScreenHost;
+
 // Items of both screens.
 namespace save_load_item {
 constexpr int32_t kFirstTab = 10;  // 10-14: pages 0-4
@@ -44,7 +46,8 @@ class CSaveLoadScreen : public CScreenBase {
   static constexpr int kSlotPitch = 84;     // rows of the strip per slot image
   static constexpr int kLookRows = 10 * kSlotPitch;  // the item looks start below the slot images
 
-  CSaveLoadScreen(int pageCount, int slotCount, int thumbnailCount);
+  // `host` may be null: the screen then works without the program's objects.
+  CSaveLoadScreen(ISystemScreenHost* host, int pageCount, int slotCount, int thumbnailCount);
   ~CSaveLoadScreen() override;
 
   void SetInfoLayout(int lines, uint32_t colour, uint32_t shadowColour, int size, int englishSize, int wrapWidth);
@@ -89,6 +92,7 @@ class CSaveLoadScreen : public CScreenBase {
   std::vector<SpriteDesc> thumbnails;
 
  protected:
+  ISystemScreenHost* host_;
   // The screen's own parts.
   virtual const char* BackgroundName() const = 0;
   virtual const char* PanelName() const = 0;

@@ -2,18 +2,18 @@
 // to overwrite it.
 #include "sysscreen/SaveScreen.h"
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
+#include "sysscreen/SystemScreenHost.h"
 
 namespace {
 using namespace save_load_item;
 }  // namespace
 
-CSaveScreen::CSaveScreen() : CSaveLoadScreen(kPages, kSlots, kSlots + 1) {}
+CSaveScreen::CSaveScreen(ISystemScreenHost* host) : CSaveLoadScreen(host, kPages, kSlots, kSlots + 1) {}
 
 bool CSaveScreen::Load() {
   if (!LoadCommon()) return false;
@@ -58,13 +58,14 @@ void CSaveScreen::OnItemSelected(int32_t item) {
 void CSaveScreen::SaveIntoSelectedSlot() {
   const int32_t slot = selectedSlot;
   if (slot < 0 || slot >= kSlots) return;
-  const bool saved = g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->SaveSlot(slot);
+  CScenarioEngine* engine = host_ ? host_->Engine() : nullptr;
+  const bool saved = engine && engine->SaveSlot(slot);
   if (!saved) {
     // The slot shows what the file holds: a failed save is not shown as the newest game.
     slotUsed[static_cast<size_t>(slot)] = IsSlotUsed(TheSaveFile(), slot) ? 1 : 0;
     return;
   }
-  g_mainWnd->LoadSlotThumbnail(slot);
+  host_->LoadSlotThumbnail(slot);
   slotUsed[static_cast<size_t>(slot)] = 1;
   const int32_t previous = newestSlot;
   newestSlot = slot;

@@ -8,7 +8,7 @@ class CSaveScreen : public CSaveLoadScreen {
   static constexpr int kSlots = 50;
   static constexpr int32_t kCurrentGame = 50;  // the thumbnail descriptor of the game as it stands
 
-  CSaveScreen();
+  explicit CSaveScreen(ISystemScreenHost* host = nullptr);
 
   bool Load() override;
   void OnOpening() override;

@@ -2,9 +2,7 @@
 // of the top one, input forwarding, the captured game frame and the joystick's keys.
 #include "sysscreen/ScreenManager.h"
 
-#include "app/MainWnd.h"
 #include "audio/SoundManager.h"
-#include "audio/SoundSystem.h"
 #include "core/GameSettings.h"
 #include "core/JoystickState.h"
 #include "platform/Joystick.h"
@@ -19,6 +17,7 @@
 #include "sysscreen/LoadScreen.h"
 #include "sysscreen/OptionScreen.h"
 #include "sysscreen/SaveScreen.h"
+#include "sysscreen/SystemScreenHost.h"
 #include "sysscreen/SystemMenuScreen.h"
 #include "sysscreen/TitleScreen.h"
 
@@ -29,30 +28,11 @@ constexpr uint32_t kFrameMs = 17;
 constexpr int kJoystickKeys[7] = {plat::vk::Up,     plat::vk::Down,   plat::vk::Left,  plat::vk::Right,
                                   plat::vk::Return, plat::vk::Escape, plat::vk::Space};
 
-// A key message for the main window, handled after the current one as a posted message is;
-// marked as the joystick's so that the main window tells it from the keyboard's.
-void PostJoystickKey(int vk, bool down) {
-  plat::IEvents* events = plat::Sys().events;
-  if (!events) return;
-  plat::Event e;
-  e.type = plat::EventType::Task;
-  e.task = [vk, down] {
-    if (!g_mainWnd || !g_mainWnd->HasWindow()) return;
-    if (down) g_mainWnd->OnKeyDown(vk, 1, CMainWnd::kJoystickKey);
-    else g_mainWnd->OnKeyUp(vk, 1, CMainWnd::kJoystickKey);
-  };
-  events->Post(std::move(e));
-}
-
-CSoundManager* SoundManager() {
-  return g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
-}
-
 // Wrap-safe: `a` lies at or after `b` on the clock.
 bool AtOrAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
 }  // namespace
 
-CScreenManager::CScreenManager() { stack.fill(-1); }
+CScreenManager::CScreenManager(ISystemScreenHost* host) : host_(host) { stack.fill(-1); }
 
 CScreenManager::~CScreenManager() {
   // Each screen through its own destructor, before the frame and the strip it may point at.
@@ -63,18 +43,18 @@ CScreenManager::~CScreenManager() {
 
 bool CScreenManager::Init() {
   // In id order; an empty slot counts as a screen that could not be made.
-  screens[system_screen::kOptions] = std::make_unique<COptionScreen>();
-  screens[system_screen::kSave] = std::make_unique<CSaveScreen>();
-  screens[system_screen::kLoad] = std::make_unique<CLoadScreen>();
-  screens[system_screen::kConfirm] = std::make_unique<CConfirmScreen>();
-  screens[system_screen::kSystemMenu] = std::make_unique<CSystemMenuScreen>();
-  screens[system_screen::kBacklog] = std::make_unique<CBacklogScreen>();
-  screens[system_screen::kTitle] = std::make_unique<CTitleScreen>();
+  screens[system_screen::kOptions] = std::make_unique<COptionScreen>(host_);
+  screens[system_screen::kSave] = std::make_unique<CSaveScreen>(host_);
+  screens[system_screen::kLoad] = std::make_unique<CLoadScreen>(host_);
+  screens[system_screen::kConfirm] = std::make_unique<CConfirmScreen>(host_);
+  screens[system_screen::kSystemMenu] = std::make_unique<CSystemMenuScreen>(host_);
+  screens[system_screen::kBacklog] = std::make_unique<CBacklogScreen>(host_);
+  screens[system_screen::kTitle] = std::make_unique<CTitleScreen>(host_);
   auto strip = std::make_unique<CSurface>();
   if (!strip->Create32(kThumbnailWidth, kThumbnailHeight * kThumbnailSlots, 0)) return false;
   strip->Fill(0, 0, 0);
   thumbnails = std::move(strip);
-  if (g_mainWnd) g_mainWnd->LoadAllSlotThumbnails();
+  if (host_) host_->LoadAllSlotThumbnails();
   joystickPresent = ProbeJoystick() ? 1 : 0;
   return true;
 }
@@ -159,16 +139,16 @@ bool CScreenManager::Update(uint32_t ms) {
   }
   // The last screen has closed: the game takes over again.
   ClearStackFlags();
-  if (g_mainWnd) {
-    if (g_mainWnd->engine) g_mainWnd->engine->FlushAdvanceInput();
+  if (host_) {
+    if (CScenarioEngine* engine = host_->Engine()) engine->FlushAdvanceInput();
     if (plat::IEvents* events = plat::Sys().events) {
       plat::Event move;
       move.type = plat::EventType::MouseMove;
       move.pos = cursor;
       events->Post(std::move(move));
     }
-    g_mainWnd->ResetMessageWindowButtons(&cursor);
-    g_mainWnd->InvalidateAndUpdate(ScreenRect);
+    host_->ResetMessageWindowButtons(&cursor);
+    host_->InvalidateAndUpdate(ScreenRect);
   }
   return false;
 }
@@ -195,21 +175,21 @@ void CScreenManager::PollJoystick(uint32_t ms) {
   }
   for (int bit = 0; bit < 7; ++bit) {
     if (!(state & (1u << bit))) continue;
-    PostJoystickKey(kJoystickKeys[bit], true);
+    if (host_) host_->PostJoystickKey(kJoystickKeys[bit], true);
     joystickLatch = static_cast<uint16_t>(joystickLatch | (1u << bit));
   }
   if (state != 0) return;
   for (int bit = 0; bit < 7; ++bit) {
-    if (!(joystickLatch & (1u << bit))) continue;
-    PostJoystickKey(kJoystickKeys[bit], false);
+    if (!host_ || !(joystickLatch & (1u << bit))) continue;
+    host_->PostJoystickKey(kJoystickKeys[bit], false);
     // Button 1 let go counts as a click.
-    if (kJoystickKeys[bit] == plat::vk::Return && g_mainWnd) g_mainWnd->InterruptOnClick();
+    if (kJoystickKeys[bit] == plat::vk::Return) host_->InterruptOnClick();
   }
   joystickLatch = 0;
 }
 
 void CScreenManager::ReleaseStoppedSounds() {
-  CSoundManager* manager = SoundManager();
+  CSoundManager* manager = SoundManagerOf(host_);
   if (!manager) return;
   for (size_t i = 0; i < soundLatches.size(); ++i) {
     const int channel = SoundChannel::kFirstSystem + static_cast<int>(i);
@@ -240,7 +220,7 @@ bool CScreenManager::NextUpdateAt(uint32_t ms, uint32_t* when) {
                confirm && confirm->Kind() == confirm_kind::kQuickSaveNotice) {
       earliest(confirm->noticeEnd);
     }
-  } else if (CSoundManager* manager = SoundManager()) {
+  } else if (CSoundManager* manager = SoundManagerOf(host_)) {
     // A screen's last sound is let go in the first frame after it has stopped.
     for (size_t i = 0; i < soundLatches.size(); ++i)
       if (soundLatches[i] || manager->IsChannelPlaying(SoundChannel::kFirstSystem + static_cast<int>(i))) {
@@ -357,7 +337,7 @@ bool CScreenManager::ApplySettingsToGame() {
 
 bool CScreenManager::CaptureGameFrame() {
   frame.reset();
-  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  CStage* stage = host_ ? host_->Stage() : nullptr;
   if (stage) frame = stage->CaptureScreen();
   return frame != nullptr;
 }

@@ -12,6 +12,7 @@ class CScreenBase;
 class CSurface;
 class CConfirmScreen;
 class CLoadScreen;
+class ISystemScreenHost;
 namespace plat {
 class IWindow;
 }
@@ -51,7 +52,9 @@ class CScreenManager {
   static constexpr uint32_t kJoystickFirstRepeat = 500;
   static constexpr uint32_t kJoystickRepeat = 30;
 
-  CScreenManager();
+  // `host` (may be null: the screens then work without the program's objects) is handed to
+  // the screens that Init makes.
+  explicit CScreenManager(ISystemScreenHost* host = nullptr);
   virtual ~CScreenManager();
   CScreenManager(const CScreenManager&) = delete;
   CScreenManager& operator=(const CScreenManager&) = delete;
@@ -125,10 +128,11 @@ class CScreenManager {
   uint32_t nextJoystickPost = 0;
 
  private:
+  ISystemScreenHost* host_ = nullptr;
   // The common steps of the openers; `start` begins a screen that is not open yet.
   template <typename Start>
   bool OpenScreen(int id, Start start);
-  // Reads the joystick and posts its keys; frame time `ms`.
+  // Reads the joystick and has the host post its keys; frame time `ms`.
   void PollJoystick(uint32_t ms);
   // Sound channels 35-40 let go once they have stopped with no screen open.
   void ReleaseStoppedSounds();

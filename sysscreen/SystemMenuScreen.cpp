@@ -2,11 +2,12 @@
 // message history open their screens over it, close slides the buttons out again.
 #include "sysscreen/SystemMenuScreen.h"
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "resource/Surface.h"
 #include "screen/ScreenSounds.h"
 #include "stage/Stage.h"
+#include "sysscreen/ScreenManager.h"
+#include "sysscreen/SystemScreenHost.h"
 
 namespace {
 constexpr int kBackdropSlot = 0;
@@ -21,7 +22,7 @@ constexpr int kCells[CSystemMenuScreen::kButtonCount][4] = {
     {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, {17, 18, 19, 20}};
 }  // namespace
 
-CSystemMenuScreen::CSystemMenuScreen() {
+CSystemMenuScreen::CSystemMenuScreen(ISystemScreenHost* host) : host_(host) {
   SetPictureName(0, "MENU.qgp");
   SetPictureName(1, "menu_s.QGD");
 }
@@ -66,7 +67,10 @@ void CSystemMenuScreen::OnOpening() {
 
 bool CSystemMenuScreen::ButtonEnabled(int32_t item) {
   if (item == kSave || item == kLoad) return FilterItem(item) != kNoItem;
-  if (item == kHistory) return g_mainWnd && g_mainWnd->stage && g_mainWnd->stage->HasHistory();
+  if (item == kHistory) {
+    CStage* stage = host_ ? host_->Stage() : nullptr;
+    return stage && stage->HasHistory();
+  }
   return true;
 }
 
@@ -98,8 +102,8 @@ void CSystemMenuScreen::OnBusy() {
 int32_t CSystemMenuScreen::FilterItem(int32_t item) {
   if (slide == kSlidingOut) return kNoItem;
   switch (item) {
-    case kSave: return g_mainWnd && g_mainWnd->quickSaveAllowed ? item : kNoItem;
-    case kLoad: return g_mainWnd && g_mainWnd->quickLoadAllowed ? item : kNoItem;
+    case kSave: return host_ && host_->QuickSaveAllowed() ? item : kNoItem;
+    case kLoad: return host_ && host_->QuickLoadAllowed() ? item : kNoItem;
     case kOptions:
     case kHistory:
     case kClose: return item;
@@ -117,11 +121,11 @@ void CSystemMenuScreen::OnItemSelected(int32_t item) {
     state = screen_state::kBusy;
     return;
   }
-  if (g_mainWnd) {
-    if (item == kSave) g_mainWnd->OpenSaveScreen();
-    else if (item == kLoad) g_mainWnd->OpenLoadScreen();
-    else if (item == kOptions) g_mainWnd->OpenOptionScreen();
-    else g_mainWnd->OpenBacklogScreen();
+  if (CScreenManager* screens = host_ ? host_->Screens() : nullptr) {
+    if (item == kSave) screens->OpenSaveScreen();
+    else if (item == kLoad) screens->OpenLoadScreen();
+    else if (item == kOptions) screens->OpenOptionScreen();
+    else screens->OpenBacklogScreen();
   }
   state = screen_state::kClosing;
 }

@@ -5,6 +5,8 @@
 
 #include "screen/ScreenBase.h"
 
+class ISystemScreenHost;
+
 class CSystemMenuScreen : public CScreenBase {
  public:
   // Items.
@@ -19,7 +21,8 @@ class CSystemMenuScreen : public CScreenBase {
   static constexpr uint8_t kSlidIn = 1;
   static constexpr uint8_t kSlidingOut = 2;
 
-  CSystemMenuScreen();
+  // `host` may be null: the screen then works without the program's objects.
+  explicit CSystemMenuScreen(ISystemScreenHost* host = nullptr);
   ~CSystemMenuScreen() override;
 
   bool Load() override;
@@ -45,5 +48,6 @@ class CSystemMenuScreen : public CScreenBase {
   uint8_t slide = kNotSlid;
 
  private:
+  ISystemScreenHost* host_ = nullptr;
   bool ButtonEnabled(int32_t item);
 };

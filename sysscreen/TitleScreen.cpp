@@ -2,7 +2,6 @@
 // five buttons, quick load by F4 and the result written to the scenario's variable.
 #include "sysscreen/TitleScreen.h"
 
-#include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "core/KeyState.h"
@@ -12,6 +11,7 @@
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
 #include "sysscreen/ScreenManager.h"
+#include "sysscreen/SystemScreenHost.h"
 
 namespace {
 constexpr int kBackdropSlot = 0;
@@ -48,7 +48,7 @@ void TimedStep(uint32_t duration, Draw draw) {
 }
 }  // namespace
 
-CTitleScreen::CTitleScreen() { modeWord = kFullReveal; }
+CTitleScreen::CTitleScreen(ISystemScreenHost* host) : host_(host) { modeWord = kFullReveal; }
 CTitleScreen::~CTitleScreen() = default;
 
 bool CTitleScreen::Open(int variable) {
@@ -139,7 +139,7 @@ void CTitleScreen::OnOpening() {
 }
 
 void CTitleScreen::OnBusy() {
-  CScreenManager* manager = g_mainWnd ? g_mainWnd->screenManager.get() : nullptr;
+  CScreenManager* manager = host_ ? host_->Screens() : nullptr;
   if (manager && (manager->WasGameLoaded() || manager->IsReturningToTitle())) {
     state = screen_state::kClosing;
     return;
@@ -156,24 +156,27 @@ void CTitleScreen::OnBusy() {
 void CTitleScreen::OnClosing() {
   idle = 1;
   Blit(0, kBackdropSlot, 0, 0, W, H, kPageSlot, 0, 0);
-  if (g_mainWnd && g_mainWnd->engine) g_mainWnd->engine->SetVariable(resultVariable, result);
+  if (CScenarioEngine* engine = host_ ? host_->Engine() : nullptr) engine->SetVariable(resultVariable, result);
   // Input stays off and the cursor as it is: the scenario that goes on sets them.
   CScreenBase::OnClosing();
 }
 
 void CTitleScreen::OnF4Released(int, int, unsigned) {
-  if (!g_mainWnd || !g_mainWnd->HasQuickSave() || g_mainWnd->IsSystemScreenOpen(system_screen::kConfirm)) return;
+  if (!host_ || !host_->HasQuickSave()) return;
+  CScreenManager* screens = host_->Screens();
+  if (screens && screens->IsScreenOpen(system_screen::kConfirm)) return;
   PlaySystemSound("TITLE01", true, -1);
-  const CSystemSaveFile* file = TheSaveFile();
+  const CSystemSaveFile* file = host_->SaveFile();
   if (file && file->systemBlock.quickNoConfirm) {
-    g_mainWnd->QuickLoad();
+    host_->QuickLoad();
     state = screen_state::kClosing;
-    g_mainWnd->quickSaveAllowed = 0;
-    g_mainWnd->quickLoadAllowed = 0;
+    host_->SetQuickSaveAllowed(0);
+    host_->SetQuickLoadAllowed(0);
     return;
   }
-  g_mainWnd->SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickLoad);
-  g_mainWnd->OpenConfirmScreen("----", QuickLoadConfirmCallback, reinterpret_cast<uintptr_t>(g_mainWnd));
+  if (!screens) return;
+  screens->SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickLoad);
+  screens->OpenConfirmScreen("----", QuickLoadConfirmCallback, host_->QuickSaves());
 }
 
 void CTitleScreen::OnItemSelected(int32_t item) {
@@ -186,22 +189,15 @@ void CTitleScreen::OnItemSelected(int32_t item) {
       state = screen_state::kClosing;
       break;
     case 1:
-      if (g_mainWnd) g_mainWnd->OpenLoadScreen();
+      if (CScreenManager* screens = host_ ? host_->Screens() : nullptr) screens->OpenLoadScreen();
       state = screen_state::kBusy;
       break;
     case 3:
-      if (g_mainWnd) g_mainWnd->OpenOptionScreen();
+      if (CScreenManager* screens = host_ ? host_->Screens() : nullptr) screens->OpenOptionScreen();
       state = screen_state::kBusy;
       break;
     default:
-      if (plat::IEvents* events = plat::Sys().events) {
-        plat::Event e;
-        e.type = plat::EventType::Task;
-        e.task = [] {
-          if (g_mainWnd && g_mainWnd->HasWindow()) g_mainWnd->OnClose();
-        };
-        events->Post(std::move(e));
-      }
+      if (host_) host_->PostClose();
       state = screen_state::kBusy;
       break;
   }

@@ -5,12 +5,15 @@
 
 #include "screen/ScreenBase.h"
 
+class ISystemScreenHost;
+
 class CTitleScreen : public CScreenBase {
  public:
   static constexpr int kButtonCount = 5;
   static constexpr int32_t kFullReveal = 5;  // the mode word of the first opening
 
-  CTitleScreen();
+  // `host` may be null: the screen then works without the program's objects.
+  explicit CTitleScreen(ISystemScreenHost* host = nullptr);
   ~CTitleScreen() override;
 
   // Opens the screen for `variable`, the script variable that receives the result.
@@ -32,6 +35,7 @@ class CTitleScreen : public CScreenBase {
   int32_t result = 0;  // 0 start, 2 the second start; kept across openings otherwise
 
  private:
+  ISystemScreenHost* host_ = nullptr;
   // The four steps of the first opening; false when a picture is missing.
   bool Reveal();
   // Fades the slot's whole picture onto the screen.
