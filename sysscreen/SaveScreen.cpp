@@ -38,7 +38,7 @@ int32_t CSaveScreen::FilterItem(int32_t item) {
 
 void CSaveScreen::OnItemSelected(int32_t item) {
   if (IsSlotItem(item)) {
-    PlaySystemSound("TITLE01", true, -1);
+    PlaySystemSound(screenHost_, "TITLE01", true, -1);
     const int32_t slot = page * 10 + item;
     if (slotUsed[static_cast<size_t>(slot)])
       OpenPanel(item, kUsedPanelSlot, slot, &thumbnails[static_cast<size_t>(slot)]);

@@ -70,6 +70,8 @@ bool CScreenManager::Init() {
   screens[system_screen::kSystemMenu] = std::make_unique<CSystemMenuScreen>();
   screens[system_screen::kBacklog] = std::make_unique<CBacklogScreen>();
   screens[system_screen::kTitle] = std::make_unique<CTitleScreen>();
+  for (auto& screen : screens)
+    if (screen) screen->AttachHosts(g_mainWnd ? g_mainWnd->ScreenHost() : nullptr);
   auto strip = std::make_unique<CSurface>();
   if (!strip->Create32(kThumbnailWidth, kThumbnailHeight * kThumbnailSlots, 0)) return false;
   strip->Fill(0, 0, 0);
@@ -369,5 +371,5 @@ void CScreenManager::Paint(plat::IWindow* window, const plat::Rect* update) {
 
 bool CScreenManager::PlaySystemSound(const char* name, bool honourSkip, int volume) {
   if (!GetScreen(system_screen::kOptions)) return false;
-  return ::PlaySystemSound(name, honourSkip, volume);
+  return ::PlaySystemSound(g_mainWnd ? g_mainWnd->ScreenHost() : nullptr, name, honourSkip, volume);
 }

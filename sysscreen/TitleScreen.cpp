@@ -163,7 +163,7 @@ void CTitleScreen::OnClosing() {
 
 void CTitleScreen::OnF4Released(int, int, unsigned) {
   if (!g_mainWnd || !g_mainWnd->HasQuickSave() || g_mainWnd->IsSystemScreenOpen(system_screen::kConfirm)) return;
-  PlaySystemSound("TITLE01", true, -1);
+  PlaySystemSound(screenHost_, "TITLE01", true, -1);
   const CSystemSaveFile* file = TheSaveFile();
   if (file && file->systemBlock.quickNoConfirm) {
     g_mainWnd->QuickLoad();
@@ -178,7 +178,7 @@ void CTitleScreen::OnF4Released(int, int, unsigned) {
 
 void CTitleScreen::OnItemSelected(int32_t item) {
   if (item < 0 || item >= kButtonCount) return;
-  PlaySystemSound("TITLE01", true, -1);
+  PlaySystemSound(screenHost_, "TITLE01", true, -1);
   switch (item) {
     case 0:
     case 2:
