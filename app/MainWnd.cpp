@@ -7,6 +7,8 @@
 #include "app/GameApp.h"
 #include "app/MainWndInternal.h"
 #include "app/MainWndSystemScreenHost.h"
+#include "app/MainWndScreenHost.h"
+#include "app/MainWndTextHost.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/MoviePlayer.h"
@@ -58,7 +60,13 @@ CMainWnd::CMainWnd()
   popupHistory->textWindow = popupText[0].get();
   // Hosts for sysscreen/.
   systemScreenHost_ = std::make_unique<CMainWndSystemScreenHost>(*this);
+  // Hosts for screen/.
+  screenHost_ = std::make_unique<CMainWndScreenHost>(*this);
+  textHost_ = std::make_unique<CMainWndTextHost>(*this);
 }
+
+IScreenHost* CMainWnd::ScreenHost() const { return screenHost_.get(); }
+ITextHost* CMainWnd::TextHost() const { return textHost_.get(); }
 
 // The engine objects go in the window's fixed order, each reset here rather than left to the
 // members' destructors: an object that goes later (the screen manager's screens stop their

@@ -34,6 +34,10 @@ struct PopupSettings;
 struct ScreenShotRequest;
 class CScreenManager;
 class ISystemScreenHost;
+class CMainWndScreenHost;
+class CMainWndTextHost;
+class IScreenHost;
+class ITextHost;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
 
 class CMainWnd {
@@ -49,6 +53,10 @@ class CMainWnd {
   int OnCreate();
   // Destroys the window: OnDestroy, then the platform window; the message loop then ends.
   void DestroyWindow();
+
+  // --- hosts for screen/: what the screens and message windows are handed ---------------------
+  IScreenHost* ScreenHost() const;
+  ITextHost* TextHost() const;
   bool HasWindow() const { return hasWindow_; }
   // Visible and not minimised.
   bool IsWindowShown() const;
@@ -354,6 +362,10 @@ class CMainWnd {
   // --- hosts for sysscreen/: made with the window, so that they outlive every engine object
   ISystemScreenHost* SystemScreenHost() const { return systemScreenHost_.get(); }
   std::unique_ptr<ISystemScreenHost> systemScreenHost_;
+  // --- hosts for screen/, made with the window and declared before the engine objects, so
+  // that they outlive every object they are handed to.
+  std::unique_ptr<CMainWndScreenHost> screenHost_;
+  std::unique_ptr<CMainWndTextHost> textHost_;
 
   // --- the engine objects the window owns ----------------------------------------------
   // The destructor clears these one by one in the window's fixed destruction order, and the

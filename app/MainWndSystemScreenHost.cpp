@@ -28,6 +28,7 @@ CSoundSystem* CMainWndSystemScreenHost::Sound() { return wnd_.soundSystem.get();
 CMixerControl* CMainWndSystemScreenHost::Mixer() { return wnd_.mixer.get(); }
 CSystemSaveFile* CMainWndSystemScreenHost::SaveFile() { return wnd_.saveFile.get(); }
 CScreenManager* CMainWndSystemScreenHost::Screens() { return wnd_.screenManager.get(); }
+IScreenHost* CMainWndSystemScreenHost::ScreenHost() { return wnd_.ScreenHost(); }
 CArchiveSet* CMainWndSystemScreenHost::EffectArchive() { return wnd_.effectArchive.get(); }
 CArchiveSet* CMainWndSystemScreenHost::VoiceArchive() { return wnd_.voiceArchive.get(); }
 

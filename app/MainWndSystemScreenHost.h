@@ -15,6 +15,7 @@ class CMainWndSystemScreenHost final : public ISystemScreenHost {
   CMixerControl* Mixer() override;
   CSystemSaveFile* SaveFile() override;
   CScreenManager* Screens() override;
+  IScreenHost* ScreenHost() override;
   CArchiveSet* EffectArchive() override;
   CArchiveSet* VoiceArchive() override;
   CArchiveFile* OpenSoundEffectEntry(const std::string& name, bool silent) override;

@@ -7,8 +7,8 @@
 #include "core/WaitState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "resource/CursorManager.h"
 #include "scenario/ScenarioEngine.h"
-#include "screen/ScreenBase.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -17,6 +17,11 @@ constexpr uint32_t kJoystickButton1 = 1u << 4;
 bool VoiceOnly() {
   const GameSettings* app = Settings();
   return app && app->voiceOn == 1 && app->textOn == 0;
+}
+
+// The cursor manager's default shape.
+void SetCursorShape(int id) {
+  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->SetDefaultCursor(id);
 }
 }  // namespace
 

@@ -1,14 +1,14 @@
 // The message window's button panel: menu, skip and auto-forward buttons and the wait icon.
 #include "screen/ButtonPanel.h"
 
-#include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "core/WaitState.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
-#include "scenario/ScenarioEngine.h"
+#include "screen/ScreenHost.h"
 #include "screen/ScreenSounds.h"
+#include "screen/TextHost.h"
 
 namespace {
 constexpr int kCmdMessageSkip = 32802;
@@ -18,8 +18,6 @@ constexpr int kLookNormal = 0, kLookHover = 1, kLookPressed = 2;
 constexpr uint32_t kIconStepMs = 100;
 constexpr uint32_t kSkipIconStepMs = 50;
 
-CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
-
 // The button's place among the sprites of one look.
 int ButtonIndex(int32_t item) {
   switch (item) {
@@ -28,10 +26,6 @@ int ButtonIndex(int32_t item) {
     case CButtonPanel::kAutoItem: return 3;
     default: return -1;
   }
-}
-
-void SendCommand(int id) {
-  if (g_mainWnd) g_mainWnd->OnCommand(id);
 }
 
 int SkipCommand() { return SkipReadOnlyOption() ? kCmdReadSkip : kCmdMessageSkip; }
@@ -45,6 +39,17 @@ CButtonPanel::CButtonPanel() {
 }
 
 CButtonPanel::~CButtonPanel() = default;
+
+void CButtonPanel::AttachHosts(IScreenHost* screenHost, ITextHost* textHost) {
+  CScreenBase::AttachHosts(screenHost);
+  textHost_ = textHost;
+}
+
+ITextHost* CButtonPanel::Story() const { return textHost_ && textHost_->HasStory() ? textHost_ : nullptr; }
+
+void CButtonPanel::SendCommand(int id) const {
+  if (screenHost_) screenHost_->OnCommand(id);
+}
 
 void CButtonPanel::SetPictures(CSurface* buttons, const char* maskName, CSurface* icons) {
   buttonPicture = buttons;
@@ -62,8 +67,8 @@ void CButtonPanel::SetOrigin(int x, int y) {
   originY = y;
 }
 
-bool CButtonPanel::SkipShown(uint8_t skipModeByte) {
-  CScenarioEngine* e = Engine();
+bool CButtonPanel::SkipShown(uint8_t skipModeByte) const {
+  const ITextHost* e = Story();
   if (!e) return false;
   return skipModeByte ? (e->GetSkipFlags() & 2) != 0 : e->IsMessageSkip(0);
 }
@@ -101,7 +106,7 @@ bool CButtonPanel::Load() {
 void CButtonPanel::OnOpening() {
   skipModeAtOpening = SkipReadOnlyOption();
   skipLookOn = SkipShown(static_cast<uint8_t>(skipModeAtOpening)) ? 1 : 0;
-  CScenarioEngine* e = Engine();
+  const ITextHost* e = Story();
   autoLookOn = e && e->IsAutoForward() ? 1 : 0;
   DrawButton(skipLookOn ? kLookPressed : kLookNormal, kSkipItem, false);
   DrawButton(autoLookOn ? kLookPressed : kLookNormal, kAutoItem, false);
@@ -111,10 +116,10 @@ void CButtonPanel::OnOpening() {
 }
 
 void CButtonPanel::OnRunning() {
-  CScenarioEngine* e = Engine();
+  const ITextHost* e = Story();
   plat::IWindow* window = plat::Sys().window;
   const plat::Point cursor = window ? window->CursorPos() : plat::Point{-1, -1};
-  const bool skipping = e && (e->ctrlSkip || e->shiftSkip || SkipShown(SkipReadOnlyOption()));
+  const bool skipping = e && (e->IsKeySkipping() || SkipShown(SkipReadOnlyOption()));
   if (skipping != (skipLookOn != 0)) {
     skipLookOn = skipping ? 1 : 0;
     DrawButton(skipping ? kLookPressed : (HitTest(&cursor) == kSkipItem ? kLookHover : kLookNormal), kSkipItem,
@@ -165,7 +170,7 @@ int32_t CButtonPanel::FilterItem(int32_t item) {
 void CButtonPanel::OnLButtonDown(unsigned flags, const plat::Point* point) {
   if (!InputAccepted() || rightHeld || keyLatch) return;
   GameSettings* app = Settings();
-  CScenarioEngine* e = Engine();
+  const ITextHost* e = Story();
   if (app && app->clickCancelsSkip == 1 && e && HitTest(point) == kNoItem) {
     const bool readSkip = SkipReadOnlyOption() != 0;
     const bool skipping = readSkip ? e->GetSkipFlags() == 3 : e->IsMessageSkip(0);
@@ -180,11 +185,11 @@ void CButtonPanel::OnKeyDown(int, int, unsigned) {}
 
 void CButtonPanel::OnItemSelected(int32_t item) {
   if (item != kMenuItem && item != kSkipItem && item != kAutoItem) return;
-  PlaySystemSound("TITLE01", true, -1);
+  PlaySystemSound(screenHost_, "TITLE01", true, -1);
   switch (item) {
     case kMenuItem:
       DrawButton(kLookNormal, kMenuItem, false);
-      if (g_mainWnd) g_mainWnd->OpenSystemMenu();
+      if (screenHost_) screenHost_->OpenSystemMenu();
       break;
     case kSkipItem: SendCommand(SkipCommand()); break;
     case kAutoItem: SendCommand(kCmdAutoForward); break;
@@ -202,5 +207,5 @@ void CButtonPanel::DrawButton(int look, int32_t item, bool userAction) {
   const int shown = modeOn && look != kLookPressed ? kLookPressed : look;
   const SpriteDesc& sprite = sprites[lookOffsets[shown] + index];
   if (sprite.width > 0 && sprite.height > 0) DrawSprite(kFrameSlot, sprite);
-  if (look == kLookHover && userAction) PlaySystemSound("TITLE03", true, -1);
+  if (look == kLookHover && userAction) PlaySystemSound(screenHost_, "TITLE03", true, -1);
 }

@@ -7,6 +7,8 @@
 
 #include "screen/ScreenBase.h"
 
+class ITextHost;
+
 class CButtonPanel : public CScreenBase {
  public:
   // Items.
@@ -25,6 +27,11 @@ class CButtonPanel : public CScreenBase {
 
   CButtonPanel();
   ~CButtonPanel() override;
+
+  // The window's services and the story the panel's buttons and the window's text act on,
+  // handed in right after the panel is made; both outlive it.
+  void AttachHosts(IScreenHost* screenHost, ITextHost* textHost);
+  ITextHost* TextHost() const { return textHost_; }
 
   bool Load() override;
   void OnOpening() override;
@@ -65,5 +72,11 @@ class CButtonPanel : public CScreenBase {
   // Draws a look (0 normal, 1 hover, 2 pressed) of an item; a mode that is on shows pressed.
   void DrawButton(int look, int32_t item, bool userAction);
   // Whether skipping is on as the skip button shows it, for a skip-mode byte.
-  static bool SkipShown(uint8_t skipModeByte);
+  bool SkipShown(uint8_t skipModeByte) const;
+  // The story while one runs, else null.
+  ITextHost* Story() const;
+  // A menu command of the window.
+  void SendCommand(int id) const;
+
+  ITextHost* textHost_ = nullptr;
 };

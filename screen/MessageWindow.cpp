@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
@@ -16,25 +15,29 @@
 #include "platform/Platform.h"
 #include "resource/CursorManager.h"
 #include "resource/Surface.h"
-#include "scenario/ScenarioEngine.h"
+#include "screen/ScreenHost.h"
+#include "screen/TextHost.h"
 #include "stage/ScrollViewMode.h"
 
 namespace {
 constexpr int kScreenBottom = 480;
 
-CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
-
 uint32_t GameClock() { return Settings() ? Settings()->GameClock() : 0; }
 
-CCursorManager* Cursors() { return g_mainWnd ? g_mainWnd->cursorManager.get() : nullptr; }
+CCursorManager* Cursors(IScreenHost* host) { return host ? host->Cursors() : nullptr; }
 
-void EndCursorOverride() {
-  if (CCursorManager* c = Cursors()) c->EndOverride();
+CSoundManager* Manager(IScreenHost* host) {
+  CSoundSystem* sound = host ? host->Sound() : nullptr;
+  return sound ? sound->manager.get() : nullptr;
 }
 
-bool VoicePlaying() {
-  if (!g_mainWnd || !g_mainWnd->soundSystem || !g_mainWnd->soundSystem->manager) return false;
-  return g_mainWnd->soundSystem->manager->IsChannelPlaying(SoundChannel::kVoice);
+void EndCursorOverride(IScreenHost* host) {
+  if (CCursorManager* c = Cursors(host)) c->EndOverride();
+}
+
+bool VoicePlaying(IScreenHost* host) {
+  CSoundManager* manager = Manager(host);
+  return manager && manager->IsChannelPlaying(SoundChannel::kVoice);
 }
 }  // namespace
 
@@ -146,9 +149,9 @@ void CMessageWindow::BeginClickWait() {
 
 void CMessageWindow::ShowWaitCursor() {
   // The wait cursor, unless a sound the scenario waits on plays: its own cursor stays.
-  CSoundManager* manager = g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
+  CSoundManager* manager = Manager(screenHost_);
   if (manager && manager->AnyWaitedSoundPlaying()) return;
-  if (CCursorManager* c = Cursors()) c->SetOverrideCursor(0);
+  if (CCursorManager* c = Cursors(screenHost_)) c->SetOverrideCursor(0);
 }
 
 void CMessageWindow::ResumeOutput() {
@@ -157,7 +160,7 @@ void CMessageWindow::ResumeOutput() {
 }
 
 void CMessageWindow::EndOutput() {
-  if (CScenarioEngine* e = Engine()) e->EndCommand();
+  if (ITextHost* e = Story()) e->EndCommand();
   if (g_keyState) g_keyState->ClearAdvanceKeyEdges();
   outputState = output_state::kIdle;
 }
@@ -166,7 +169,7 @@ void CMessageWindow::StopOutput() {
   if (outputState == output_state::kIdle) return;
   outputState = output_state::kIdle;
   textEngine.typewriter = 1;
-  EndCursorOverride();
+  EndCursorOverride(screenHost_);
 }
 
 void CMessageWindow::ReleaseCapture() {
@@ -193,7 +196,7 @@ void CMessageWindow::StartSlide(int fromX, int fromY, int toX, int toY, uint32_t
   slide.sliding = 1;
   slide.closeAtEnd = closeAtEnd ? 1 : 0;
   slide.userSlide = user ? 1 : 0;
-  if (CScenarioEngine* e = Engine()) e->SetRunEnabled(0);
+  if (ITextHost* e = Story()) e->SetRunEnabled(0);
 }
 
 void CMessageWindow::SlideIn(uint32_t duration) {
@@ -250,7 +253,7 @@ void CMessageWindow::SlideStep() {
       positionY = homeY;
       CloseText();
     }
-    if (CScenarioEngine* e = Engine()) e->SetRunEnabled(1);
+    if (ITextHost* e = Story()) e->SetRunEnabled(1);
     return;
   }
   const int64_t offset = int64_t{std::abs(slide.deltaY)} * t / slide.duration;
@@ -263,7 +266,7 @@ void CMessageWindow::ClickWaitTick() {
 }
 
 void CMessageWindow::Update() {
-  if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return;
+  if (screenHost_ && screenHost_->IsSystemScreenActive()) return;
   if (slide.sliding) {
     SlideStep();
     return;
@@ -304,8 +307,8 @@ bool CMessageWindow::NextUpdateIn(uint32_t* ms) const {
   if (outputState == output_state::kPrinting || outputState == output_state::kLineStreams)
     take(textEngine.delay > 0 ? static_cast<uint32_t>(textEngine.delay) : 0);
   if (outputState == output_state::kClickWait && IsSkipping()) take(0);
-  const CScenarioEngine* e = Engine();
-  const bool skipping = e && (e->ctrlSkip || e->shiftSkip || SkipShown(SkipReadOnlyOption()));
+  const ITextHost* e = Story();
+  const bool skipping = e && (e->IsKeySkipping() || SkipShown(SkipReadOnlyOption()));
   if (shown && SlotSurface(kIconSlot) && ((e && e->GetWaitState() == wait_state::kClickWait) || skipping)) {
     // The icon steps once its time has passed.
     const int32_t left = static_cast<int32_t>(nextIconTime - GameClock()) + 1;
@@ -325,7 +328,7 @@ void CMessageWindow::OnButtonDown(unsigned flags, int x, int y) {
   if (!shown || !visible) return;
   if (outputState == output_state::kPrinting || outputState == output_state::kLineStreams) {
     textEngine.typewriter = 0;
-    if (VoicePlaying()) textEngine.clickWaitsEnabled = 0;
+    if (VoicePlaying(screenHost_)) textEngine.clickWaitsEnabled = 0;
   } else if (outputState == output_state::kClickWait || outputState == output_state::kLineWait ||
              (outputState == output_state::kIdle && IsSkipping())) {
     mouseCaptured = 1;
@@ -342,7 +345,7 @@ void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
   }
   if (!mouseCaptured) return;
   const bool inside = x >= 0 && x < 640 && y >= 0 && y < 480;
-  if (!inside && !(g_mainWnd && g_mainWnd->keyboardClick)) {
+  if (!inside && !(screenHost_ && screenHost_->KeyboardClick())) {
     ReleaseCapture();
     return;
   }
@@ -351,8 +354,8 @@ void CMessageWindow::OnButtonUp(unsigned flags, int x, int y) {
     if (outputState == output_state::kLineWait) ResumeLines();
     else if (outputState == output_state::kClickWait) ResumeOutput();
   }
-  EndCursorOverride();
-  if (g_mainWnd) g_mainWnd->InterruptOnClick();
+  EndCursorOverride(screenHost_);
+  if (screenHost_) screenHost_->InterruptOnClick();
   ReleaseCapture();
 }
 
@@ -362,7 +365,7 @@ void CMessageWindow::HandleMouseMove(unsigned flags, int x, int y) {
   if (mode == 2) {
     ChoiceHover(flags, x, y);
   } else if (!(flags & mouse_flags::kLeft)) {
-    if (CCursorManager* c = Cursors()) c->ShowCurrentCursor();
+    if (CCursorManager* c = Cursors(screenHost_)) c->ShowCurrentCursor();
   }
 }
 

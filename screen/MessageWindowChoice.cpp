@@ -5,22 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "resource/CursorManager.h"
 #include "resource/Surface.h"
-#include "scenario/ScenarioEngine.h"
 #include "screen/MessageWindow.h"
+#include "screen/ScreenHost.h"
+#include "screen/TextHost.h"
 #include "stage/ScrollViewMode.h"
 
 namespace {
-CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
-
-void ShowCurrentCursor() {
-  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->ShowCurrentCursor();
+void ShowCurrentCursor(IScreenHost* host) {
+  if (CCursorManager* cursors = host ? host->Cursors() : nullptr) cursors->ShowCurrentCursor();
 }
 
 plat::Point CursorInClient() {
@@ -129,7 +127,7 @@ void CMessageWindow::SetChoiceMode(int variable, int choiceMode) {
         const bool rightHeld = events && events->IsPhysicallyDown(plat::vk::RButton);
         if (rightHeld && Contains(WindowRect(), p.x, p.y)) result = -1;
       }
-      if (CScenarioEngine* e = Engine()) e->Variables().SetAt(variable, result);
+      if (ITextHost* e = Story()) e->SetVariable(variable, result);
       break;
     }
   }
@@ -213,7 +211,7 @@ void CMessageWindow::TakeCapture() {
 }
 
 void CMessageWindow::ChoiceHover(unsigned flags, int x, int y) {
-  ShowCurrentCursor();
+  ShowCurrentCursor(screenHost_);
   const bool inClient = x >= 0 && x < 640 && y >= 0 && y < 480;
   if (mouseCaptured && !Contains(WindowRect(), x, y) && inClient) ReleaseCapture();
   if (choiceActivity == 0) return;
@@ -246,19 +244,19 @@ void CMessageWindow::ChoicePress(int x, int y) {
 
 void CMessageWindow::ChoiceRelease(int x, int y) {
   if (choiceActivity == 0) {
-    if (g_mainWnd) g_mainWnd->InterruptOnClick();
+    if (screenHost_) screenHost_->InterruptOnClick();
     return;
   }
-  if (pressedItem == -1 || !g_mainWnd || g_mainWnd->GetMessageWindowState() != 1) return;
+  if (pressedItem == -1 || !screenHost_ || screenHost_->GetMessageWindowState() != 1) return;
   ReleaseCapture();
   if (pressedItem < choiceCount) {
     // Return's release comes at no point: the item Return chose stands for it.
-    const int released = g_mainWnd->keyboardClick ? chosenItem : ChoiceAt(x - positionX, y - positionY);
+    const int released = screenHost_->KeyboardClick() ? chosenItem : ChoiceAt(x - positionX, y - positionY);
     if (released == pressedItem) {
       chosenItem = pressedItem;
       if (choiceActivity == 1) {
-        if (CScenarioEngine* e = Engine()) {
-          e->Variables().SetAt(resultVariable, chosenItem);
+        if (ITextHost* e = Story()) {
+          e->SetVariable(resultVariable, chosenItem);
           e->EndCommand();
         }
         choiceActivity = 0;

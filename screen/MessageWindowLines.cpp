@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "resource/LittleEndian.h"
-#include "scenario/ScenarioEngine.h"
 #include "screen/MessageWindow.h"
 #include "screen/RunChar.h"
+#include "screen/TextHost.h"
 
 namespace {
 constexpr int kVoiceNameBytes = 13;
@@ -23,10 +22,8 @@ constexpr int kVoiceCodeBytes = 28;
 
 bool HistoryOn() { return Settings() && Settings()->historyOn; }
 
-CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
-
-void EndScenarioCommand() {
-  if (CScenarioEngine* e = Engine()) e->EndCommand();
+void EndScenarioCommand(ITextHost* story) {
+  if (story) story->EndCommand();
 }
 
 // A line still has something to print: stream bytes, or the rest of a named string.
@@ -38,7 +35,7 @@ bool Pending(const CMessageWindow::LineStream& line) {
 void CMessageWindow::SetLineStream(int line, const uint8_t* data, int length) {
   if (!shown) {
     textEngine.clickWaitsEnabled = 1;
-    EndScenarioCommand();
+    EndScenarioCommand(Story());
     return;
   }
   if (line < 0 || line >= kLines) return;
@@ -50,7 +47,7 @@ void CMessageWindow::SetLineStream(int line, const uint8_t* data, int length) {
 void CMessageWindow::PrintLines(const uint8_t* data, int length) {
   if (!shown) {
     textEngine.clickWaitsEnabled = 1;
-    EndScenarioCommand();
+    EndScenarioCommand(Story());
     return;
   }
   mainStream.assign(data, data + (data && length > 0 ? length : 0));

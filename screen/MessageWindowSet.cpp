@@ -7,11 +7,19 @@ CMessageWindowSet::CMessageWindowSet() = default;
 
 CMessageWindowSet::~CMessageWindowSet() = default;
 
+void CMessageWindowSet::AttachHosts(IScreenHost* screenHost, ITextHost* textHost) {
+  screenHost_ = screenHost;
+  textHost_ = textHost;
+  for (auto& w : windows_)
+    if (w) w->AttachHosts(screenHost, textHost);
+}
+
 bool CMessageWindowSet::CreateWindows() {
   for (auto& w : windows_) w.reset();
   for (auto& w : windows_) {
     w = std::make_unique<CMessageWindow>();
     if (!w) return false;
+    w->AttachHosts(screenHost_, textHost_);
   }
   return true;
 }

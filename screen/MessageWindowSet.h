@@ -8,6 +8,9 @@
 #include "platform/Types.h"
 #include "screen/MessageWindow.h"
 
+class IScreenHost;
+class ITextHost;
+
 class CMessageWindowSet {
  public:
   static constexpr int kWindowCount = 8;
@@ -17,6 +20,9 @@ class CMessageWindowSet {
   CMessageWindowSet(const CMessageWindowSet&) = delete;
   CMessageWindowSet& operator=(const CMessageWindowSet&) = delete;
 
+  // The hosts every window gets, now and whenever CreateWindows makes them anew; both outlive
+  // the set.
+  void AttachHosts(IScreenHost* screenHost, ITextHost* textHost);
   // Deletes the windows and makes eight new ones.
   bool CreateWindows();
   // The window, or null for a number outside 0-7 or a window that does not exist.
@@ -113,4 +119,6 @@ class CMessageWindowSet {
 
  private:
   std::array<std::unique_ptr<CMessageWindow>, kWindowCount> windows_;
+  IScreenHost* screenHost_ = nullptr;
+  ITextHost* textHost_ = nullptr;
 };

@@ -1,32 +1,28 @@
-// The saved time and comment of a slot, through the engine.
+// The saved time and comment of a slot, through the screens' host.
 #include "screen/SaveSlotInfo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
-#include "app/MainWnd.h"
-#include "core/GameSettings.h"
-#include "savefile/SaveInfoBlock.h"
 #include "savefile/SlotDirectory.h"
-#include "savefile/SystemSaveFile.h"
-#include "scenario/ScenarioEngine.h"
+#include "screen/ScreenHost.h"
 
 namespace {
-CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
-bool Shown(int32_t slot) { return slot == -1 || IsSlotUsed(TheSaveFile(), slot); }
+bool Shown(IScreenHost* host, int32_t slot) { return slot == -1 || (host && IsSlotUsed(host->SaveFile(), slot)); }
 }  // namespace
 
-bool GetSaveSlotDate(int32_t slot, plat::SystemTime* out) {
-  if (!out || !Shown(slot) || !Engine()) return false;
-  return Engine()->ReadSlotTime(slot, out);
+bool GetSaveSlotDate(IScreenHost* host, int32_t slot, plat::SystemTime* out) {
+  if (!out || !Shown(host, slot) || !host) return false;
+  return host->ReadSlotTime(slot, out);
 }
 
-bool GetSaveSlotComment(int32_t slot, char* out, size_t size) {
-  if (!out || size == 0 || !Shown(slot) || !Engine()) return false;
-  SaveInfoBlock info;
-  if (!Engine()->ReadSlotInfo(slot, &info)) return false;
-  const size_t n = strnlen(info.comment, sizeof info.comment);
-  const size_t take = n < size - 1 ? n : size - 1;
-  std::memcpy(out, info.comment, take);
+bool GetSaveSlotComment(IScreenHost* host, int32_t slot, char* out, size_t size) {
+  if (!out || size == 0 || !Shown(host, slot) || !host) return false;
+  std::string comment;
+  if (!host->ReadSlotComment(slot, &comment)) return false;
+  const size_t take = std::min(comment.size(), size - 1);
+  std::memcpy(out, comment.data(), take);
   out[take] = 0;
   return true;
 }

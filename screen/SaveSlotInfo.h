@@ -6,7 +6,10 @@
 
 #include "platform/Clock.h"
 
-// False for a slot other than -1 that holds no record, or whose time cannot be read.
-bool GetSaveSlotDate(int32_t slot, plat::SystemTime* out);
+class IScreenHost;
+
+// False without a host, for a slot other than -1 that holds no record, or whose time cannot be
+// read.
+bool GetSaveSlotDate(IScreenHost* host, int32_t slot, plat::SystemTime* out);
 // The comment as a text of at most size - 1 bytes; false as GetSaveSlotDate.
-bool GetSaveSlotComment(int32_t slot, char* out, size_t size);
+bool GetSaveSlotComment(IScreenHost* host, int32_t slot, char* out, size_t size);

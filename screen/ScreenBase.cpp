@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "core/KeyState.h"
 #include "platform/Keys.h"
@@ -14,6 +13,7 @@
 #include "resource/CursorManager.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
+#include "screen/ScreenHost.h"
 #include "screen/ScreenSounds.h"
 #include "stage/Stage.h"
 
@@ -21,8 +21,8 @@ namespace {
 constexpr int kMaskWidth = plat::kScreenWidth;
 constexpr int kMaskHeight = plat::kScreenHeight;
 
-void Repaint(const plat::Rect& rect) {
-  if (g_mainWnd && g_mainWnd->HasWindow()) g_mainWnd->InvalidateAndUpdate(rect);
+void Repaint(IScreenHost* host, const plat::Rect& rect) {
+  if (host && host->HasWindow()) host->InvalidateAndUpdate(rect);
 }
 
 std::unique_ptr<CSurface> MakeAlphaSurface(int width, int height) {
@@ -86,8 +86,8 @@ void CScreenBase::Reset() {
     m.running = 0;
   }
   moversRunning = 0;
-  StopSystemSound(5);
-  StopSystemSound(4);
+  StopSystemSound(screenHost_, 5);
+  StopSystemSound(screenHost_, 4);
   buttonStripWidth = 0;
   buttonStripNextRow = 0;
   for (std::string& name : cachedSoundNames) name.clear();
@@ -97,9 +97,9 @@ bool CScreenBase::Open(int /*argument*/) { return Load(); }
 
 bool CScreenBase::Load() {
   Reset();
-  savedInputEnabled = g_mainWnd ? g_mainWnd->inputEnabled : 0;
+  savedInputEnabled = screenHost_ ? screenHost_->InputEnabled() : 0;
   // The default shape, by its id, for the closing to give back.
-  const CCursorManager* cursors = g_mainWnd ? g_mainWnd->cursorManager.get() : nullptr;
+  const CCursorManager* cursors = screenHost_ ? screenHost_->Cursors() : nullptr;
   savedCursor = cursors ? cursors->defaultSlot - CCursorManager::kSystemShapes : 0;
   state = screen_state::kOpening;
   active = 1;
@@ -131,10 +131,11 @@ bool CScreenBase::Update(uint32_t ms, const plat::Point* mouse) {
     OnMouseMove(0, mouse);
     lastMouse = *mouse;
   }
-  if (g_mainWnd) {
-    leftHeld = g_mainWnd->leftLatch;
-    rightHeld = g_mainWnd->rightLatch;
-    middleHeld = g_mainWnd->middleLatch;
+  if (screenHost_) {
+    const ButtonLatches latches = screenHost_->Latches();
+    leftHeld = latches.left;
+    rightHeld = latches.right;
+    middleHeld = latches.middle;
   }
   if (moversRunning) {
     RunMovers();
@@ -151,7 +152,7 @@ bool CScreenBase::Update(uint32_t ms, const plat::Point* mouse) {
 
 bool CScreenBase::Flush() {
   if (!dirtyFlag) return false;
-  Repaint(dirty);
+  Repaint(screenHost_, dirty);
   dirty = plat::Rect{plat::kScreenWidth, plat::kScreenHeight, 0, 0};
   dirtyFlag = 0;
   return true;
@@ -422,7 +423,7 @@ bool CScreenBase::SetNavLinks(int item, int up, int down, int left, int right, i
 
 bool CScreenBase::LoadHitMask(const std::string& name) {
   hitMask.reset();
-  hitMask = ReadHitMaskPicture(name);
+  hitMask = ReadHitMaskPicture(screenHost_ ? screenHost_->Pictures() : nullptr, name);
   return hitMask != nullptr;
 }
 
@@ -431,9 +432,9 @@ void CScreenBase::ClearHitMask() {
   std::memset(hitMask.get(), kNoItem, static_cast<size_t>(kMaskWidth) * kMaskHeight);
 }
 
-std::unique_ptr<uint8_t[]> ReadHitMaskPicture(const std::string& name) {
-  if (!g_mainWnd || !g_mainWnd->pictureArchive) return nullptr;
-  std::unique_ptr<CSurface> mask = g_mainWnd->pictureArchive->LoadMaskPicture(name);
+std::unique_ptr<uint8_t[]> ReadHitMaskPicture(CPictureArchive* pictures, const std::string& name) {
+  if (!pictures) return nullptr;
+  std::unique_ptr<CSurface> mask = pictures->LoadMaskPicture(name);
   if (!mask || mask->bitDepth != 8) return nullptr;
   auto map = std::make_unique<uint8_t[]>(static_cast<size_t>(kMaskWidth) * kMaskHeight);  // zeroed
   const int w = std::min(mask->Width(), kMaskWidth);
@@ -478,11 +479,12 @@ bool CScreenBase::LoadPicture(int slot, const std::string& name) {
   if (!ValidSlot(slot)) return false;
   ReleaseSlot(slot);
   Slot& s = slots_[static_cast<size_t>(slot)];
-  if (g_mainWnd && g_mainWnd->pictureArchive) s.owned = g_mainWnd->pictureArchive->LoadPicture(name, true);
+  if (CPictureArchive* pictures = screenHost_ ? screenHost_->Pictures() : nullptr)
+    s.owned = pictures->LoadPicture(name, true);
   if (!s.owned) {
     char text[400];
     std::snprintf(text, sizeof text, "Loading %s has failed.", name.c_str());
-    if (g_mainWnd) g_mainWnd->ShowMessageBox(text, plat::mb::Ok);
+    if (screenHost_) screenHost_->ShowMessageBox(text, plat::mb::Ok);
     return false;
   }
   s.surface = s.owned.get();
@@ -495,11 +497,11 @@ bool CScreenBase::AttachSystemSurface(int slot, int kind) {
   ReleaseSlot(slot);
   Slot& s = slots_[static_cast<size_t>(slot)];
   CSurface* surface = nullptr;
-  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  CStage* stage = screenHost_ ? screenHost_->Stage() : nullptr;
   if (kind == slot_kind::kBackdrop) {
-    surface = g_mainWnd ? g_mainWnd->GetScreenBackBuffer() : nullptr;
+    surface = screenHost_ ? screenHost_->ScreenBackdrop() : nullptr;
   } else if (kind == slot_kind::kThumbnails) {
-    surface = g_mainWnd ? g_mainWnd->GetThumbnailStrip() : nullptr;
+    surface = screenHost_ ? screenHost_->ThumbnailStrip() : nullptr;
   } else if (kind == slot_kind::kCapture) {
     // A fresh capture of the screen with its message windows, owned by the slot.
     if (stage) s.owned = stage->CaptureScreen();
@@ -640,20 +642,22 @@ bool CScreenBase::Transition(int sourceSlot, int sx, int sy, int width, int heig
                              uint8_t noSkip) {
   CSurface* src = SlotSurface(sourceSlot);
   if (!src) return false;
-  const int64_t scaled = int64_t{100 - CStage::CurrentEffectSpeed()} * duration / 100;
+  // Without a host, a new save file's speed: the full duration.
+  const int speed = screenHost_ ? screenHost_->EffectSpeed() : 0;
+  const int64_t scaled = int64_t{100 - speed} * duration / 100;
   if (scaled == 0) {
     Blit(0, sourceSlot, sx, sy, width, height, 0, x, y);
     Flush();
     return true;
   }
-  if (g_mainWnd && g_mainWnd->stage)
-    g_mainWnd->stage->FadeInRegion(src, sx, sy, width, height, x, y, static_cast<int>(scaled), noSkip);
+  if (CStage* stage = screenHost_ ? screenHost_->Stage() : nullptr)
+    stage->FadeInRegion(src, sx, sy, width, height, x, y, static_cast<int>(scaled), noSkip);
   return true;
 }
 
 bool CScreenBase::DrawString(int slot, int x, int y, const char* text, uint8_t smooth, int size, uint32_t colour) {
   CSurface* surface = SlotSurface(slot);
-  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  CStage* stage = screenHost_ ? screenHost_->Stage() : nullptr;
   if (!surface || !stage) return false;
   plat::Rect r;
   if (!stage->DrawTextOnSurface(surface, x, y, text, smooth, &r, size, colour)) return false;
@@ -666,14 +670,14 @@ bool CScreenBase::DrawString(int slot, int x, int y, const char* text, uint8_t s
 
 int CScreenBase::MeasureString(int slot, const char* text, int size, int spacing) {
   CSurface* surface = SlotSurface(slot);
-  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  CStage* stage = screenHost_ ? screenHost_->Stage() : nullptr;
   return surface && stage ? stage->MeasureText(surface, text, size, spacing) : 0;
 }
 
 bool CScreenBase::DrawHistoryText(int page, int x, int y, int slot, int baseSize, uint32_t firstColour,
                                   uint32_t secondColour, int spacing, int gap) {
   CSurface* surface = SlotSurface(slot);
-  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  CStage* stage = screenHost_ ? screenHost_->Stage() : nullptr;
   if (!surface || !stage) return false;
   plat::Rect r{0, 0, 0, 0};
   stage->RenderHistoryPage(page, x, y, surface, &r, baseSize, firstColour, secondColour, spacing, gap);
@@ -800,7 +804,15 @@ void CScreenBase::FinishMovers() {
 
 void CScreenBase::PlayCachedSound(int index, const char* name, bool honourSkip, int volume) {
   if (index < 0 || index >= kSoundCacheCount || !name) return;
-  PlayScreenSound(&cachedSoundNames[static_cast<size_t>(index)], index, name, honourSkip, volume);
+  PlayScreenSound(screenHost_, &cachedSoundNames[static_cast<size_t>(index)], index, name, honourSkip, volume);
+}
+
+void CScreenBase::SetInputEnabled(uint8_t on) {
+  if (screenHost_) screenHost_->SetInputEnabled(on);
+}
+
+void CScreenBase::SetCursorShape(int id) {
+  if (CCursorManager* cursors = screenHost_ ? screenHost_->Cursors() : nullptr) cursors->SetDefaultCursor(id);
 }
 
 // --- descriptors and services --------------------------------------------------------------
@@ -830,12 +842,4 @@ bool SetButtonPartsEach(ScreenButton* button, const int (&parts)[4][3]) {
   for (int look = 0; look < 4; ++look)
     if (parts[look][2] != -1) button->parts[look] = ButtonPart{parts[look][0], parts[look][1], parts[look][2], 1};
   return true;
-}
-
-void SetInputEnabled(uint8_t on) {
-  if (g_mainWnd) g_mainWnd->inputEnabled = on;
-}
-
-void SetCursorShape(int id) {
-  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->SetDefaultCursor(id);
 }

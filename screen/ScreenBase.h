@@ -10,7 +10,9 @@
 #include "platform/Types.h"
 #include "platform/Window.h"
 
+class CPictureArchive;
 class CSurface;
+class IScreenHost;
 
 // The state a screen's update runs: 0 idle (the update reports the screen finished), 2 opening,
 // 3 running, 4 busy, 5 closing.
@@ -100,6 +102,11 @@ class CScreenBase {
   virtual ~CScreenBase();
   CScreenBase(const CScreenBase&) = delete;
   CScreenBase& operator=(const CScreenBase&) = delete;
+
+  // The program's services, handed in by whoever makes the screen, right after making it; the
+  // host outlives the screen. Without one the screen draws only into its own slots.
+  void AttachHosts(IScreenHost* screenHost) { screenHost_ = screenHost; }
+  IScreenHost* ScreenHost() const { return screenHost_; }
 
   // --- virtual operations, in the order derived screens keep -----------------------------
   virtual void Reset();
@@ -223,6 +230,12 @@ class CScreenBase {
   // name last played on that index. Volume 0-255, -1 the player's effect level.
   void PlayCachedSound(int index, const char* name, bool honourSkip, int volume);
 
+  // --- the window's state a screen sets while it is open --------------------------------------
+  // The window's input-enabled byte (command 244's).
+  void SetInputEnabled(uint8_t on);
+  // The cursor manager's default shape.
+  void SetCursorShape(int id);
+
   // --- fields --------------------------------------------------------------------------------
   uint8_t active = 0;
   int32_t state = screen_state::kIdle;
@@ -253,6 +266,8 @@ class CScreenBase {
   std::array<std::string, kSoundCacheCount> cachedSoundNames;
 
  protected:
+  IScreenHost* screenHost_ = nullptr;
+
   // Drawing into the screen's slot 0 for the movers: mode 0 opaque, 1 transparent.
   bool DrawToScreen(int mode, CSurface* source, const plat::Rect& sourceRect, int x, int y);
   void RunMovers();
@@ -277,8 +292,9 @@ class CScreenBase {
   std::array<std::string, kSlotCount> pictureNames_;
 };
 
-// Reads a 640x480 item map from an 8-bit mask picture: rows beyond the picture stay 0.
-std::unique_ptr<uint8_t[]> ReadHitMaskPicture(const std::string& name);
+// Reads a 640x480 item map from an 8-bit mask picture of the archive: rows beyond the picture
+// stay 0. Null without an archive or a readable 8-bit picture.
+std::unique_ptr<uint8_t[]> ReadHitMaskPicture(CPictureArchive* pictures, const std::string& name);
 
 // Sprite and button descriptor helpers; each ignores a null descriptor.
 void SetSpriteDesc(SpriteDesc* sprite, int mode, int slot, int sx, int sy, int width, int height, int destX,
@@ -289,8 +305,3 @@ bool SetButtonParts(ScreenButton* button, int background, int overlay, int cellN
                     int cellPressed, int cellDisabled);
 // Background slot, overlay slot and cell for each of the four looks.
 bool SetButtonPartsEach(ScreenButton* button, const int (&parts)[4][3]);
-
-// The main window's input-enabled byte (command 244's).
-void SetInputEnabled(uint8_t on);
-// The cursor manager's default shape.
-void SetCursorShape(int id);

@@ -3,16 +3,19 @@
 #pragma once
 #include <string>
 
+class IScreenHost;
+
 // Volumes are levels 0-255, or -1 for the player's level of the class (effects or voices).
 // `honourSkip` asks to stay silent while the channel manager skips sounds; the channel manager
-// keeps no such switch, so every sound plays.
+// keeps no such switch, so every sound plays. The sounds play through the host's sound system
+// and archives; without a host nothing plays.
 
 // A sound effect on channel 35; false without sound, without a name or when it is missing.
-bool PlaySystemSound(const char* name, bool honourSkip, int volume);
+bool PlaySystemSound(IScreenHost* host, const char* name, bool honourSkip, int volume);
 // A file of the voice archive on channel 40.
-bool PlayVoiceFile(const char* name, bool honourSkip, int volume);
+bool PlayVoiceFile(IScreenHost* host, const char* name, bool honourSkip, int volume);
 // Releases channel 35 + index (0-5); false for any other index.
-bool StopSystemSound(int index);
+bool StopSystemSound(IScreenHost* host, int index);
 // Plays an effect on channel 35 + index (0-5), loading it only when `name` differs from the
 // name kept in `cachedName`, which it then becomes.
-void PlayScreenSound(std::string* cachedName, int index, const char* name, bool honourSkip, int volume);
+void PlayScreenSound(IScreenHost* host, std::string* cachedName, int index, const char* name, bool honourSkip, int volume);

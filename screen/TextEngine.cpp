@@ -27,14 +27,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/MainWnd.h"
 #include "core/ByteUtils.h"
 #include "core/GameSettings.h"
 #include "platform/Font.h"
 #include "resource/LittleEndian.h"
-#include "scenario/ScenarioEngine.h"
 #include "screen/MessageWindow.h"
 #include "screen/RunChar.h"
+#include "screen/ScreenHost.h"
+#include "screen/TextHost.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -42,8 +42,6 @@ constexpr uint8_t kReadBit = 1;
 constexpr uint8_t kReadSkipBit = 2;
 constexpr int kVoiceNameBytes = 13;
 constexpr int kVoiceCodeBytes = 28;
-
-CScenarioEngine* Engine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
 
 uint32_t GameClock() { return Settings() ? Settings()->GameClock() : 0; }
 
@@ -102,12 +100,12 @@ void CTextEngine::PrintText(const uint8_t* data, int length) {
 }
 
 bool CTextEngine::IsSkipping() const {
-  const CScenarioEngine* e = Engine();
+  const ITextHost* e = window_.Story();
   return e && (e->IsMessageSkip(1) || e->IsReadSkipActive(0));
 }
 
 bool CTextEngine::IsInstantText() const {
-  const CScenarioEngine* e = Engine();
+  const ITextHost* e = window_.Story();
   if (e && (e->IsReadSkipActive(0) || e->IsMessageSkip(0))) return true;
   return !typewriter || charDelay < 1;
 }
@@ -243,24 +241,24 @@ void CTextEngine::PageBreak() {
 }
 
 void CTextEngine::MarkRead(uint32_t idOperand) {
-  CScenarioEngine* e = Engine();
+  ITextHost* e = window_.Story();
   if (!e) return;
-  const int32_t message = e->Variables().EvalOperand(idOperand);
-  if (e->ReadFlags().IsSet(message)) {
-    e->skipFlags |= kReadBit;
-    if (e->skipFlags & kReadSkipBit) {
-      e->skipFlags = kReadBit | kReadSkipBit;
+  const int32_t message = e->EvalOperand(idOperand);
+  if (e->IsMessageRead(message)) {
+    e->SetReadMarkBits(static_cast<uint8_t>(e->ReadMarkBits() | kReadBit));
+    if (e->ReadMarkBits() & kReadSkipBit) {
+      e->SetReadMarkBits(kReadBit | kReadSkipBit);
       delay = 0;
     }
     return;
   }
   // An unread message is not taken for a read one, whatever the previous message was.
-  e->skipFlags &= static_cast<uint8_t>(~kReadBit);
-  if (e->skipFlags & kReadSkipBit) {
-    e->skipFlags = kReadSkipBit;
+  e->SetReadMarkBits(static_cast<uint8_t>(e->ReadMarkBits() & ~kReadBit));
+  if (e->ReadMarkBits() & kReadSkipBit) {
+    e->SetReadMarkBits(kReadSkipBit);
     delay = static_cast<int32_t>(charDelay);
   }
-  e->ReadFlags().SetFlag(message, 1);
+  e->MarkMessageRead(message);
 }
 
 void CTextEngine::FormatNumber(int32_t value, int fieldWidth, int zeroFill) {
@@ -284,7 +282,7 @@ void CTextEngine::EndMessage() {
   // The message's line is what a save made now shows of the story: its comment and, when the
   // script asks for it, its title too.
   if (lastLine[0] == 0) return;
-  CScenarioEngine* e = Engine();
+  ITextHost* e = window_.Story();
   if (!e) return;
   if (Settings() && Settings()->messageAsSaveTitle) e->SetSaveTitle(lastLine.data());
   e->SetSaveText(lastLine.data());
@@ -334,8 +332,8 @@ CTextEngine::Pass CTextEngine::HandleCode(uint8_t code) {
       return Pass::Continue;
     case 0x0A:
       if (TakeArgs(a, 4)) {
-        const CScenarioEngine* e = Engine();
-        const int32_t v = e ? const_cast<CScenarioEngine*>(e)->Variables().GetAt(a[0] | a[1] << 8) : 0;
+        ITextHost* e = window_.Story();
+        const int32_t v = e ? e->GetVariable(a[0] | a[1] << 8) : 0;
         FormatNumber(v, a[2], a[3]);
         textBufferPos = 0;
         runState = 2;
@@ -343,15 +341,18 @@ CTextEngine::Pass CTextEngine::HandleCode(uint8_t code) {
       return Pass::Continue;
     case 0x0B:
     case 0x0C:
-    case 0x10:
+    case 0x10: {
       // The overlay animation layers a..b start, stop (back to their start frames) or resume.
-      if (TakeArgs(a, 2) && g_mainWnd && g_mainWnd->stage) {
-        CAnimationSet& layers = g_mainWnd->stage->animations;
+      IScreenHost* host = window_.ScreenHost();
+      CStage* stage = TakeArgs(a, 2) && host ? host->Stage() : nullptr;
+      if (stage) {
+        CAnimationSet& layers = stage->animations;
         if (code == 0x0B) layers.StartLayers(a[0], a[1]);
         else if (code == 0x0C) layers.StopLayers(0, a[0], a[1]);
         else layers.ResumeLayers(a[0], a[1]);
       }
       return Pass::Continue;
+    }
     case 0x11:
       if (TakeArgs(a, 4)) {
         speakerNumber = static_cast<int32_t>(LoadU32(a));
@@ -367,7 +368,7 @@ CTextEngine::Pass CTextEngine::HandleCode(uint8_t code) {
       }
       voiceName.fill(0);
       std::memcpy(voiceName.data(), name, strnlen(name, kVoiceNameBytes));
-      if (CScenarioEngine* e = Engine()) {
+      if (ITextHost* e = window_.Story()) {
         e->StopVoice(0);
         e->PlayVoice(voiceName.data());
         // The speaker's voice plays when the player's switch for that speaker is on.

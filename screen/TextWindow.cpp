@@ -5,18 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Font.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
+#include "screen/ScreenHost.h"
 
 namespace {
 constexpr plat::Rect kScreen{0, 0, 640, 480};
 
-std::unique_ptr<CSurface> LoadNamed(const char* name, bool silent) {
-  if (!name || !g_mainWnd || !g_mainWnd->pictureArchive) return nullptr;
-  return g_mainWnd->pictureArchive->LoadPicture(name, silent);
+std::unique_ptr<CSurface> LoadNamed(IScreenHost* host, const char* name, bool silent) {
+  CPictureArchive* pictures = host ? host->Pictures() : nullptr;
+  if (!name || !pictures) return nullptr;
+  return pictures->LoadPicture(name, silent);
 }
 }  // namespace
 
@@ -24,9 +25,9 @@ CTextWindow::CTextWindow() { RecreateFont(); }
 
 CTextWindow::~CTextWindow() = default;
 
-void CTextWindow::RepaintScreen(const plat::Rect& rect) {
+void CTextWindow::RepaintScreen(const plat::Rect& rect) const {
   const plat::Rect r = plat::Intersect(rect, kScreen);
-  if (!r.IsEmpty() && g_mainWnd && g_mainWnd->HasWindow()) g_mainWnd->InvalidateAndUpdate(r);
+  if (!r.IsEmpty() && screenHost_ && screenHost_->HasWindow()) screenHost_->InvalidateAndUpdate(r);
 }
 
 void CTextWindow::ClearLayer() {
@@ -46,9 +47,9 @@ bool CTextWindow::Create(const char* frameName, const char* buttonName, const ch
   buttons.reset();
   icons.reset();
   created = 0;
-  std::unique_ptr<CSurface> newFrame = LoadNamed(frameName, false);
-  std::unique_ptr<CSurface> newButtons = buttonName ? LoadNamed(buttonName, false) : nullptr;
-  std::unique_ptr<CSurface> newIcons = iconName ? LoadNamed(iconName, false) : nullptr;
+  std::unique_ptr<CSurface> newFrame = LoadNamed(screenHost_, frameName, false);
+  std::unique_ptr<CSurface> newButtons = buttonName ? LoadNamed(screenHost_, buttonName, false) : nullptr;
+  std::unique_ptr<CSurface> newIcons = iconName ? LoadNamed(screenHost_, iconName, false) : nullptr;
   // Off the screen whether or not the new pictures load: the old ones are gone either way.
   shown = visible = 0;
   if (!newFrame || (buttonName && !newButtons) || (iconName && !newIcons)) {
@@ -183,10 +184,10 @@ bool CTextWindow::DrawFrame(int n, int x, int y, CSurface* target, bool redraw) 
   GameSettings* app = Settings();
   char name[16];
   std::snprintf(name, sizeof name, app && app->frameVariant == 1 ? "FW%03dB" : "FW%03d", n);
-  std::unique_ptr<CSurface> picture = LoadNamed(name, true);
+  std::unique_ptr<CSurface> picture = LoadNamed(screenHost_, name, true);
   if (!picture || !target) return false;
   const plat::Rect size{0, 0, picture->Width(), picture->Height()};
-  if (std::unique_ptr<CSurface> base = LoadNamed("FW000", true)) {
+  if (std::unique_ptr<CSurface> base = LoadNamed(screenHost_, "FW000", true)) {
     plat::Point p{x, y};
     plat::Rect r = plat::Intersect(size, plat::Rect{0, 0, base->Width(), base->Height()});
     target->BltWithAlpha(p, base.get(), r);

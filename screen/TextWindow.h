@@ -93,6 +93,6 @@ class CTextWindow : public CButtonPanel {
 
  protected:
   // Repaints a screen rectangle, clipped to the screen.
-  static void RepaintScreen(const plat::Rect& rect);
+  void RepaintScreen(const plat::Rect& rect) const;
   void ClearLayer();
 };

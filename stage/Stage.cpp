@@ -46,6 +46,7 @@ bool CStage::Init() {
   if (!workSurface) return false;
   // Without its message windows the stage still runs.
   messageWindows = std::make_unique<CMessageWindowSet>();
+  messageWindows->AttachHosts(g_mainWnd ? g_mainWnd->ScreenHost() : nullptr, g_mainWnd ? g_mainWnd->TextHost() : nullptr);
   if (!messageWindows->CreateWindows()) messageWindows.reset();
   return true;
 }

@@ -152,7 +152,7 @@ void CBacklogScreen::ShowPage(int32_t newTop) {
 }
 
 void CBacklogScreen::CloseWithCancelSound() {
-  PlaySystemSound("TITLE02", true, -1);
+  PlaySystemSound(screenHost_, "TITLE02", true, -1);
   state = screen_state::kClosing;
 }
 
@@ -161,7 +161,7 @@ void CBacklogScreen::OnItemSelected(int32_t item) {
     CStage* stage = host_ ? host_->Stage() : nullptr;
     char name[32] = {};
     if (stage && top + item < count && stage->GetHistoryVoiceName(top + item, name, sizeof name) && name[0])
-      PlayVoiceFile(name, false, -1);
+      PlayVoiceFile(screenHost_, name, false, -1);
   } else if (item == kScrollUp && count > 1) {
     top = std::max(top - 1, 0);
     DrawPage(kScreenSlot, 1, 2, 0);
@@ -255,7 +255,7 @@ void CBacklogScreen::DrawLook(int32_t item, int look, bool userAction) {
   } else if (item == kScrollUp || item == kScrollDown) {
     if (count < 2) return;
     DrawSprite(kScreenSlot, buttons[item == kScrollUp ? 0 : 1].looks[look]);
-    if (look == 2 && userAction) PlaySystemSound("TITLE01", true, -1);
+    if (look == 2 && userAction) PlaySystemSound(screenHost_, "TITLE01", true, -1);
   } else if (item == kScrollbar) {
     if (count < 2) return;
     SpriteDesc thumb;
@@ -266,7 +266,7 @@ void CBacklogScreen::DrawLook(int32_t item, int look, bool userAction) {
   } else {
     return;
   }
-  if (look == 1 && userAction) PlaySystemSound("TITLE03", true, -1);
+  if (look == 1 && userAction) PlaySystemSound(screenHost_, "TITLE03", true, -1);
 }
 
 void CBacklogScreen::DrawItemNormal(int32_t item, bool userAction) { DrawLook(item, 0, userAction); }

@@ -136,7 +136,7 @@ void CConfirmScreen::OnEscPressed(int vk, int repeat, unsigned flags) {
 void CConfirmScreen::OnItemSelected(int32_t item) {
   if (item != kYes && item != kNo) return;
   result = item == kYes ? 1 : 0;
-  PlaySystemSound(item == kYes ? "TITLE01" : "TITLE02", true, -1);
+  PlaySystemSound(screenHost_, item == kYes ? "TITLE01" : "TITLE02", true, -1);
   state = screen_state::kClosing;
 }
 
@@ -144,7 +144,7 @@ void CConfirmScreen::DrawButton(int32_t item, int look, bool userAction) {
   if (Kind() == confirm_kind::kQuickSaveNotice || (item != kYes && item != kNo)) return;
   if (!buttons[item].parts[look].defined) return;
   DrawSprite(kBackdropSlot, buttons[item].looks[look]);
-  if (look == 1 && userAction) PlaySystemSound("TITLE03", true, -1);
+  if (look == 1 && userAction) PlaySystemSound(screenHost_, "TITLE03", true, -1);
 }
 
 void CConfirmScreen::DrawItemNormal(int32_t item, bool userAction) { DrawButton(item, 0, userAction); }

@@ -32,12 +32,12 @@ void CLoadScreen::OnItemSelected(int32_t item) {
   if (IsSlotItem(item)) {
     const int32_t slot = page * 10 + item;
     if (!slotUsed[static_cast<size_t>(slot)]) return;
-    PlaySystemSound("TITLE01", true, -1);
+    PlaySystemSound(screenHost_, "TITLE01", true, -1);
     OpenPanel(item, kPanelSlot, slot, &thumbnails[static_cast<size_t>(slot)]);
     return;
   }
   if (item == kYes) {
-    PlaySystemSound("TITLE01", true, -1);
+    PlaySystemSound(screenHost_, "TITLE01", true, -1);
     // The screen closes with the panel on it: the loaded story draws the game anew.
     if (CScenarioEngine* engine = host_ ? host_->Engine() : nullptr) {
       engine->LoadSlotAndResume(selectedSlot);

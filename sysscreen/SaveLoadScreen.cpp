@@ -9,7 +9,6 @@
 #include "core/GameSettings.h"
 #include "resource/Surface.h"
 #include "savefile/SlotDirectory.h"
-#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/SaveSlotInfo.h"
 #include "screen/ScreenSounds.h"
@@ -49,7 +48,7 @@ bool IsBreak(char c) { return c == ' ' || c == ',' || c == '.' || c == '!' || c 
 
 plat::Point SlotScreenPos(int k) { return plat::Point{12 + 312 * (k / 5), 54 + 84 * (k % 5)}; }
 
-void PlayHover() { PlaySystemSound("TITLE03", true, -1); }
+void PlayHover(IScreenHost* host) { PlaySystemSound(host, "TITLE03", true, -1); }
 }  // namespace
 
 void FormatSlotDate(char* buffer, size_t size, const plat::SystemTime& t) {
@@ -87,7 +86,7 @@ void CSaveLoadScreen::SetInfoLayout(int lines, uint32_t colour, uint32_t shadowC
 
 bool CSaveLoadScreen::DrawSlotDate(int32_t slot, int surfaceSlot, int x, int y) {
   plat::SystemTime time;
-  if (!GetSaveSlotDate(slot, &time)) return false;
+  if (!GetSaveSlotDate(screenHost_, slot, &time)) return false;
   char text[64] = {};
   FormatSlotDate(text, sizeof text, time);
   const int size = languageIndex == 1 ? infoSizeEnglish : infoSize;
@@ -113,7 +112,7 @@ std::vector<std::string> CSaveLoadScreen::SplitWords(const char* text) {
 
 void CSaveLoadScreen::DrawSlotCommentLines(int32_t slot, int surfaceSlot, int x, int y0, int y1, int y2) {
   char comment[kCommentBytes] = {};
-  if (!GetSaveSlotComment(slot, comment, sizeof comment)) return;
+  if (!GetSaveSlotComment(screenHost_, slot, comment, sizeof comment)) return;
   const int ys[3] = {y0, y1, y2};
   const int lines = std::clamp(infoLines, 0, 3);
   auto drawLine = [&](int i, const char* line) {
@@ -169,7 +168,7 @@ bool CSaveLoadScreen::LoadCommon() {
   CScenarioEngine* engine = host_ ? host_->Engine() : nullptr;
   newestSlot = engine ? engine->FindNewestSlot() : -1;
   page = newestSlot >= 0 ? newestSlot / 10 : 0;
-  for (size_t n = 0; n < slotUsed.size(); ++n) slotUsed[n] = IsSlotUsed(TheSaveFile(), static_cast<int32_t>(n)) ? 1 : 0;
+  for (size_t n = 0; n < slotUsed.size(); ++n) slotUsed[n] = IsSlotUsed(host_ ? host_->SaveFile() : nullptr, static_cast<int32_t>(n)) ? 1 : 0;
   selectedSlot = -1;
   // A missing picture is told and leaves its looks empty; the screen opens all the same.
   AttachSystemSurface(kBackdropSlot, slot_kind::kBackdrop);
@@ -273,7 +272,7 @@ void CSaveLoadScreen::DrawItemLook(int32_t item, int look, bool userAction) {
   // The current page's tab keeps the pressed look it got when the page was drawn.
   if (item == TabOf(page) && PageOfTab(item) >= 0) return;
   if (!DrawLook(item, look, kBackdropSlot)) return;
-  if (look == 1 && userAction) PlayHover();
+  if (look == 1 && userAction) PlayHover(screenHost_);
 }
 
 void CSaveLoadScreen::DrawItemNormal(int32_t item, bool userAction) { DrawItemLook(item, 0, userAction); }
@@ -287,7 +286,7 @@ void CSaveLoadScreen::SwitchPage(int pageNumber) {
   for (int k = 0; k < 10; ++k) ComposeSlot(pageNumber * 10 + k);
   page = pageNumber;
   DrawGridInto(kComposeSlot);
-  PlaySystemSound("TITLE01", true, -1);
+  PlaySystemSound(screenHost_, "TITLE01", true, -1);
   Transition(kComposeSlot, 0, 0, plat::kScreenWidth, plat::kScreenHeight, 0, 0, kPanelFadeMs, 0);
 }
 
@@ -358,7 +357,7 @@ void CSaveLoadScreen::OpenPanel(int32_t item, int panelSlot, int32_t shown, cons
 }
 
 void CSaveLoadScreen::ClosePanel(const char* sound) {
-  PlaySystemSound(sound, true, -1);
+  PlaySystemSound(screenHost_, sound, true, -1);
   Transition(kGridKeptSlot, 0, 0, plat::kScreenWidth, plat::kScreenHeight, 0, 0, kPanelFadeMs, 0);
   LoadHitMask("sl_mask.QGD");
   subMode = kGrid;
@@ -375,7 +374,7 @@ bool CSaveLoadScreen::SelectSharedItem(int32_t item) {
   if (PageOfTab(item) >= 0) {
     SwitchPage(PageOfTab(item));
   } else if (item == kBack) {
-    PlaySystemSound("TITLE02", true, -1);
+    PlaySystemSound(screenHost_, "TITLE02", true, -1);
     state = screen_state::kClosing;
   } else if (item == kNo) {
     ClosePanel("TITLE02");

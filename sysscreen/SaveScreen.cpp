@@ -4,7 +4,6 @@
 
 #include "core/GameSettings.h"
 #include "savefile/SlotDirectory.h"
-#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
 #include "sysscreen/SystemScreenHost.h"
@@ -39,7 +38,7 @@ int32_t CSaveScreen::FilterItem(int32_t item) {
 
 void CSaveScreen::OnItemSelected(int32_t item) {
   if (IsSlotItem(item)) {
-    PlaySystemSound("TITLE01", true, -1);
+    PlaySystemSound(screenHost_, "TITLE01", true, -1);
     const int32_t slot = page * 10 + item;
     if (slotUsed[static_cast<size_t>(slot)])
       OpenPanel(item, kUsedPanelSlot, slot, &thumbnails[static_cast<size_t>(slot)]);
@@ -62,7 +61,7 @@ void CSaveScreen::SaveIntoSelectedSlot() {
   const bool saved = engine && engine->SaveSlot(slot);
   if (!saved) {
     // The slot shows what the file holds: a failed save is not shown as the newest game.
-    slotUsed[static_cast<size_t>(slot)] = IsSlotUsed(TheSaveFile(), slot) ? 1 : 0;
+    slotUsed[static_cast<size_t>(slot)] = IsSlotUsed(host_ ? host_->SaveFile() : nullptr, slot) ? 1 : 0;
     return;
   }
   host_->LoadSlotThumbnail(slot);

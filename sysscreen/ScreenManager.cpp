@@ -50,6 +50,8 @@ bool CScreenManager::Init() {
   screens[system_screen::kSystemMenu] = std::make_unique<CSystemMenuScreen>(host_);
   screens[system_screen::kBacklog] = std::make_unique<CBacklogScreen>(host_);
   screens[system_screen::kTitle] = std::make_unique<CTitleScreen>(host_);
+  for (auto& screen : screens)
+    if (screen) screen->AttachHosts(host_ ? host_->ScreenHost() : nullptr);
   auto strip = std::make_unique<CSurface>();
   if (!strip->Create32(kThumbnailWidth, kThumbnailHeight * kThumbnailSlots, 0)) return false;
   strip->Fill(0, 0, 0);
@@ -349,5 +351,5 @@ void CScreenManager::Paint(plat::IWindow* window, const plat::Rect* update) {
 
 bool CScreenManager::PlaySystemSound(const char* name, bool honourSkip, int volume) {
   if (!GetScreen(system_screen::kOptions)) return false;
-  return ::PlaySystemSound(name, honourSkip, volume);
+  return ::PlaySystemSound(host_ ? host_->ScreenHost() : nullptr, name, honourSkip, volume);
 }

@@ -113,7 +113,7 @@ int32_t CSystemMenuScreen::FilterItem(int32_t item) {
 
 void CSystemMenuScreen::OnItemSelected(int32_t item) {
   if (FilterItem(item) == kNoItem) return;
-  PlaySystemSound("TITLE01", true, -1);
+  PlaySystemSound(screenHost_, "TITLE01", true, -1);
   // The screen opened from the menu lies over it; the menu closes once that one has.
   DrawSprite(kBackdropSlot, captureLook);
   if (item == kClose) {
@@ -163,7 +163,7 @@ void CSystemMenuScreen::DrawButton(int32_t item, int look, bool userAction) {
   if (slide == kSlidingOut || item < 0 || item >= kButtonCount) return;
   if (!ButtonEnabled(item)) look = 3;
   DrawSprite(kBackdropSlot, buttons[item].looks[look]);
-  if (look == 1 && userAction) PlaySystemSound("TITLE03", true, -1);
+  if (look == 1 && userAction) PlaySystemSound(screenHost_, "TITLE03", true, -1);
 }
 
 void CSystemMenuScreen::DrawItemNormal(int32_t item, bool userAction) { DrawButton(item, 0, userAction); }

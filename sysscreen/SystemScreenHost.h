@@ -16,6 +16,7 @@ class CSoundManager;
 class CSoundSystem;
 class CStage;
 class CSystemSaveFile;
+class IScreenHost;
 
 class ISystemScreenHost {
  public:
@@ -28,6 +29,8 @@ class ISystemScreenHost {
   virtual CMixerControl* Mixer() = 0;
   virtual CSystemSaveFile* SaveFile() = 0;
   virtual CScreenManager* Screens() = 0;
+  // The host the screens (and their base) reach the window through.
+  virtual IScreenHost* ScreenHost() = 0;
   virtual CArchiveSet* EffectArchive() = 0;
   virtual CArchiveSet* VoiceArchive() = 0;
   // Entries of the effect and voice archives by sound name; null when absent or without the

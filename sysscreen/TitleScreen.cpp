@@ -165,7 +165,7 @@ void CTitleScreen::OnF4Released(int, int, unsigned) {
   if (!host_ || !host_->HasQuickSave()) return;
   CScreenManager* screens = host_->Screens();
   if (screens && screens->IsScreenOpen(system_screen::kConfirm)) return;
-  PlaySystemSound("TITLE01", true, -1);
+  PlaySystemSound(screenHost_, "TITLE01", true, -1);
   const CSystemSaveFile* file = host_->SaveFile();
   if (file && file->systemBlock.quickNoConfirm) {
     host_->QuickLoad();
@@ -181,7 +181,7 @@ void CTitleScreen::OnF4Released(int, int, unsigned) {
 
 void CTitleScreen::OnItemSelected(int32_t item) {
   if (item < 0 || item >= kButtonCount) return;
-  PlaySystemSound("TITLE01", true, -1);
+  PlaySystemSound(screenHost_, "TITLE01", true, -1);
   switch (item) {
     case 0:
     case 2:

@@ -101,14 +101,16 @@ TEST(CursorManagerWindowTest, AScreenGivesBackTheDefaultShapeItFound) {
   const std::vector<uint8_t> file = Still();
   ASSERT_TRUE(m.LoadCursorBytes(3, file.data(), file.size()));
   CScreenBase screen;
+  AppHarness::AttachHosts(screen);
   ASSERT_TRUE(screen.Load());
   EXPECT_EQ(screen.savedCursor, -2) << "the arrow, by its id";
-  SetCursorShape(3);  // what an opening screen shows
+  screen.SetCursorShape(3);  // what an opening screen shows
   EXPECT_EQ(m.defaultSlot, 17);
   EXPECT_EQ(h.platform.cursors.shown, m.cursors[17]);
-  SetCursorShape(screen.savedCursor);  // what its closing gives back
+  screen.SetCursorShape(screen.savedCursor);  // what its closing gives back
   EXPECT_EQ(m.defaultSlot, 12);
   EXPECT_EQ(h.platform.cursors.shown, m.cursors[12]);
+  screen.AttachHosts(nullptr);  // the window and its hosts go with the exit
   h.Exit();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApp.h"
+#include "app/MainWnd.h"
 #include "audio/SoundSystem.h"
 #include "screen/ScreenBase.h"
 #include "screen/ScreenSounds.h"
@@ -21,13 +22,16 @@ class ScreenSoundsTest : public ScreenFixture {
     Start();
     manager = g_mainWnd->soundSystem->manager.get();
     ASSERT_NE(manager, nullptr);
+    host = g_mainWnd->ScreenHost();
+    AppHarness::AttachHosts(screen);
   }
   size_t Loads() const { return h.platform.sound.created.size(); }
   CSoundManager* manager = nullptr;
+  IScreenHost* host = nullptr;
+  CScreenBase screen;
 };
 
 TEST_F(ScreenSoundsTest, AnIndexLoadsItsSoundOnceAndReplaysIt) {
-  CScreenBase screen;
   const size_t before = Loads();
   screen.PlayCachedSound(2, "TITLE01", true, 77);
   const size_t afterFirst = Loads();
@@ -45,10 +49,9 @@ TEST_F(ScreenSoundsTest, AnIndexLoadsItsSoundOnceAndReplaysIt) {
 }
 
 TEST_F(ScreenSoundsTest, TheSystemSoundSharesChannel35WithoutTheCache) {
-  CScreenBase screen;
   screen.PlayCachedSound(0, "TITLE01", true, -1);
   const size_t afterCached = Loads();
-  EXPECT_TRUE(PlaySystemSound("TITLE03", true, -1));
+  EXPECT_TRUE(PlaySystemSound(host, "TITLE03", true, -1));
   const size_t afterSystem = Loads();
   EXPECT_GT(afterSystem, afterCached);
   screen.PlayCachedSound(0, "TITLE01", true, -1);
@@ -57,19 +60,18 @@ TEST_F(ScreenSoundsTest, TheSystemSoundSharesChannel35WithoutTheCache) {
 }
 
 TEST_F(ScreenSoundsTest, MissingAndBrokenSoundsFailDifferently) {
-  EXPECT_FALSE(PlaySystemSound("NOSUCH", true, -1));
+  EXPECT_FALSE(PlaySystemSound(host, "NOSUCH", true, -1));
   ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes().back(), "Fail to open NOSUCH") << "the archive's own message, not the load failure";
-  EXPECT_FALSE(PlaySystemSound("BROKEN", true, -1));
+  EXPECT_FALSE(PlaySystemSound(host, "BROKEN", true, -1));
   EXPECT_EQ(Boxes().back(), "Loading sound effects files has failed.");
-  EXPECT_FALSE(PlayVoiceFile("BROKEN", true, -1)) << "not in the voice archive";
-  EXPECT_FALSE(PlaySystemSound(nullptr, true, -1));
+  EXPECT_FALSE(PlayVoiceFile(host, "BROKEN", true, -1)) << "not in the voice archive";
+  EXPECT_FALSE(PlaySystemSound(host, nullptr, true, -1));
 }
 
 TEST_F(ScreenSoundsTest, ResettingAScreenReleasesTheVoiceTestChannels) {
-  CScreenBase screen;
   screen.PlayCachedSound(4, "TITLE01", true, -1);
-  EXPECT_TRUE(PlayVoiceFile("VTEST", true, -1));
+  EXPECT_TRUE(PlayVoiceFile(host, "VTEST", true, -1));
   EXPECT_EQ(manager->levels[40], App()->voiceLevel);
   screen.PlayCachedSound(3, "TITLE03", true, -1);
   ASSERT_TRUE(manager->IsChannelPlaying(39));
@@ -79,8 +81,8 @@ TEST_F(ScreenSoundsTest, ResettingAScreenReleasesTheVoiceTestChannels) {
   EXPECT_EQ(manager->buffers[0][40], nullptr);
   EXPECT_TRUE(manager->IsChannelPlaying(38)) << "the other screen channels keep playing";
   EXPECT_TRUE(screen.cachedSoundNames[3].empty());
-  EXPECT_FALSE(StopSystemSound(6));
-  EXPECT_FALSE(StopSystemSound(-1));
+  EXPECT_FALSE(StopSystemSound(host, 6));
+  EXPECT_FALSE(StopSystemSound(host, -1));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/MainWnd.h"
+#include "screen/ScreenBase.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 AppHarness::AppHarness() {
@@ -114,3 +116,5 @@ void AppHarness::Restart() {
   app->SetProgramFolderOverride(folder.Path());
   exited_ = false;
 }
+
+void AppHarness::AttachHosts(CScreenBase& screen) { screen.AttachHosts(g_mainWnd ? g_mainWnd->ScreenHost() : nullptr); }

@@ -8,6 +8,8 @@
 #include "platform/test/TestPlatform.h"
 #include "support/TempFolder.h"
 
+class CScreenBase;
+
 class AppHarness {
  public:
   AppHarness();
@@ -39,6 +41,8 @@ class AppHarness {
   // Ends this run and makes a new application object on the same game folder, for a second
   // start of the program.
   void Restart();
+  // Hands the started window's screen host to a screen the test made itself.
+  static void AttachHosts(CScreenBase& screen);
 
   TempFolder folder;
   plat::test::TestPlatform platform;

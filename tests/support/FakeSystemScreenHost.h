@@ -21,6 +21,7 @@ class FakeSystemScreenHost : public ISystemScreenHost {
   CMixerControl* Mixer() override { return mixer; }
   CSystemSaveFile* SaveFile() override { return saveFile; }
   CScreenManager* Screens() override { return screens; }
+  IScreenHost* ScreenHost() override { return screenHost; }
   CArchiveSet* EffectArchive() override { return effectArchive; }
   CArchiveSet* VoiceArchive() override { return voiceArchive; }
   CArchiveFile* OpenSoundEffectEntry(const std::string& name, bool silent) override {
@@ -74,6 +75,7 @@ class FakeSystemScreenHost : public ISystemScreenHost {
   CMixerControl* mixer = nullptr;
   CSystemSaveFile* saveFile = nullptr;
   CScreenManager* screens = nullptr;
+  IScreenHost* screenHost = nullptr;
   CArchiveSet* effectArchive = nullptr;
   CArchiveSet* voiceArchive = nullptr;
   std::function<CArchiveFile*(const std::string& name, bool silent)> openEffect;
