@@ -1,13 +1,14 @@
 // Command 141 and the click-wait polls: waits that end on a mouse click, Return or joystick
 // button 1 (each counted on release), at the end of the voice, at an auto-forward deadline, or
 // at once while skipping; command 189's wait cursors.
-#include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "core/WaitState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioHost.h"
+#include "scenario/ScenarioInput.h"
 #include "screen/ScreenBase.h"
 #include "stage/Stage.h"
 
@@ -79,9 +80,9 @@ int CScenarioEngine::CmdSetWaitCursors() {
 
 void CScenarioEngine::EndWait() {
   waitComplete = 0;
-  if (g_mainWnd) {
-    g_mainWnd->inputEnabled = 0;
-    g_mainWnd->quickSaveAllowed = 0;
+  if (input_) {
+    input_->SetInputEnabled(0);
+    input_->SetQuickSaveAllowed(0);
   }
   EndCommand();
 }
@@ -99,24 +100,22 @@ void CScenarioEngine::FlushAdvanceInput() {
   if (plat::IEvents* events = plat::Sys().events)
     for (int key : {plat::vk::LButton, plat::vk::RButton, plat::vk::Return}) events->GetAsyncKeyState(key);
   advanceLatch = keyLatch = joystickLatch = 0;
-  if (g_mainWnd) {
-    g_mainWnd->leftLatch = g_mainWnd->leftPressed = 0;
-    g_mainWnd->returnHeld = g_mainWnd->returnPressed = 0;
-  }
+  if (input_) input_->ClearClickLatches();
 }
 
 bool CScenarioEngine::DetectAdvanceInput() {
-  if (!g_mainWnd) return false;
+  if (!input_) return false;
   bool advance = false;
-  const uint16_t button = (g_mainWnd->ReadJoystick() & kJoystickButton1) ? 1 : 0;
+  const uint16_t button = (input_->ReadJoystick() & kJoystickButton1) ? 1 : 0;
   if (joystickLatch && !button) advance = true;
   joystickLatch = button;
   // A press seen since the last poll counts even when its release came before this poll: the
   // press and the release of a tap may both fall between two passes.
-  const bool returnHeld = g_mainWnd->returnHeld != 0;
-  const bool returnPressed = g_mainWnd->returnPressed != 0;
-  const bool leftPressed = g_mainWnd->leftPressed != 0;
-  g_mainWnd->returnPressed = g_mainWnd->leftPressed = 0;
+  const bool returnHeld = input_->ReturnHeld();
+  const bool returnPressed = input_->ReturnPressed();
+  const bool leftPressed = input_->LeftPressed();
+  input_->ClearLeftPressed();
+  input_->ClearReturnPressed();
   if (keyLatch == 0 && (returnHeld || returnPressed)) {
     plat::IEvents* events = plat::Sys().events;
     // Return pressed with Alt held switches the window mode; it never advances.
@@ -127,31 +126,31 @@ bool CScenarioEngine::DetectAdvanceInput() {
     keyLatch = 0;
   }
   if (keyLatch != 1 && !returnHeld) keyLatch = 0;
-  if (advanceLatch == 0 && (g_mainWnd->leftLatch || leftPressed)) advanceLatch = 1;
-  if (advanceLatch == 1 && !g_mainWnd->leftLatch) advance = true;
+  if (advanceLatch == 0 && (input_->LeftLatch() || leftPressed)) advanceLatch = 1;
+  if (advanceLatch == 1 && !input_->LeftLatch()) advance = true;
   if (advance) advanceLatch = keyLatch = joystickLatch = 0;
   return advance;
 }
 
 void CScenarioEngine::StartAutoForwardTimer() {
   const uint32_t factor = AutoForwardWaitOption();
-  const CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  const CStage* stage = Stage();
   const int columns = stage ? stage->GetMessageColumns() : 0;
   autoForwardWait = factor == 0 ? 0 : static_cast<uint32_t>((static_cast<int64_t>(columns / 2) * factor + 1) * 20);
   autoForwardStart = now;
 }
 
 bool CScenarioEngine::WindowsHiddenByPlayer() {
-  if (!g_mainWnd || g_mainWnd->GetMessageWindowState() != 2) return false;
+  if (!host_ || host_->GetMessageWindowState() != 2) return false;
   // A click then restores the windows instead of advancing.
   FlushAdvanceInput();
   return true;
 }
 
 bool CScenarioEngine::LeftHeldAtGate() {
-  if (!g_mainWnd || !g_mainWnd->leftLatch) return false;
+  if (!input_ || !input_->LeftLatch()) return false;
   // The press being waited out is no click of this wait.
-  g_mainWnd->leftPressed = 0;
+  input_->ClearLeftPressed();
   return true;
 }
 
@@ -242,7 +241,7 @@ bool CScenarioEngine::PollPlainClickWait() {
 bool CScenarioEngine::ClickWaitDue(uint32_t nowMs, uint32_t* when) const {
   *when = nowMs;
   // While the player hides the windows only a click (which restores them) changes anything.
-  if (g_mainWnd && g_mainWnd->GetMessageWindowState() == 2) return false;
+  if (host_ && host_->GetMessageWindowState() == 2) return false;
   if (waitState == wait_state::kPlainClick) return false;
   // The poll ends a skipped wait, or moves to the kind of wait the modes now ask for.
   if (IsSkipActive()) return true;
@@ -251,7 +250,7 @@ bool CScenarioEngine::ClickWaitDue(uint32_t nowMs, uint32_t* when) const {
   if (waitState == wait_state::kClickOrVoice && !VoiceOnly() && !autoForward) return true;
   // The release gate passes as soon as the poll sees the left button up; until then only the
   // button's release, an event, moves it on.
-  const bool leftHeld = g_mainWnd && g_mainWnd->leftLatch;
+  const bool leftHeld = input_ && input_->LeftLatch();
   if (clickWaitActive) return !leftHeld;
   if (waitState == wait_state::kAutoForward) {
     *when = autoForwardStart + autoForwardWait;

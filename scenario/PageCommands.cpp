@@ -1,15 +1,10 @@
 // The page and picture commands: they decode their operands and call the stage.
 #include <cstdio>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "save/SlotSaveLoad.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
-
-namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
-}  // namespace
 
 int CScenarioEngine::CmdCreatePage() {
   const int32_t page = ReadValue();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "save/SaveFileLayout.h"
@@ -58,7 +57,7 @@ bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {
     if (plat::Sys().clock) *out = plat::Sys().clock->LocalTime();
     return true;
   }
-  const CSystemSaveFile* file = TheSaveFile();
+  const CSystemSaveFile* file = SaveFile();
   if (!file || !IsSlotUsed(slot)) return false;
   uint8_t bytes[save_file::kTimeBytes] = {};
   if (file->ReadPiece(slot, save_file::kRecordTime, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes))
@@ -70,7 +69,7 @@ bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {
 bool CScenarioEngine::LoadSlotAndResume(int32_t slot) {
   const bool loaded = LoadSlot(slot);
   if (loaded) {
-    CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+    CStage* stage = Stage();
     if (stage) {
       stage->CloseAllTexts();
       stage->CloseAllChoices();

@@ -10,15 +10,23 @@
 
 #include "audio/SoundChannel.h"
 #include "core/WaitState.h"
-#include "save/ScreenShotRequest.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "scenario/SaveInfoBlock.h"
 #include "scenario/ScenarioImage.h"
+#include "scenario/ScreenShotRequest.h"
 #include "scenario/VariableStore.h"
 
 class CArchiveSet;
 class CCdAudio;
+class CCursorManager;
+class CMixerControl;
+class CSoundManager;
+class CSoundSystem;
+class CStage;
+class IRegionChoices;
+class IScenarioHost;
+class IScenarioInput;
 class COptionGroupDef;
 struct COptionItemDef;
 class COptionPageDef;
@@ -49,7 +57,10 @@ class CScenarioEngine {
   static constexpr int kSubScenarioSlots = 17;
   static constexpr int kNameBytes = 9;
 
-  CScenarioEngine();
+  // The hosts are the program around the engine (each may be null: the engine then runs
+  // without a window, its objects and its input); they outlive the engine.
+  explicit CScenarioEngine(IScenarioHost* host = nullptr, IScenarioInput* input = nullptr,
+                           IRegionChoices* regions = nullptr);
   ~CScenarioEngine();
   CScenarioEngine(const CScenarioEngine&) = delete;
   CScenarioEngine& operator=(const CScenarioEngine&) = delete;
@@ -538,7 +549,11 @@ class CScenarioEngine {
   // Reads the extra values of a copy or transition command that are present, up to `count`.
   void ReadExtraValues(int32_t* out, int count);
   // A scripted duration scaled by the effect speed, 0 in message-skip mode.
-  static int32_t ScaledDuration(int32_t ms);
+  int32_t ScaledDuration(int32_t ms);
+  // The player's effect speed (a new save file's without a host) and whether message skip
+  // shortens the effects.
+  int EffectSpeed() const;
+  bool EffectsSkipped() const;
   // The page, rectangle and destination values shared by commands 87, 94 and 95.
   struct CopyOperands {
     uint8_t mode = 0;
@@ -575,7 +590,28 @@ class CScenarioEngine {
   static int EffectChannelOf(int32_t value) { return value % SoundChannel::kEffectCount; }
   void SetChannelName(int channel, const char* name);
 
+  // --- the objects around the engine, as its host has them now (null without) -----------
+  CStage* Stage() const;
+  CSoundSystem* SoundSystem() const;
+  // The sound system's channel manager: null without sound output.
+  CSoundManager* SoundManager() const;
+  CMixerControl* Mixer() const;
+  CCursorManager* Cursors() const;
+  CSystemSaveFile* SaveFile() const;
+  // Sets a mixer line's level when the mixer exists.
+  void MixerLevel(int line, uint8_t level) const;
+  // CSoundManager::StopChannel when the channel manager exists.
+  void StopSoundChannel(int channel, bool release) const;
+  // The cursor manager's override: ended, or shape `shape` until it ends; and a shape set again
+  // with the default and the override kept. Nothing without the cursor manager.
+  void EndCursorOverride() const;
+  void SetOverrideCursor(int shape) const;
+  void ShowCursorShape(int shape) const;
+
   // --- fields ---------------------------------------------------------------------------
+  IScenarioHost* host_ = nullptr;
+  IScenarioInput* input_ = nullptr;
+  IRegionChoices* regions_ = nullptr;
   uint8_t stopped = 0;
   std::string stopCause;
   uint8_t scenarioEnded = 0;
