@@ -9,6 +9,9 @@
 #include "app/MainWndSystemScreenHost.h"
 #include "app/MainWndScreenHost.h"
 #include "app/MainWndTextHost.h"
+#include "app/MainWndRegionChoices.h"
+#include "app/MainWndScenarioHost.h"
+#include "app/MainWndScenarioInput.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/MoviePlayer.h"
@@ -49,7 +52,10 @@ static_assert(CMainWnd::kPopupTextWindows == PopupSettings::kTextWindows);
 // The popup windows in their order: settings, choice window, history, the five text windows
 // that log into it; the history shows its pages inside text window 0.
 CMainWnd::CMainWnd()
-    : popupSettings(std::make_unique<PopupSettings>()),
+    : scenarioHost_(std::make_unique<CMainWndScenarioHost>(*this)),
+      scenarioInput_(std::make_unique<CMainWndScenarioInput>(*this)),
+      regionChoices_(std::make_unique<CMainWndRegionChoices>(*this)),
+      popupSettings(std::make_unique<PopupSettings>()),
       popupChoice(std::make_unique<CPopupSelectWnd>(popupSettings->choice)),
       popupHistory(std::make_unique<CPopupBackLogWnd>()),
       popupText{std::make_unique<CPopupMessageWnd>(popupSettings->text[0], popupHistory.get()),
@@ -185,7 +191,7 @@ int CMainWnd::OnCreate() {
   // The system save file; the game goes on without it when it cannot be opened.
   saveFile = std::make_unique<CSystemSaveFile>();
   saveFile->Open(GetSaveFilePath());
-  engine = std::make_unique<CScenarioEngine>();
+  engine = std::make_unique<CScenarioEngine>(ScenarioHost(), ScenarioInput(), RegionChoices());
   if (!engine->IsValid()) {
     refusal = engine->StopCause().empty() ? std::string("the scenario engine cannot start") : engine->StopCause();
     return -1;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ChoiceRegion.h"
-#include "app/RegionNeighbours.h"
+#include "scenario/ChoiceRegion.h"
+#include "scenario/RegionNeighbours.h"
 #include "core/KeyState.h"
 #include "platform/Events.h"
 #include "platform/Thread.h"
@@ -38,6 +38,12 @@ class CMainWndScreenHost;
 class CMainWndTextHost;
 class IScreenHost;
 class ITextHost;
+class CMainWndRegionChoices;
+class CMainWndScenarioHost;
+class CMainWndScenarioInput;
+class IRegionChoices;
+class IScenarioHost;
+class IScenarioInput;
 using ConfirmCallback = int32_t (*)(int32_t result, uintptr_t userValue);
 
 class CMainWnd {
@@ -309,6 +315,14 @@ class CMainWnd {
   int8_t choiceDefault = 0;
   uint8_t keyboardSelection = 0;
   int32_t lastMouseX = -1, lastMouseY = -1;
+
+  // --- hosts for scenario/: made first with the window, they outlive every object ---------
+  IScenarioHost* ScenarioHost();
+  IScenarioInput* ScenarioInput();
+  IRegionChoices* RegionChoices();
+  std::unique_ptr<CMainWndScenarioHost> scenarioHost_;
+  std::unique_ptr<CMainWndScenarioInput> scenarioInput_;
+  std::unique_ptr<CMainWndRegionChoices> regionChoices_;
 
   // --- the popup windows, made with the main window and never null --------------------------
   // What commands 16-20 and 34-36 set for them.

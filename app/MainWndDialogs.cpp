@@ -10,13 +10,13 @@
 #include "platform/GameFiles.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "resource/CursorManager.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
 #include "save/QDTPSData.h"
 #include "save/QDTPropertySheetSystem.h"
 #include "save/ScreenShotDialog.h"
 #include "savefile/SystemSaveFile.h"
-#include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -73,7 +73,7 @@ void CMainWnd::OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage)
   if (stage) stage->StopEffects(255);
   if (soundSystem && soundSystem->manager) {
     for (int ch = 0; ch <= SoundChannel::kVoice; ++ch) soundSystem->manager->StopChannel(ch, false);
-    engine_seam::EndCursorOverride();
+    if (cursorManager) cursorManager->EndOverride();
   }
   if (IsMoviePlaying()) EndMovie(false);
   displaySwitchArmed = 0;

@@ -5,7 +5,7 @@
 #include "audio/MoviePlayer.h"
 #include "core/WaitState.h"
 #include "platform/Platform.h"
-#include "scenario/EngineSeam.h"
+#include "resource/CursorManager.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {
@@ -29,7 +29,7 @@ void CMainWnd::EndMovie(bool onlyMovieCommand) {
   displaySwitchArmed = 0;
   if (moviePlayer) moviePlayer->Stop();
   if (engine && (!onlyMovieCommand || engine->GetWaitState() == wait_state::kPlayMovie)) engine->EndCommand();
-  engine_seam::EndCursorOverride();
+  if (cursorManager) cursorManager->EndOverride();
   // The window takes the focus again (in full screen it stays over everything anyway).
   if (plat::IWindow* w = plat::Sys().window) w->Raise();
 }

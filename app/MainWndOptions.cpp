@@ -2,9 +2,9 @@
 #include "app/MainWnd.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
-#include "scenario/EngineSeam.h"
-#include "scenario/ScenarioEngine.h"
 #include "platform/Platform.h"
+#include "resource/CursorManager.h"
+#include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
 void CMainWnd::ShowMessageWindowsAndActivate(int mode) {
@@ -18,7 +18,7 @@ void CMainWnd::ReturnToTitle() {
   // The overlay animations and a playing movie are stopped here once they run in this window.
   if (CSoundManager* manager = soundSystem ? soundSystem->manager.get() : nullptr)
     for (int channel = 0; channel < SoundChannel::kVoice; ++channel) manager->StopChannel(channel, false);
-  engine_seam::EndCursorOverride();
+  if (cursorManager) cursorManager->EndOverride();
   choiceActive = 0;
   if (stage) {
     stage->CloseAllTexts();

@@ -43,7 +43,7 @@ struct SaveScene {
     wnd.stage->ShowPage(0, 0, 0);
     wnd.saveFile = std::make_unique<CSystemSaveFile>();
     wnd.saveFile->Open((folder / "PELIDRAV.SAV").string());
-    wnd.engine = std::make_unique<CScenarioEngine>();
+    wnd.engine = std::make_unique<CScenarioEngine>(wnd.ScenarioHost(), wnd.ScenarioInput(), wnd.RegionChoices());
     reference = plat::OpenRecordFile((folder / "REFERENCE.BIN").string(), plat::RecordFileMode::Exclusive);
   }
   ~SaveScene() {

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t position = size > 2 ? static_cast<int8_t>(data[2]) : 0;
 
   // The stores of the engine's save, whose records every write takes as the size of a record.
-  CScenarioEngine engine;
+  CScenarioEngine engine(window->ScenarioHost(), window->ScenarioInput(), window->RegionChoices());
   engine.Flags().SetSize(static_cast<int32_t>(1 + grow * 3));
   engine.Variables().SetSize(static_cast<int32_t>(grow));
   const PieceSizes sizes = engine.SavePieceSizes();

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "save/OptionPageDef.h"
+#include "scenario/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {

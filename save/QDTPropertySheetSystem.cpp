@@ -2,7 +2,7 @@
 #include "save/QDTPropertySheetSystem.h"
 
 #include "platform/MessageBox.h"
-#include "save/OptionPageDef.h"
+#include "scenario/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {

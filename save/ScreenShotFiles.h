@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Types.h"
-#include "save/ScreenShotRequest.h"
+#include "scenario/ScreenShotRequest.h"
 
 class CSurface;
 

@@ -1,14 +1,9 @@
 // The animation, scroll-view and shake commands: they decode their operands and call the
 // stage's animation set, view and shake. The view and the shake keep their command in
 // progress until the stage's per-frame step (or the player's click on the view) ends it.
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
-
-namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
-}  // namespace
 
 int CScenarioEngine::CmdStartAnimLayers() {
   const uint8_t mode = ReadByte();

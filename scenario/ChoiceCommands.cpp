@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "popup/PopupMessageWnd.h"
 #include "popup/PopupSelectWnd.h"
@@ -11,19 +10,18 @@
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioHost.h"
 #include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
 
 namespace {
 constexpr int kChoiceCommandWindows = 5;  // commands 26 and 27 reach message windows 0-4
 
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
-
 // The popup window a command's window number reaches: text window w below 5, else the choice
 // window.
-CPopupSelectWnd& PopupWindow(int window) {
-  if (window < PopupSettings::kTextWindows) return *g_mainWnd->popupText[window];
-  return *g_mainWnd->popupChoice;
+CPopupSelectWnd& PopupWindow(IScenarioHost& host, int window) {
+  if (window < PopupSettings::kTextWindows) return *host.PopupText(window);
+  return *host.PopupChoice();
 }
 }  // namespace
 
@@ -34,8 +32,8 @@ int CScenarioEngine::CmdSetPopupWindow() {
   const int32_t x = ReadValue(), y = ReadValue(), w = ReadValue(), h = ReadValue();
   const uint8_t flagBits = ReadByte();
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  CPopupSelectWnd& p = PopupWindow(window);
+  if (operandFault || !host_) return 1;
+  CPopupSelectWnd& p = PopupWindow(*host_, window);
   if (flagBits & 1) p.SetMovable(true);
   if (flagBits & 2) {
     p.SetPosition(x, y);
@@ -52,8 +50,8 @@ int CScenarioEngine::CmdLoadPopupFrame() {
   char name[14];
   ReadName(name);
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  if (!PopupWindow(window).LoadFrame(style, name, g_mainWnd->pictureArchive.get()))
+  if (operandFault || !host_) return 1;
+  if (!PopupWindow(*host_, window).LoadFrame(style, name, host_->Pictures()))
     Stop(std::string("the popup frame picture ") + name + " cannot be loaded");
   return 1;
 }
@@ -64,8 +62,8 @@ int CScenarioEngine::CmdSetSelectIconPicture() {
   char name[14];
   ReadName(name);
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  if (!PopupWindow(window).SetIconPicture(name, cellSize, g_mainWnd->pictureArchive.get()))
+  if (operandFault || !host_) return 1;
+  if (!PopupWindow(*host_, window).SetIconPicture(name, cellSize, host_->Pictures()))
     Stop(std::string("the popup icon picture ") + name + " cannot be loaded");
   return 1;
 }
@@ -75,8 +73,8 @@ int CScenarioEngine::CmdSetSelectItemIcon() {
   const uint8_t item = ReadByte();
   const int32_t row = ReadValue(), x = ReadValue(), y = ReadValue();
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  PopupWindow(window).SetItemIcon(item, row, x, y);
+  if (operandFault || !host_) return 1;
+  PopupWindow(*host_, window).SetItemIcon(item, row, x, y);
   return 1;
 }
 
@@ -86,8 +84,8 @@ int CScenarioEngine::CmdSetWaitIcon() {
   ReadName(name);
   EndCommand();
   // Only the five popup text windows have a wait icon.
-  if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
-  if (!g_mainWnd->popupText[window]->SetWaitIcon(name, g_mainWnd->pictureArchive.get()))
+  if (operandFault || !host_ || window >= PopupSettings::kTextWindows) return 1;
+  if (!host_->PopupText(window)->SetWaitIcon(name, host_->Pictures()))
     Stop(std::string("the popup wait icon ") + name + " cannot be loaded");
   return 1;
 }
@@ -97,8 +95,8 @@ int CScenarioEngine::CmdSetWaitIconPos() {
   const int32_t x = ReadValue(), y = ReadValue();
   const uint8_t frameNumber = ReadByte();
   EndCommand();
-  if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
-  CPopupMessageWnd& p = *g_mainWnd->popupText[window];
+  if (operandFault || !host_ || window >= PopupSettings::kTextWindows) return 1;
+  CPopupMessageWnd& p = *host_->PopupText(window);
   if (frameNumber != 0) {
     p.SetWaitIconPos(x, y, frameNumber);
   } else {
@@ -111,9 +109,9 @@ int CScenarioEngine::CmdAllocPopupText() {
   const uint8_t window = ReadByte();
   const uint8_t lineCount = ReadByte();
   EndCommand();
-  if (operandFault || !g_mainWnd || window >= PopupSettings::kTextWindows) return 1;
+  if (operandFault || !host_ || window >= PopupSettings::kTextWindows) return 1;
   // Two buffer lines a text line.
-  if (!g_mainWnd->popupText[window]->AllocTextBuffer(2 * lineCount)) Stop("a popup text window's lines cannot be had");
+  if (!host_->PopupText(window)->AllocTextBuffer(2 * lineCount)) Stop("a popup text window's lines cannot be had");
   return 1;
 }
 

@@ -1,7 +1,6 @@
 // Command 141 and the click-wait polls: waits that end on a mouse click, Return or joystick
 // button 1 (each counted on release), at the end of the voice, at an auto-forward deadline, or
 // at once while skipping; command 189's wait cursors.
-#include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "core/WaitState.h"
@@ -9,6 +8,9 @@
 #include "platform/Platform.h"
 #include "resource/CursorManager.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioHost.h"
+#include "scenario/ScenarioInput.h"
+#include "screen/ScreenBase.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -20,8 +22,8 @@ bool VoiceOnly() {
 }
 
 // The cursor manager's default shape.
-void SetCursorShape(int id) {
-  if (g_mainWnd && g_mainWnd->cursorManager) g_mainWnd->cursorManager->SetDefaultCursor(id);
+void SetCursorShape(CCursorManager* cursors, int id) {
+  if (cursors) cursors->SetDefaultCursor(id);
 }
 }  // namespace
 
@@ -42,13 +44,13 @@ int CScenarioEngine::CmdWaitClick() {
     return 1;
   }
   if (mode == 0) {
-    SetCursorShape(waitCursors[0]);
+    SetCursorShape(Cursors(), waitCursors[0]);
     waitState = wait_state::kPlainClick;
     return 1;
   }
   if (app) app->historyOn = 1;
   if (IsSkipActive()) {
-    SetCursorShape(waitCursors[2]);
+    SetCursorShape(Cursors(), waitCursors[2]);
     EndWait();
     return 1;
   }
@@ -56,7 +58,7 @@ int CScenarioEngine::CmdWaitClick() {
     EnterAutoForwardWait();
     return 1;
   }
-  SetCursorShape(waitCursors[0]);
+  SetCursorShape(Cursors(), waitCursors[0]);
   waitState = VoiceOnly() && voiceState != 0 ? wait_state::kClickOrVoice : wait_state::kClickWait;
   clickWaitActive = 1;
   return 1;
@@ -69,7 +71,7 @@ void CScenarioEngine::EnterAutoForwardWait() {
   } else {
     waitState = wait_state::kClickOrVoice;
   }
-  SetCursorShape(waitCursors[1]);
+  SetCursorShape(Cursors(), waitCursors[1]);
   clickWaitActive = 1;
 }
 
@@ -84,9 +86,9 @@ int CScenarioEngine::CmdSetWaitCursors() {
 
 void CScenarioEngine::EndWait() {
   waitComplete = 0;
-  if (g_mainWnd) {
-    g_mainWnd->inputEnabled = 0;
-    g_mainWnd->quickSaveAllowed = 0;
+  if (input_) {
+    input_->SetInputEnabled(0);
+    input_->SetQuickSaveAllowed(0);
   }
   EndCommand();
 }
@@ -104,24 +106,22 @@ void CScenarioEngine::FlushAdvanceInput() {
   if (plat::IEvents* events = plat::Sys().events)
     for (int key : {plat::vk::LButton, plat::vk::RButton, plat::vk::Return}) events->GetAsyncKeyState(key);
   advanceLatch = keyLatch = joystickLatch = 0;
-  if (g_mainWnd) {
-    g_mainWnd->leftLatch = g_mainWnd->leftPressed = 0;
-    g_mainWnd->returnHeld = g_mainWnd->returnPressed = 0;
-  }
+  if (input_) input_->ClearClickLatches();
 }
 
 bool CScenarioEngine::DetectAdvanceInput() {
-  if (!g_mainWnd) return false;
+  if (!input_) return false;
   bool advance = false;
-  const uint16_t button = (g_mainWnd->ReadJoystick() & kJoystickButton1) ? 1 : 0;
+  const uint16_t button = (input_->ReadJoystick() & kJoystickButton1) ? 1 : 0;
   if (joystickLatch && !button) advance = true;
   joystickLatch = button;
   // A press seen since the last poll counts even when its release came before this poll: the
   // press and the release of a tap may both fall between two passes.
-  const bool returnHeld = g_mainWnd->returnHeld != 0;
-  const bool returnPressed = g_mainWnd->returnPressed != 0;
-  const bool leftPressed = g_mainWnd->leftPressed != 0;
-  g_mainWnd->returnPressed = g_mainWnd->leftPressed = 0;
+  const bool returnHeld = input_->ReturnHeld();
+  const bool returnPressed = input_->ReturnPressed();
+  const bool leftPressed = input_->LeftPressed();
+  input_->ClearLeftPressed();
+  input_->ClearReturnPressed();
   if (keyLatch == 0 && (returnHeld || returnPressed)) {
     plat::IEvents* events = plat::Sys().events;
     // Return pressed with Alt held switches the window mode; it never advances.
@@ -132,31 +132,31 @@ bool CScenarioEngine::DetectAdvanceInput() {
     keyLatch = 0;
   }
   if (keyLatch != 1 && !returnHeld) keyLatch = 0;
-  if (advanceLatch == 0 && (g_mainWnd->leftLatch || leftPressed)) advanceLatch = 1;
-  if (advanceLatch == 1 && !g_mainWnd->leftLatch) advance = true;
+  if (advanceLatch == 0 && (input_->LeftLatch() || leftPressed)) advanceLatch = 1;
+  if (advanceLatch == 1 && !input_->LeftLatch()) advance = true;
   if (advance) advanceLatch = keyLatch = joystickLatch = 0;
   return advance;
 }
 
 void CScenarioEngine::StartAutoForwardTimer() {
   const uint32_t factor = AutoForwardWaitOption();
-  const CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  const CStage* stage = Stage();
   const int columns = stage ? stage->GetMessageColumns() : 0;
   autoForwardWait = factor == 0 ? 0 : static_cast<uint32_t>((static_cast<int64_t>(columns / 2) * factor + 1) * 20);
   autoForwardStart = now;
 }
 
 bool CScenarioEngine::WindowsHiddenByPlayer() {
-  if (!g_mainWnd || g_mainWnd->GetMessageWindowState() != 2) return false;
+  if (!host_ || host_->GetMessageWindowState() != 2) return false;
   // A click then restores the windows instead of advancing.
   FlushAdvanceInput();
   return true;
 }
 
 bool CScenarioEngine::LeftHeldAtGate() {
-  if (!g_mainWnd || !g_mainWnd->leftLatch) return false;
+  if (!input_ || !input_->LeftLatch()) return false;
   // The press being waited out is no click of this wait.
-  g_mainWnd->leftPressed = 0;
+  input_->ClearLeftPressed();
   return true;
 }
 
@@ -171,7 +171,7 @@ bool CScenarioEngine::PassReleaseGate() {
 
 bool CScenarioEngine::EndSkippedWait() {
   if (!IsSkipActive()) return false;
-  SetCursorShape(waitCursors[2]);
+  SetCursorShape(Cursors(), waitCursors[2]);
   EndWait();
   return true;
 }
@@ -193,7 +193,7 @@ bool CScenarioEngine::PollClickWait() {
 bool CScenarioEngine::PollVoiceClickWait() {
   if (WindowsHiddenByPlayer()) return false;
   if (!VoiceOnly() && !autoForward) {
-    SetCursorShape(waitCursors[0]);
+    SetCursorShape(Cursors(), waitCursors[0]);
     waitState = wait_state::kClickWait;
     clickWaitActive = 1;
   }
@@ -212,7 +212,7 @@ bool CScenarioEngine::PollVoiceClickWait() {
 bool CScenarioEngine::PollAutoForwardWait(uint32_t nowMs) {
   if (WindowsHiddenByPlayer()) return false;
   if (!autoForward) {
-    SetCursorShape(waitCursors[0]);
+    SetCursorShape(Cursors(), waitCursors[0]);
     waitState = wait_state::kClickWait;
     clickWaitActive = 1;
     return false;
@@ -247,7 +247,7 @@ bool CScenarioEngine::PollPlainClickWait() {
 bool CScenarioEngine::ClickWaitDue(uint32_t nowMs, uint32_t* when) const {
   *when = nowMs;
   // While the player hides the windows only a click (which restores them) changes anything.
-  if (g_mainWnd && g_mainWnd->GetMessageWindowState() == 2) return false;
+  if (host_ && host_->GetMessageWindowState() == 2) return false;
   if (waitState == wait_state::kPlainClick) return false;
   // The poll ends a skipped wait, or moves to the kind of wait the modes now ask for.
   if (IsSkipActive()) return true;
@@ -256,7 +256,7 @@ bool CScenarioEngine::ClickWaitDue(uint32_t nowMs, uint32_t* when) const {
   if (waitState == wait_state::kClickOrVoice && !VoiceOnly() && !autoForward) return true;
   // The release gate passes as soon as the poll sees the left button up; until then only the
   // button's release, an event, moves it on.
-  const bool leftHeld = g_mainWnd && g_mainWnd->leftLatch;
+  const bool leftHeld = input_ && input_->LeftLatch();
   if (clickWaitActive) return !leftHeld;
   if (waitState == wait_state::kAutoForward) {
     *when = autoForwardStart + autoForwardWait;

@@ -4,11 +4,41 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/MainWnd.h"
+#include "audio/MixerControl.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
 #include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
-#include "scenario/EngineSeam.h"
+#include "scenario/ScenarioHost.h"
+
+namespace {
+// The stored levels of the mixer lines 0-2 that have a control, -1 for a line without one.
+void RememberMixerLevels(CMixerControl* mixer, int (&levels)[3]) {
+  for (int line = 0; line < 3; ++line)
+    levels[line] = mixer && mixer->HasControl(line) ? mixer->GetStoredLevel(line) : -1;
+}
+
+// The remembered levels given back (line 0 also set to 255).
+void RestoreMixerLevels(CMixerControl* mixer, int (&levels)[3]) {
+  if (!mixer) return;
+  for (int line = 0; line < 3; ++line) {
+    if (levels[line] < 0) continue;
+    mixer->SetStoredLevel(line, static_cast<uint8_t>(levels[line]));
+    mixer->ApplyStored(line, true);
+    if (line == 0) mixer->SetLevel(0, 255);
+    levels[line] = -1;
+  }
+}
+
+// The sound output, when it exists, is shut down and started again.
+void RestartSoundSystem(CSoundSystem* sound) {
+  CSoundManager* manager = sound ? sound->manager.get() : nullptr;
+  if (!manager) return;
+  manager->Shutdown();
+  manager->Init(nullptr, 0);
+}
+}  // namespace
 
 std::vector<std::string> SettingsArguments() {
   GameSettings* app = Settings();
@@ -26,9 +56,9 @@ std::vector<std::string> SettingsArguments() {
   return args;
 }
 
-int RunExternalProgram(const std::string& path, const std::string& arguments) {
+int RunExternalProgram(IScenarioHost* host, const std::string& path, const std::string& arguments) {
   GameSettings* app = Settings();
-  CMainWnd* wnd = g_mainWnd;
+  int rememberedLevels[3] = {-1, -1, -1};
   plat::IWindow* window = plat::Sys().window;
   std::vector<std::string> argv{path};
   if (arguments.empty()) {
@@ -39,22 +69,22 @@ int RunExternalProgram(const std::string& path, const std::string& arguments) {
   }
   const bool fullScreen = app && app->fullScreen;
   if (fullScreen) {
-    if (wnd) wnd->modalActive = 1;
-    engine_seam::RememberMixerLevels();
-  } else if (window && wnd && wnd->HasWindow()) {
+    if (host) host->SetModalActive(1);
+    RememberMixerLevels(host ? host->Mixer() : nullptr, rememberedLevels);
+  } else if (window && host && host->HasWindow()) {
     // The window cannot be hidden without destroying it; minimised it steps aside alike.
     window->Minimize();
   }
   int exitCode = 0;
   const bool started = plat::Sys().process && plat::Sys().process->Run(argv, true, &exitCode);
-  engine_seam::RestartSoundSystem();
-  engine_seam::RestoreMixerLevels();
-  if (wnd && wnd->HasWindow()) {
+  RestartSoundSystem(host ? host->Sound() : nullptr);
+  RestoreMixerLevels(host ? host->Mixer() : nullptr, rememberedLevels);
+  if (host && host->HasWindow()) {
     if (fullScreen) {
-      wnd->modalActive = 0;
-      wnd->SetFullScreen(true, false);
+      host->SetModalActive(0);
+      host->SetFullScreen(true, false);
     } else {
-      wnd->SetFullScreen(false, false);
+      host->SetFullScreen(false, false);
     }
     if (window) {
       window->Show();
@@ -63,7 +93,8 @@ int RunExternalProgram(const std::string& path, const std::string& arguments) {
   }
   if (!started) {
     const std::string text = "Unable to start " + path;
-    WindowMessageBox(text, plat::mb::IconStop);
+    if (host) host->ShowMessageBox(text, plat::mb::IconStop);
+    else FrameworkMessageBox(text, plat::mb::IconStop);
     return 0;
   }
   return exitCode;

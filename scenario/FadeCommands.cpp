@@ -2,17 +2,17 @@
 // copies and timed transitions between page rectangles, blends and rule-image transitions.
 #include <algorithm>
 
-#include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/SoundChannel.h"
 #include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioHost.h"
+#include "scenario/ScenarioInput.h"
 #include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
 
 namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
 // Extra values of the copy and transition commands by mode.
 int ExtraValueCount(uint8_t mode, bool withAlpha) {
@@ -27,33 +27,25 @@ struct ColorFadeParams {
   uint8_t red, green, blue;
 };
 
-void ColorFadeThreadProc(ColorFadeParams params) {
-  if (g_mainWnd && g_mainWnd->stage)
-    g_mainWnd->stage->FadeScreenThroughColor(params.duration, -1, params.red, params.green, params.blue);
-  // The window repaints on its own thread once the fade is over.
-  if (g_mainWnd && !g_mainWnd->quitting) {
-    plat::Event e;
-    e.type = plat::EventType::Task;
-    e.task = [] {
-      if (g_mainWnd && g_mainWnd->HasWindow() && !g_mainWnd->quitting) g_mainWnd->InvalidateAndUpdate(ScreenRect);
-    };
-    if (plat::Sys().events) plat::Sys().events->Post(std::move(e));
-  }
-  if (g_mainWnd) g_mainWnd->colourFadeBusy = 0;
+// The colour fade of command 85 on the window's worker thread: the stage as the host has it
+// then, and the window repaints on its own thread once the fade is over.
+void ColorFadeThreadProc(IScenarioHost* host, ColorFadeParams params) {
+  if (CStage* stage = host->Stage())
+    stage->FadeScreenThroughColor(params.duration, -1, params.red, params.green, params.blue);
+  host->EndColourFade();
 }
 
 // Starts the colour fade of command 85 on its own thread; the frame update ends the command
 // once the thread is done and the music has stopped.
 // Without a thread to be had, the fade runs here and the frame update ends the command as well.
-void StartColorFadeThread(uint32_t duration, uint8_t red, uint8_t green, uint8_t blue) {
+void StartColorFadeThread(IScenarioHost* host, uint32_t duration, uint8_t red, uint8_t green, uint8_t blue) {
   const ColorFadeParams params{duration, red, green, blue};
-  g_mainWnd->colourFadeBusy = 1;
-  if (!g_mainWnd->colourFadeWorker.Start([params] { ColorFadeThreadProc(params); })) ColorFadeThreadProc(params);
+  if (!host->StartColourFade([host, params] { ColorFadeThreadProc(host, params); })) ColorFadeThreadProc(host, params);
 }
 }  // namespace
 
 int32_t CScenarioEngine::ScaledDuration(int32_t ms) {
-  return CStage::ScaleDuration(ms, CStage::CurrentEffectSpeed(), CStage::CurrentMessageSkip());
+  return CStage::ScaleDuration(ms, EffectSpeed(), EffectsSkipped());
 }
 
 void CScenarioEngine::ReadExtraValues(int32_t* out, int count) {
@@ -108,13 +100,12 @@ int CScenarioEngine::CmdFadeColourMusic() {
   }
   const int32_t d = ScaledDuration(ms);
   if (withMusic && Settings() && Settings()->musicOn) {
-    if (d != 0 && !CStage::CurrentMessageSkip() && !ctrlSkip) {
-      g_mainWnd->savedInputEnabled = g_mainWnd->inputEnabled;
-      g_mainWnd->inputEnabled = 0;
+    if (d != 0 && !EffectsSkipped() && !ctrlSkip) {
+      if (input_) input_->SaveAndBlockInput();
       // The music fades out over the same time as the colour.
       StopMusic(d);
-      StartColorFadeThread(static_cast<uint32_t>(d), red, green, blue);
-      g_mainWnd->musicStopWait = 1;
+      StartColorFadeThread(host_, static_cast<uint32_t>(d), red, green, blue);
+      host_->RequestMusicStopWait();
       return 1;  // in progress until the frame update sees the thread finished
     }
     stage->FillPage(stage->displayedPage, red, green, blue);
@@ -188,7 +179,7 @@ int CScenarioEngine::TransitionWithMusicCommon(const CopyOperands& c, const int3
     clock->Relax();
     step();
   }
-  if (g_mainWnd) g_mainWnd->InvalidateAndUpdate(ScreenRect);
+  if (host_) host_->InvalidateAndUpdate(ScreenRect);
   EndCommand();
   return 1;
 }
@@ -238,8 +229,8 @@ int CScenarioEngine::CmdMaskTransition() {
   ReadName(name);
   // The times keep their sign: the threshold kind takes the absolute value of its time, and
   // the transition runs the other negative times as 0 itself.
-  const int speed = CStage::CurrentEffectSpeed();
-  const bool skip = CStage::CurrentMessageSkip();
+  const int speed = EffectSpeed();
+  const bool skip = EffectsSkipped();
   if (!operandFault && Stage())
     Stage()->MaskTransition(kind, page, CStage::ScaleSignedDuration(ms1, speed, skip), reverse,
                             CStage::ScaleSignedDuration(ms2, speed, skip), name);

@@ -2,7 +2,6 @@
 // commands that leave the game for a while (an external program, a document or link).
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/CaseFold.h"
 #include "platform/Files.h"
@@ -11,6 +10,7 @@
 #include "platform/Platform.h"
 #include "scenario/ExternalProgram.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioHost.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ int CScenarioEngine::CmdRunProgram() {
     ShowMessage("Unable to start " + wanted, plat::mb::IconStop);
     return 1;
   }
-  RunExternalProgram(*path, std::string());
+  RunExternalProgram(host_, *path, std::string());
   return 1;
 }
 
@@ -159,6 +159,6 @@ int CScenarioEngine::CmdOpenDocument() {
     if (path && plat::IsFile(*path)) target = *path;
   }
   if (!target.empty() && plat::Sys().process) plat::Sys().process->OpenDocument(target);
-  if (plat::Sys().window && g_mainWnd && g_mainWnd->HasWindow()) plat::Sys().window->Raise();
+  if (plat::Sys().window && host_ && host_->HasWindow()) plat::Sys().window->Raise();
   return 1;
 }

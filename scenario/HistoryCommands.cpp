@@ -1,7 +1,6 @@
 // Commands 160-167: the look of the message history, and what the story knows of messages
 // read before: the marks of message ids (163, 164; never saved) and the read-message flags
 // held in the save file (165, 167).
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScenarioText.h"
@@ -9,8 +8,6 @@
 
 namespace {
 constexpr const char* kHoldReadFlagsFailed = "Holding message flag has failed.";
-
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
 // A colour operand: three bytes, red, green, blue.
 uint32_t ReadColour(CScenarioEngine& e) {

@@ -3,7 +3,6 @@
 // assumed when none matches.
 #include <string>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
@@ -11,7 +10,6 @@
 namespace {
 constexpr int kPrefixBytes = 13;
 
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 }  // namespace
 
 int CScenarioEngine::CmdPrintLines() {

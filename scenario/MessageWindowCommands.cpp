@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
@@ -13,8 +12,6 @@
 
 namespace {
 constexpr int kWindows = 8;
-
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 
 // The slide of commands 41 and 42: (100 - effect speed) x 200 / 100 ms.
 uint32_t SlideDuration() {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "audio/MoviePlayer.h"
 #include "core/GameSettings.h"
 #include "platform/Events.h"
@@ -13,8 +12,8 @@
 #include "platform/Platform.h"
 #include "resource/ArchiveVolume.h"
 #include "resource/PictureArchive.h"
-#include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioHost.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ int CScenarioEngine::CmdOpenArchive() {
   std::unique_ptr<CPictureArchive> pictures;
   CArchiveSet* opened = nullptr;
   if (kind == kPictureKind) {
-    if (g_mainWnd) g_mainWnd->pictureArchive.reset();
+    if (host_) host_->ReplacePictures(nullptr);
     pictures = std::make_unique<CPictureArchive>();
     opened = pictures.get();
   } else {
@@ -78,22 +77,22 @@ int CScenarioEngine::CmdOpenArchive() {
   switch (std::min<size_t>(kind, kDataKind)) {
     case 0: scenarioArchive = std::move(set); break;
     case kPictureKind:
-      if (g_mainWnd) g_mainWnd->pictureArchive = std::move(pictures);
+      if (host_) host_->ReplacePictures(std::move(pictures));
       break;
     case 2:
-      if (g_mainWnd) g_mainWnd->effectArchive = std::move(set);
+      if (host_) host_->ReplaceArchive(SoundArchive::Effect, std::move(set));
       break;
     case 3:
-      if (g_mainWnd) g_mainWnd->midiArchive = std::move(set);
+      if (host_) host_->ReplaceArchive(SoundArchive::Midi, std::move(set));
       break;
     case 4:
-      if (g_mainWnd) g_mainWnd->voiceArchive = std::move(set);
+      if (host_) host_->ReplaceArchive(SoundArchive::Voice, std::move(set));
       break;
     case kOggMusicKind:
-      if (g_mainWnd) g_mainWnd->oggMusicArchive = std::move(set);
+      if (host_) host_->ReplaceArchive(SoundArchive::OggMusic, std::move(set));
       break;
     default:
-      if (g_mainWnd) g_mainWnd->dataArchive = std::move(set);
+      if (host_) host_->ReplaceArchive(SoundArchive::Data, std::move(set));
       break;
   }
   if (!ok) {
@@ -122,7 +121,7 @@ int CScenarioEngine::CmdPlayMovie() {
     EndCommand();
     return 1;
   }
-  CMoviePlayer* player = g_mainWnd ? g_mainWnd->moviePlayer.get() : nullptr;
+  CMoviePlayer* player = host_ ? host_->Movies() : nullptr;
   bool plays = false;
   if (player) {
     player->SetRect(v[0], v[1], v[2], v[3]);
@@ -130,8 +129,8 @@ int CScenarioEngine::CmdPlayMovie() {
     const std::string real = plat::IsContainedName(file) ? ResolveGamePath(folder, file) : std::string();
     if (!real.empty() && player->Open(real)) {
       player->volumeLevel = app->musicOn ? app->musicLevel : 0;
-      plays = player->Play(g_mainWnd);
-      if (plays) engine_seam::ShowCursorShape(-2);
+      plays = host_->PlayMovie();
+      if (plays) ShowCursorShape(-2);
     } else {
       ShowMessage("Formatting movie has failed.", 0);
     }
@@ -168,7 +167,7 @@ int CScenarioEngine::CmdRequestScreenshot() {
   if (!plat::IsContainedName(prefix) || !plat::Sys().events) return 1;
   plat::Event e;
   e.type = plat::EventType::Message;
-  e.message = CMainWnd::kScreenShotMessage;
+  e.message = ScreenShotRequest::kMessage;
   e.wparam = 1;  // the request is the engine's screenshotRequest
   e.lparam = page;
   plat::Sys().events->Post(std::move(e));

@@ -1,7 +1,7 @@
 // The engine's side of the script-defined option pages: finding records, adding items with
 // their option values reconciled, and the values applied to the variables after a load.
-#include "save/OptionPageDef.h"
 #include "savefile/SystemSaveFile.h"
+#include "scenario/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
 
 COptionGroupDef* CScenarioEngine::FindOptionGroup(int page, int group) const {
@@ -15,7 +15,7 @@ COptionItemDef* CScenarioEngine::FindOptionItem(int page, int group, int item) c
 }
 
 int32_t* CScenarioEngine::OptionValue(int page, int group, int item) const {
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = SaveFile();
   if (!file || page < 0 || page >= SaveSystemBlock::kOptionPages || group < 0 ||
       group >= SaveSystemBlock::kOptionGroups || item < 0 || item >= SaveSystemBlock::kOptionItems)
     return nullptr;

@@ -1,16 +1,11 @@
 // The page and picture commands: they decode their operands and call the stage.
 #include <cstdio>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
-
-namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
-}  // namespace
 
 int CScenarioEngine::CmdCreatePage() {
   const int32_t page = ReadValue();
@@ -94,6 +89,6 @@ int CScenarioEngine::CmdDrawSaveThumbnail() {
   const int32_t x = ReadValue();
   const int32_t y = ReadValue();
   EndCommand();
-  if (!operandFault && Stage() && IsSlotUsed(TheSaveFile(), slot)) Stage()->DrawSaveThumbnail(slot, page, x, y);
+  if (!operandFault && Stage() && IsSlotUsed(SaveFile(), slot)) Stage()->DrawSaveThumbnail(slot, page, x, y);
   return 1;
 }

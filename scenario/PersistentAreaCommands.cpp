@@ -67,7 +67,7 @@ PieceSizes CScenarioEngine::SavePieceSizes() const {
 
 void CScenarioEngine::ReadPersistentCounts() {
   persistentFlagCount = persistentVariableCount = 0;
-  const CSystemSaveFile* file = TheSaveFile();
+  const CSystemSaveFile* file = SaveFile();
   if (!file) return;
   uint32_t n = 0;
   if (ReadAreaCount(*file, kFlagAreaEntry, n)) persistentFlagCount = n & 0xFFFF;
@@ -80,7 +80,7 @@ int CScenarioEngine::CmdHoldSaveArea() {
   const uint16_t v = ReadWord();
   EndCommand();
   if (operandFault || persistentFlagCount > 0 || persistentVariableCount > 0) return 1;
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = SaveFile();
   if (!file) {
     ShowMessage(kHoldAreaFailed, 0);
     return 1;
@@ -114,7 +114,7 @@ int CScenarioEngine::CmdSavePersistentFlags() {
   const uint16_t last = ReadWord();
   EndCommand();
   if (operandFault) return 1;
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = SaveFile();
   if (!file) {
     ShowMessage(kSaveFlagFailed, 0);
     return 1;
@@ -141,7 +141,7 @@ int CScenarioEngine::CmdLoadPersistentFlags() {
   const uint16_t last = ReadWord();
   EndCommand();
   if (operandFault) return 1;
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = SaveFile();
   if (!file || file->directory[kFlagAreaEntry].offset == 0) {
     flags->SetRange(first, last, 0);
     return 1;
@@ -160,7 +160,7 @@ int CScenarioEngine::PersistentRange(bool save) {
   const uint8_t kind = ReadByte();
   EndCommand();
   if (operandFault) return 1;
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = SaveFile();
   const int entry = kind == 0 ? kFlagAreaEntry : kVariableAreaEntry;
   if (!file || file->directory[entry].offset == 0) return 1;
   if (kind > 1) {

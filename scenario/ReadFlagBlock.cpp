@@ -13,12 +13,12 @@ bool CScenarioEngine::WriteMessageFlags(CSystemSaveFile& file) {
 
 bool CScenarioEngine::WriteSystemData() {
   if (!readFlagsHeld) return true;
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = SaveFile();
   return file && WriteMessageFlags(*file);
 }
 
 bool CScenarioEngine::ReadMessageFlags() {
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = SaveFile();
   if (!file || file->directory[save_file::kReadFlagEntry].offset == 0) return true;
   if (!file->IsOpen()) return false;
   CSavePieceFile block(*file, save_file::kReadFlagEntry, static_cast<uint64_t>(readFlags->ByteCount()));

@@ -1,16 +1,16 @@
 // The cursor commands (through the cursor manager and the window's pointer) and the commands
 // of the main window's region choices, their keyboard neighbours and the hit map.
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "core/KeyState.h"
 #include "platform/Platform.h"
 #include "resource/CursorManager.h"
+#include "scenario/ChoiceRegion.h"
+#include "scenario/RegionChoiceHost.h"
+#include "scenario/RegionNeighbours.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {
-constexpr int kRegions = CMainWnd::kRegionCount;
-
-CCursorManager* Cursors() { return g_mainWnd ? g_mainWnd->cursorManager.get() : nullptr; }
+constexpr int kRegions = IRegionChoices::kRegionCount;
 
 // A region number of a script: the remainder modulo 64 with the value's sign (-1 stays -1).
 int ReduceRegion(int32_t value) { return value % kRegions; }
@@ -39,17 +39,13 @@ int CScenarioEngine::CmdSetCursor() {
 int CScenarioEngine::CmdClipCursor() {
   const int32_t left = ReadValue(), top = ReadValue(), right = ReadValue(), bottom = ReadValue();
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  plat::IWindow* window = plat::Sys().window;
+  if (operandFault || !regions_) return 1;
   if (left == 0 && top == 0 && right == 0 && bottom == 0) {
-    g_mainWnd->cursorClip = nullptr;
-    if (window) window->ClipCursor(nullptr);
+    regions_->ClipCursor(nullptr);
     return 1;
   }
-  // The window keeps the rectangle: it confines the pointer again after a switch of display.
-  g_mainWnd->cursorClipRect = plat::Rect{left, top, right, bottom};
-  g_mainWnd->cursorClip = &g_mainWnd->cursorClipRect;
-  if (window) window->ClipCursor(g_mainWnd->cursorClip);
+  const plat::Rect rect{left, top, right, bottom};
+  regions_->ClipCursor(&rect);
   return 1;
 }
 
@@ -80,8 +76,8 @@ int CScenarioEngine::CmdSetChoiceRegion() {
   const uint16_t condition = ReadWord();
   const uint8_t red = ReadByte(), green = ReadByte(), blue = ReadByte();
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  ChoiceRegion& r = g_mainWnd->choiceRegions[region % kRegions];
+  if (operandFault || !regions_) return 1;
+  ChoiceRegion& r = *regions_->Region(region % kRegions);
   r.left = left;
   r.top = top;
   r.right = right;
@@ -99,12 +95,12 @@ int CScenarioEngine::CmdWaitChoiceRegion() {
   const uint16_t how = ReadWord();
   const uint8_t count = ReadByte();
   const uint8_t flagBits = ReadByte();
-  const bool waits = !operandFault && g_mainWnd && (flagBits & 2);
+  const bool waits = !operandFault && regions_ && (flagBits & 2);
   if (!waits) EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
+  if (operandFault || !regions_) return 1;
   // The blocking choice stays in progress until it is committed; the poll is one look.
-  if (waits) g_mainWnd->BeginChoice(result, how, count, flagBits & 1);
-  else g_mainWnd->UpdateChoice(result, how, count, flagBits & 1, flagBits & 4);
+  if (waits) regions_->BeginChoice(result, how, count, flagBits & 1);
+  else regions_->UpdateChoice(result, how, count, flagBits & 1, flagBits & 4);
   return 1;
 }
 
@@ -124,8 +120,8 @@ int CScenarioEngine::CmdSetRegionNeighbours() {
   int32_t links[8];
   for (int32_t& v : links) v = ReadValue();
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  RegionNeighbours& n = g_mainWnd->regionNeighbours[region % kRegions];
+  if (operandFault || !regions_) return 1;
+  RegionNeighbours& n = *regions_->Neighbours(region % kRegions);
   for (int k = 0; k < 4; ++k) {
     n.links[k] = static_cast<uint8_t>(ReduceRegion(links[k]));
     n.alternates[k] = static_cast<uint8_t>(ReduceRegion(links[4 + k]));
@@ -137,7 +133,7 @@ int CScenarioEngine::CmdSetRegionNeighbours() {
 int CScenarioEngine::CmdResetChoice() {
   const int32_t value = ReadValue();
   EndCommand();
-  if (!operandFault && g_mainWnd) g_mainWnd->ResetChoice(ReduceRegion(value));
+  if (!operandFault && regions_) regions_->ResetChoice(ReduceRegion(value));
   return 1;
 }
 
@@ -148,14 +144,14 @@ int CScenarioEngine::CmdLoadHitMap() {
   ReadString(name);
   const int32_t x = ReadValue(), y = ReadValue();
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  if (!g_mainWnd->LoadHitMap(name, x, y)) ShowMessage("Failed to load selection layout picture.", 0);
+  if (operandFault || !regions_) return 1;
+  if (!regions_->LoadHitMap(name, x, y)) ShowMessage("Failed to load selection layout picture.", 0);
   return 1;
 }
 
 int CScenarioEngine::CmdFreeHitMap() {
   EndCommand();
-  if (g_mainWnd) g_mainWnd->FreeHitMap();
+  if (regions_) regions_->FreeHitMap();
   return 1;
 }
 
@@ -163,6 +159,6 @@ int CScenarioEngine::CmdPaintHitMap() {
   int32_t v[9];
   for (int32_t& value : v) value = ReadValue();
   EndCommand();
-  if (!operandFault && g_mainWnd) g_mainWnd->PaintHitMap(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+  if (!operandFault && regions_) regions_->PaintHitMap(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   return 1;
 }

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "savefile/SaveFileLayout.h"
 #include "savefile/SlotDirectory.h"
-#include "savefile/SystemSaveFile.h"
 #include "savefile/SaveInfoBlock.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -48,7 +47,7 @@ bool CScenarioEngine::ReadSlotInfo(int32_t slot, SaveInfoBlock* out) const {
     *out = saveInfo;
     return true;
   }
-  return ReadSlotCaption(TheSaveFile(), slot, save_file::kRecordInfo, out);
+  return ReadSlotCaption(SaveFile(), slot, save_file::kRecordInfo, out);
 }
 
 bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {
@@ -58,8 +57,8 @@ bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {
     if (plat::Sys().clock) *out = plat::Sys().clock->LocalTime();
     return true;
   }
-  const CSystemSaveFile* file = TheSaveFile();
-  if (!file || !IsSlotUsed(TheSaveFile(), slot)) return false;
+  const CSystemSaveFile* file = SaveFile();
+  if (!file || !IsSlotUsed(file, slot)) return false;
   uint8_t bytes[save_file::kTimeBytes] = {};
   if (file->ReadPiece(slot, save_file::kRecordTime, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes))
     return false;
@@ -70,7 +69,7 @@ bool CScenarioEngine::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {
 bool CScenarioEngine::LoadSlotAndResume(int32_t slot) {
   const bool loaded = LoadSlot(slot);
   if (loaded) {
-    CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+    CStage* stage = Stage();
     if (stage) {
       stage->CloseAllTexts();
       stage->CloseAllChoices();

@@ -2,12 +2,12 @@
 // 250-252, and the play-time stopwatch.
 #include <climits>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "savefile/SaveInfoBlock.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioHost.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -84,15 +84,15 @@ int CScenarioEngine::CmdSaveData() {
     case 5: {
       if (!values(4)) break;
       SaveInfoBlock info;
-      CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+      CStage* stage = Stage();
       if (stage && ReadSlotInfo(v[3], &info)) stage->DrawWrappedText(v[0], v[1], v[2], info.title);
       break;
     }
     case 6:
-      if (values(5) && g_mainWnd && g_mainWnd->stage) g_mainWnd->stage->SetTextLayout(v[0], v[1], v[2], v[3], v[4] != 0);
+      if (values(5) && Stage()) Stage()->SetTextLayout(v[0], v[1], v[2], v[3], v[4] != 0);
       break;
     case 7:
-      if (values(2) && g_mainWnd) g_mainWnd->SetScreenMode(v[0] - 1, v[1] + 5);
+      if (values(2) && host_) host_->SetScreenMode(v[0] - 1, v[1] + 5);
       break;
     case 8: {
       if (!values(1)) break;
@@ -100,7 +100,7 @@ int CScenarioEngine::CmdSaveData() {
       for (uint16_t i = 0; i < count && !operandFault; ++i) {
         // Each text runs to its NUL or CR, whatever its length.
         const std::string text = ReadLine(INT_MAX);
-        if (g_mainWnd) g_mainWnd->SetScreenPictureName(v[0], i, text.c_str());
+        if (host_) host_->SetScreenPictureName(v[0], i, text.c_str());
       }
       break;
     }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "audio/SoundChannel.h"
 #include "core/GameSettings.h"
 #include "platform/MessageBox.h"
@@ -14,8 +13,9 @@
 #include "resource/ArchiveSet.h"
 #include "resource/EntryBytes.h"
 #include "resource/LittleEndian.h"
-#include "save/OptionPageDef.h"
-#include "scenario/EngineSeam.h"
+#include "scenario/OptionPageDef.h"
+#include "scenario/ScenarioHost.h"
+#include "stage/Stage.h"
 
 namespace {
 constexpr const char* kDebugScenarioText = "Debug mode scenarios can't be executed.";
@@ -27,10 +27,11 @@ constexpr const char* kNoSubScenarioText = "Can not go back to this sub-scenario
 
 // --- life ------------------------------------------------------------------------------------
 
-CScenarioEngine::CScenarioEngine() {
+CScenarioEngine::CScenarioEngine(IScenarioHost* host, IScenarioInput* input, IRegionChoices* regions)
+    : host_(host), input_(input), regions_(regions) {
   waitState = wait_state::kLoadStart;
   textDelayOn = 1;
-  musicPlayer = g_mainWnd ? g_mainWnd->GetCdPlayer() : nullptr;
+  musicPlayer = host_ ? host_->CdPlayer() : nullptr;
   awaitedEffect = -1;
   runEnabled = 1;
   choiceWindow = -1;
@@ -120,24 +121,26 @@ int CScenarioEngine::LoadScenario(const char* name) {
   ip = 0;
   scenarioName.fill(0);
   std::memcpy(scenarioName.data(), entry.data(), std::min(entry.size(), scenarioName.size()));
-  engine_seam::StopClickWait();
-  // The lines set from the scenario that is gone are dropped with it.
-  engine_seam::ClearLineStreams();
+  if (CStage* stage = Stage()) {
+    stage->StopClickWait();
+    // The lines set from the scenario that is gone are dropped with it.
+    stage->ClearLineStreams();
+  }
   return 1;
 }
 
 int CScenarioEngine::Restart(const char* name) {
   if (GetVoiceState() != 0) {
-    engine_seam::StopSoundChannel(SoundChannel::kVoice, true);
+    StopSoundChannel(SoundChannel::kVoice, true);
     voiceState = 0;
     channelStates[SoundChannel::kVoice] = 0;
   }
   if (GetAwaitedEffect() != -1) {
-    engine_seam::StopSoundChannel(awaitedEffect, false);
+    StopSoundChannel(awaitedEffect, false);
     if (awaitedEffect >= 0 && awaitedEffect < static_cast<int>(channelStates.size())) channelStates[awaitedEffect] = 0;
     awaitedEffect = -1;
   }
-  engine_seam::EndCursorOverride();
+  EndCursorOverride();
   ResetStacks();
   const int result = LoadScenario(name);
   EndCommand();
@@ -150,7 +153,7 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
   now = nowMs;
   // A stopped engine goes on to its step, which ends the program, whatever it was waiting for.
   if (stopped) return true;
-  if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return false;
+  if (host_ && host_->IsSystemScreenActive()) return false;
   if (waitState > wait_state::kTimedWait) return false;
   if (waitState == wait_state::kTimedWait) {
     // Elapsed time against the wait's length, so that a clock wrap does not hold the wait.
@@ -164,7 +167,7 @@ bool CScenarioEngine::StepWait(uint32_t nowMs) {
       const std::string start = app && !app->startScenario.empty() ? app->startScenario : std::string("START");
       LoadScenario(start.c_str());
       waitState = wait_state::kReady;
-      engine_seam::ApplyScreenSettings();
+      if (host_) host_->ApplyScreenSettings();
       return true;
     }
     case wait_state::kReady:
@@ -184,7 +187,7 @@ bool CScenarioEngine::NextStepTime(uint32_t nowMs, uint32_t* when) const {
   // A stopped engine's next step ends the program.
   if (stopped) return true;
   if (scenarioEnded) return false;
-  if (g_mainWnd && g_mainWnd->IsSystemScreenActive()) return false;
+  if (host_ && host_->IsSystemScreenActive()) return false;
   switch (waitState) {
     case wait_state::kTimedWait:
       *when = waitStart + waitDuration;
@@ -203,7 +206,7 @@ bool CScenarioEngine::NextStepTime(uint32_t nowMs, uint32_t* when) const {
 
 bool CScenarioEngine::Step() {
   if (stopped) return false;
-  if (waitState != wait_state::kReady || (g_mainWnd && g_mainWnd->IsSystemScreenActive()) || !runEnabled)
+  if (waitState != wait_state::kReady || (host_ && host_->IsSystemScreenActive()) || !runEnabled)
     return true;
   if (pendingSystemCall == 1) {
     CallSystemScenario(pendingSystemName);
@@ -389,7 +392,8 @@ int CScenarioEngine::TextLength() const {
 // --- messages --------------------------------------------------------------------------------
 
 int CScenarioEngine::ShowMessage(const std::string& text, unsigned flagsValue) {
-  return WindowMessageBox(text, flagsValue);
+  // The window's box suspends game input while it shows; without a window, the framework's.
+  return host_ ? host_->ShowMessageBox(text, flagsValue) : FrameworkMessageBox(text, flagsValue);
 }
 
 void CScenarioEngine::Stop(const std::string& cause) {

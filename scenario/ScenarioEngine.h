@@ -10,15 +10,23 @@
 
 #include "audio/SoundChannel.h"
 #include "core/WaitState.h"
-#include "save/ScreenShotRequest.h"
 #include "scenario/FlagStore.h"
 #include "scenario/GlobalBitArray.h"
 #include "savefile/SaveInfoBlock.h"
 #include "scenario/ScenarioImage.h"
+#include "scenario/ScreenShotRequest.h"
 #include "scenario/VariableStore.h"
 
 class CArchiveSet;
 class CCdAudio;
+class CCursorManager;
+class CMixerControl;
+class CSoundManager;
+class CSoundSystem;
+class CStage;
+class IRegionChoices;
+class IScenarioHost;
+class IScenarioInput;
 class COptionGroupDef;
 struct COptionItemDef;
 class COptionPageDef;
@@ -49,7 +57,10 @@ class CScenarioEngine {
   static constexpr int kSubScenarioSlots = 17;
   static constexpr int kNameBytes = 9;
 
-  CScenarioEngine();
+  // The hosts are the program around the engine (each may be null: the engine then runs
+  // without a window, its objects and its input); they outlive the engine.
+  explicit CScenarioEngine(IScenarioHost* host = nullptr, IScenarioInput* input = nullptr,
+                           IRegionChoices* regions = nullptr);
   ~CScenarioEngine();
   CScenarioEngine(const CScenarioEngine&) = delete;
   CScenarioEngine& operator=(const CScenarioEngine&) = delete;
@@ -143,6 +154,10 @@ class CScenarioEngine {
   // What the save file cannot tell of its pieces' sizes: a slot record's, by the stores as they
   // are, and the read-message flags', once they are held.
   PieceSizes SavePieceSizes() const;
+
+  // --- the stage and the save file, as the engine's host has them now (null without) ---
+  CStage* Stage() const;
+  CSystemSaveFile* SaveFile() const;
 
   // --- save slots and the save caption (scenario/SlotRecords.cpp, scenario/SaveCaption.cpp) ---
   // Slots are 0-59 (50-59 the quick-save ring). A record's file offset of one of its parts
@@ -538,7 +553,11 @@ class CScenarioEngine {
   // Reads the extra values of a copy or transition command that are present, up to `count`.
   void ReadExtraValues(int32_t* out, int count);
   // A scripted duration scaled by the effect speed, 0 in message-skip mode.
-  static int32_t ScaledDuration(int32_t ms);
+  int32_t ScaledDuration(int32_t ms);
+  // The player's effect speed (a new save file's without a host) and whether message skip
+  // shortens the effects.
+  int EffectSpeed() const;
+  bool EffectsSkipped() const;
   // The page, rectangle and destination values shared by commands 87, 94 and 95.
   struct CopyOperands {
     uint8_t mode = 0;
@@ -575,7 +594,26 @@ class CScenarioEngine {
   static int EffectChannelOf(int32_t value) { return value % SoundChannel::kEffectCount; }
   void SetChannelName(int channel, const char* name);
 
+  // --- the objects around the engine, as its host has them now (null without) -----------
+  CSoundSystem* SoundSystem() const;
+  // The sound system's channel manager: null without sound output.
+  CSoundManager* SoundManager() const;
+  CMixerControl* Mixer() const;
+  CCursorManager* Cursors() const;
+  // Sets a mixer line's level when the mixer exists.
+  void MixerLevel(int line, uint8_t level) const;
+  // CSoundManager::StopChannel when the channel manager exists.
+  void StopSoundChannel(int channel, bool release) const;
+  // The cursor manager's override: ended, or shape `shape` until it ends; and a shape set again
+  // with the default and the override kept. Nothing without the cursor manager.
+  void EndCursorOverride() const;
+  void SetOverrideCursor(int shape) const;
+  void ShowCursorShape(int shape) const;
+
   // --- fields ---------------------------------------------------------------------------
+  IScenarioHost* host_ = nullptr;
+  IScenarioInput* input_ = nullptr;
+  IRegionChoices* regions_ = nullptr;
   uint8_t stopped = 0;
   std::string stopCause;
   uint8_t scenarioEnded = 0;

@@ -1,10 +1,10 @@
 // The commands that open the system screens and ask the confirmation screen's question.
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
-#include "save/OptionItemDef.h"
-#include "save/OptionPageDef.h"
+#include "scenario/OptionItemDef.h"
+#include "scenario/OptionPageDef.h"
 #include "scenario/ScenarioEngine.h"
-#include "sysscreen/ScreenManager.h"
+#include "scenario/ScenarioHost.h"
+#include "scenario/SystemScreenIds.h"
 
 namespace {
 constexpr int kQuestionLength = 255;
@@ -25,37 +25,37 @@ int CScenarioEngine::CmdConfirm() {
   // The screen shows the picture of its kind: the question's text is not shown.
   ReadLine(kQuestionLength);
   const uint8_t kind = ReadByte();
-  if (operandFault || !g_mainWnd) {
+  if (operandFault || !host_) {
     EndCommand();
     return 1;
   }
   dialogResultVariable = static_cast<uint32_t>(variable);
-  g_mainWnd->SetScreenMode(system_screen::kConfirm, kind);
+  host_->SetScreenMode(system_screen::kConfirm, kind);
   // In progress until the answer; a screen that cannot open would leave the story waiting for
   // ever, so the command then ends with the variable as it was.
-  if (!g_mainWnd->OpenConfirmScreen("", ConfirmResultCallback, reinterpret_cast<uintptr_t>(this))) EndCommand();
+  if (!host_->OpenConfirmScreen("", ConfirmResultCallback, reinterpret_cast<uintptr_t>(this))) EndCommand();
   return 1;
 }
 
 int CScenarioEngine::CmdOpenSaveLoadScreen() {
   const uint8_t which = ReadByte();
   EndCommand();
-  if (operandFault || !g_mainWnd) return 1;
-  if (which == 0 || which == 2) g_mainWnd->OpenSaveScreen();
-  else if (which == 1 || which == 3) g_mainWnd->OpenLoadScreen();
+  if (operandFault || !host_) return 1;
+  if (which == 0 || which == 2) host_->OpenSaveScreen();
+  else if (which == 1 || which == 3) host_->OpenLoadScreen();
   return 1;
 }
 
 int CScenarioEngine::CmdOpenOptionsScreen() {
   EndCommand();
-  if (g_mainWnd) g_mainWnd->OpenOptionScreen();
+  if (host_) host_->OpenOptionScreen();
   return 1;
 }
 
 int CScenarioEngine::CmdOpenTitleScreen() {
   const int32_t mode = ReadValue();
   EndCommand();
-  if (!operandFault && g_mainWnd) g_mainWnd->OpenTitleScreen(mode);
+  if (!operandFault && host_) host_->OpenTitleScreen(mode);
   return 1;
 }
 

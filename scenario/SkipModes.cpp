@@ -2,7 +2,6 @@
 // sound commands and the main window consult.
 #include "audio/SoundChannel.h"
 #include "core/GameSettings.h"
-#include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
 
 namespace {
@@ -26,7 +25,7 @@ void CScenarioEngine::SetShiftSkip(uint8_t on) {
   shiftSkip = on;
   if (on == 1) {
     messageSkip = 0;
-    engine_seam::StopSoundChannel(SoundChannel::kVoice, false);
+    StopSoundChannel(SoundChannel::kVoice, false);
   } else {
     skipFlags &= static_cast<uint8_t>(~kReadSkipBit);
   }

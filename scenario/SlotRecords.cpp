@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "resource/LittleEndian.h"
@@ -35,13 +34,12 @@ void PlainStopBox(const char* text) { FrameworkMessageBox(text, plat::mb::IconSt
 
 // Bytes `at`.. of a used slot's record, up to `n` of them within the record's room; false on a
 // read error (what could not be reached stays as the caller had it).
-bool ReadRecordPart(int32_t slot, uint32_t at, std::vector<uint8_t>& out) {
-  const CSystemSaveFile* file = TheSaveFile();
+bool ReadRecordPart(const CSystemSaveFile* file, int32_t slot, uint32_t at, std::vector<uint8_t>& out) {
   return file && file->ReadPiece(slot, at, out.data(), out.size()) >= 0;
 }
 }  // namespace
 
-bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t size, int32_t page) {
+bool MakeThumbnailDib(CStage* stage, std::vector<uint8_t>& block, uint8_t** pixels, uint32_t size, int32_t page) {
   if (size < kBitmapInfoBytes + kThumbnailBytes) return false;
   if (block.empty()) {
     try {
@@ -62,13 +60,13 @@ bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t si
   StoreU32(info + 36, 0);                                    // colours important
   uint8_t* p = block.data() + kBitmapInfoBytes;
   if (pixels) *pixels = p;
-  if (CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr) stage->MakeThumbnail(p, page);
+  if (stage) stage->MakeThumbnail(p, page);
   return true;
 }
 
 uint32_t CScenarioEngine::GetSlotBlockOffset(int32_t slot, uint8_t kind) const {
-  if (!IsSlotUsed(TheSaveFile(), slot)) return 0;
-  const uint32_t start = TheSaveFile()->directory[static_cast<size_t>(slot)].offset;
+  if (!IsSlotUsed(SaveFile(), slot)) return 0;
+  const uint32_t start = SaveFile()->directory[static_cast<size_t>(slot)].offset;
   switch (kind) {
     case slot_part::kStart:
     case slot_part::kTime: return start;
@@ -84,7 +82,7 @@ bool CScenarioEngine::SaveSlot(int32_t slot) { return SaveSlotOfPage(slot, -1); 
 
 bool WriteSlotRecord(CScenarioEngine& engine, int32_t slot, const std::vector<uint8_t>& dib) {
   if (slot < 0 || slot >= kSlotCount) return false;
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = engine.SaveFile();
   const int64_t length = file ? file->Length() : -1;
   const SavePiece piece = file ? file->Piece(slot) : SavePiece{};
   // The file must hold the directory up to this slot's entry, and a record it names must lie
@@ -107,8 +105,8 @@ bool WriteSlotRecord(CScenarioEngine& engine, int32_t slot, const std::vector<ui
 }
 
 bool ReadSlotRecord(CScenarioEngine& engine, int32_t slot, uint32_t infoAt) {
-  if (!IsSlotUsed(TheSaveFile(), slot)) return false;
-  const CSystemSaveFile* file = TheSaveFile();
+  if (!IsSlotUsed(engine.SaveFile(), slot)) return false;
+  const CSystemSaveFile* file = engine.SaveFile();
   const SavePiece piece = file->Piece(slot);
   if (!piece.Readable() || piece.Room() < infoAt) return false;
   // Everything from the caption on, read before any store changes: a read error leaves the
@@ -132,10 +130,10 @@ bool ReadSlotRecord(CScenarioEngine& engine, int32_t slot, uint32_t infoAt) {
 bool WriteSlotOfPage(CScenarioEngine& engine, int32_t slot, int32_t page) {
   if (slot < 0 || slot >= kSlotCount) return false;
   std::vector<uint8_t> dib;
-  if (!MakeThumbnailDib(dib, nullptr, kBitmapInfoBytes + kThumbnailBytes, page)) {
+  if (!MakeThumbnailDib(engine.Stage(), dib, nullptr, kBitmapInfoBytes + kThumbnailBytes, page)) {
     // Without a thumbnail the record keeps the one it had.
     dib.assign(kBitmapInfoBytes + kThumbnailBytes, 0);
-    ReadRecordPart(slot, kRecordBitmapInfo, dib);
+    ReadRecordPart(engine.SaveFile(), slot, kRecordBitmapInfo, dib);
   }
   return WriteSlotRecord(engine, slot, dib);
 }
@@ -148,7 +146,7 @@ bool CScenarioEngine::SaveSlotOfPage(int32_t slot, int32_t page) {
 }
 
 bool CScenarioEngine::LoadSlot(int32_t slot) {
-  if (!IsSlotUsed(TheSaveFile(), slot)) {
+  if (!IsSlotUsed(SaveFile(), slot)) {
     PlainStopBox(kNoSavedData);
     return true;
   }
@@ -166,9 +164,9 @@ bool CScenarioEngine::LoadSlot(int32_t slot) {
 
 void CScenarioEngine::CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count,
                                         int32_t mode) {
-  if (!IsSlotUsed(TheSaveFile(), slot)) return;
+  if (!IsSlotUsed(SaveFile(), slot)) return;
   std::vector<uint8_t> saved(static_cast<size_t>(flags->ByteCount()), 0);
-  if (!ReadRecordPart(slot, kRecordFlags, saved)) return;
+  if (!ReadRecordPart(SaveFile(), slot, kRecordFlags, saved)) return;
   const int64_t flagCount = flags->Count(), variableCount = variables->Count();
   for (int64_t i = 0; i < count; ++i) {
     const int64_t s = int64_t{firstSource} + i, d = int64_t{firstTarget} + i;
@@ -188,10 +186,10 @@ void CScenarioEngine::CopyFlagsFromSlot(int32_t firstTarget, int32_t slot, int32
 }
 
 void CScenarioEngine::CopyVariablesFromSlot(int32_t firstTarget, int32_t slot, int32_t firstSource, int32_t count) {
-  if (!IsSlotUsed(TheSaveFile(), slot)) return;
+  if (!IsSlotUsed(SaveFile(), slot)) return;
   const int64_t variableCount = variables->Count();
   std::vector<uint8_t> saved(4 * static_cast<size_t>(variableCount), 0);
-  if (!ReadRecordPart(slot, kRecordFlags + static_cast<uint32_t>(flags->ByteCount()), saved)) return;
+  if (!ReadRecordPart(SaveFile(), slot, kRecordFlags + static_cast<uint32_t>(flags->ByteCount()), saved)) return;
   for (int64_t i = 0; i < count; ++i) {
     const int64_t d = int64_t{firstTarget} + i, s = int64_t{firstSource} + i;
     if (d > variableCount || s < 0 || s >= variableCount) break;
@@ -204,7 +202,7 @@ void CScenarioEngine::MarkUsedSlots(int32_t firstTarget, int32_t firstSlot, int3
   for (int64_t i = 0; i < count; ++i) {
     const int64_t slot = int64_t{firstSlot} + i, d = int64_t{firstTarget} + i;
     if (slot >= kSlotCount || d > limit) break;
-    const bool used = slot >= 0 && IsSlotUsed(TheSaveFile(), static_cast<int32_t>(slot));
+    const bool used = slot >= 0 && IsSlotUsed(SaveFile(), static_cast<int32_t>(slot));
     if (mode == 0) flags->SetFlag(static_cast<int32_t>(d), used ? 1 : 0);
     else variables->SetAt(static_cast<int32_t>(d), used ? 1 : 0);
   }

@@ -6,12 +6,14 @@
 #include <vector>
 
 class CScenarioEngine;
+class CStage;
 
 // The thumbnail block of a record: the 40-byte bitmap header (96 x 72, top row first, 24 bits)
-// and the 20736 pixel bytes of `page` (-1: the displayed page) after it. An empty `block` is
+// and the 20736 pixel bytes of `page` (-1: the displayed page) of `stage` (none: left black)
+// after it. An empty `block` is
 // made `size` zeroed bytes first (size of at least 20776); `pixels` (may be null) gets the
 // pixels' start. False when the block cannot be had.
-bool MakeThumbnailDib(std::vector<uint8_t>& block, uint8_t** pixels, uint32_t size, int32_t page);
+bool MakeThumbnailDib(CStage* stage, std::vector<uint8_t>& block, uint8_t** pixels, uint32_t size, int32_t page);
 
 // A slot record holds the saved time, the thumbnail block (or none: the text-only record),
 // the save caption, the flags, the variables and 48 closing bytes. `infoAt` is where the

@@ -5,17 +5,15 @@
 #include <cstring>
 #include <limits>
 
-#include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundChannel.h"
 #include "audio/SoundSystem.h"
 #include "core/GameSettings.h"
 #include "resource/ArchiveSet.h"
-#include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
+#include "scenario/ScenarioHost.h"
 #include "scenario/ScenarioText.h"
-#include "scenario/SoundAccess.h"
 
 namespace {
 constexpr const char* kMusicLoadFailed = "Loading music files has failed.";
@@ -23,16 +21,12 @@ constexpr const char* kEffectLoadFailed = "Loading sound effects files has faile
 constexpr int kMixerSynth = 1;
 constexpr int kMixerCd = 2;
 
-using engine_sound::Manager;
-using engine_sound::Mixer;
-using engine_sound::MixerLevel;
-using engine_sound::SoundSystem;
 uint8_t MusicLevel() { return Settings() ? Settings()->musicLevel : 0; }
 bool MusicOn() { return Settings() && Settings()->musicOn; }
 // Music and the CD group follow the music switch.
-void MuteMusicAndCd() {
-  if (CSoundManager* m = Manager()) m->MuteMusic(!MusicOn());
-  if (CMixerControl* mixer = Mixer()) mixer->SetCdMute(!MusicOn());
+void MuteMusicAndCd(CSoundManager* m, CMixerControl* mixer) {
+  if (m) m->MuteMusic(!MusicOn());
+  if (mixer) mixer->SetCdMute(!MusicOn());
 }
 }  // namespace
 
@@ -66,26 +60,26 @@ bool CScenarioEngine::IsSoundSkipping() const { return IsMessageSkip(0) || IsRea
 void CScenarioEngine::CloseMusicEntry() {
   if (!musicEntryOpen) return;
   musicEntryOpen = 0;
-  if (g_mainWnd && g_mainWnd->oggMusicArchive) g_mainWnd->oggMusicArchive->CloseEntry();
+  if (CArchiveSet* music = host_ ? host_->Archive(SoundArchive::OggMusic) : nullptr) music->CloseEntry();
 }
 
 // --- music -----------------------------------------------------------------------------------
 
 bool CScenarioEngine::LoadStreamMusic(int mode) {
   musicEntryOpen = 0;
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (!m) return true;
   const std::string name = ChannelName(SoundChannel::kMusic);
-  CArchiveFile* file = g_mainWnd->OpenMusicEntry(name, false);
+  CArchiveFile* file = host_->OpenSoundEntry(SoundArchive::OggMusic, name, false);
   if (!file) {
     ShowMessage(kMusicLoadFailed, 0);
     SetChannelState(SoundChannel::kMusic, 0);
     return false;
   }
-  const int64_t size = g_mainWnd->oggMusicArchive->GetEntrySize();
+  const int64_t size = host_->Archive(SoundArchive::OggMusic)->GetEntrySize();
   if (!m->LoadWave(nullptr, static_cast<uint32_t>(size < 0 ? 0 : size), SoundChannel::kMusic, name)) {
     ShowMessage(kMusicLoadFailed, 0);
-    g_mainWnd->oggMusicArchive->CloseEntry();
+    host_->Archive(SoundArchive::OggMusic)->CloseEntry();
     SetChannelState(SoundChannel::kMusic, 0);
     return false;
   }
@@ -104,7 +98,7 @@ bool CScenarioEngine::LoadStreamMusic(int mode) {
 void CScenarioEngine::PlayMusic(const std::string& name, int mode) {
   SetChannelName(SoundChannel::kMusic, name.c_str());
   SetChannelState(SoundChannel::kMusic, mode == 0 ? 2 : mode == 1 ? 1 : mode == 2 ? 4 : 0);
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (musicSource == kMusicStream && m) {
     m->StopChannel(SoundChannel::kMusic, false);
     CloseMusicEntry();
@@ -117,7 +111,7 @@ void CScenarioEngine::PlayMusic(const std::string& name, int mode) {
   const bool starts = mode == 0 || mode == 2;
   if (source == kMusicCd && musicPlayer) {
     const int32_t track = ParseFirstNumber(name).number;
-    MuteMusicAndCd();
+    MuteMusicAndCd(SoundManager(), Mixer());
     if (starts) {
       MixerLevel(kMixerCd, MusicLevel());
       musicPlayer->SetTrack(track, mode == 0);
@@ -130,7 +124,7 @@ void CScenarioEngine::PlayMusic(const std::string& name, int mode) {
 
 void CScenarioEngine::StartMusic(int32_t fadeMs, bool loop) {
   SetMusicLoop(loop);
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (musicSource == kMusicStream && m) {
     m->MuteMusic(!MusicOn());
     if (musicEntryOpen == 1) {
@@ -141,7 +135,7 @@ void CScenarioEngine::StartMusic(int32_t fadeMs, bool loop) {
     }
   }
   if (musicSource == kMusicCd && musicPlayer) {
-    MuteMusicAndCd();
+    MuteMusicAndCd(SoundManager(), Mixer());
     StartCdTrack(ParseFirstNumber(ChannelName(SoundChannel::kMusic)).number, loop, fadeMs);
   }
   musicPlaying = 1;
@@ -164,7 +158,7 @@ void CScenarioEngine::StartMusicFade(int32_t fadeMs, bool loop, int32_t track) {
     musicPlaying = 1;
     return;
   }
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (musicSource == kMusicCd && musicPlayer) {
     StartCdTrack(track, loop, fadeMs);
   } else if (musicSource == kMusicStream && m && musicEntryOpen) {
@@ -184,7 +178,7 @@ void CScenarioEngine::StopMusic(int32_t fadeMs) {
     if (fadeMs == 0) musicPlayer->Stop();
     else musicPlayer->FadeOut(static_cast<uint32_t>(fadeMs));
   }
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (musicSource == kMusicStream && m) {
     if (fadeMs <= 0) m->StopChannel(SoundChannel::kMusic, false);
     else m->FadeOut(SoundChannel::kMusic, fadeMs);
@@ -200,7 +194,7 @@ void CScenarioEngine::PlayCdTrack(int32_t fadeMs) {
 }
 
 void CScenarioEngine::StopMusicNow() {
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (musicSource == kMusicStream && m) m->StopChannel(SoundChannel::kMusic, false);
   if (musicSource == kMusicCd && musicPlayer) PlayCdTrack(0);
   musicPlaying = 0;
@@ -209,7 +203,7 @@ void CScenarioEngine::StopMusicNow() {
 // --- voices ----------------------------------------------------------------------------------
 
 int CScenarioEngine::LoadVoiceChannel(const std::string& name) {
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (voiceState != 0) {
     if (m) m->StopChannel(SoundChannel::kVoice, false);
     voiceState = 0;
@@ -220,13 +214,13 @@ int CScenarioEngine::LoadVoiceChannel(const std::string& name) {
   CSoundSystem* sound = SoundSystem();
   if (!sound || sound->GetStatus() == 2) return -1;
   if (!m || !Settings() || Settings()->voiceAvailable != 1) return 0;
-  CArchiveFile* file = g_mainWnd->OpenVoiceEntry(name, false);
+  CArchiveFile* file = host_->OpenSoundEntry(SoundArchive::Voice, name, false);
   if (!file) return 0;
-  const int64_t size = g_mainWnd->voiceArchive->GetEntrySize();
+  const int64_t size = host_->Archive(SoundArchive::Voice)->GetEntrySize();
   const bool loaded = sound->LoadSound(file, static_cast<uint32_t>(size < 0 ? 0 : size), SoundChannel::kVoice);
   // The name operand holds at most 13 characters; the copy always keeps its terminator.
   if (loaded) std::strncpy(voiceName, name.c_str(), sizeof voiceName - 1);
-  g_mainWnd->voiceArchive->CloseEntry();
+  host_->Archive(SoundArchive::Voice)->CloseEntry();
   return loaded ? 1 : 0;
 }
 
@@ -236,7 +230,7 @@ bool CScenarioEngine::PlayVoice(const std::string& name) {
 }
 
 bool CScenarioEngine::StartVoice(int noWait) {
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (voiceState != 0) {
     if (m) m->StopChannel(SoundChannel::kVoice, false);
     voiceState = 0;
@@ -245,7 +239,7 @@ bool CScenarioEngine::StartVoice(int noWait) {
   if (!Settings() || !Settings()->voiceOn || IsSoundSkipping() || !m) return false;
   m->SetChannelLevel(SoundChannel::kVoice, Settings()->voiceLevel);
   m->PlayChannel(SoundChannel::kVoice, false, false);
-  engine_seam::SetOverrideCursor(1);
+  SetOverrideCursor(1);
   if (noWait == 1) {
     voiceState = 1;
     SetChannelState(SoundChannel::kVoice, 2);
@@ -262,7 +256,7 @@ bool CScenarioEngine::ReplayVoice(int noWait) {
 }
 
 bool CScenarioEngine::HasVoiceEnded() {
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (voiceState == 0 || !m) return true;
   if (m->IsChannelPlaying(SoundChannel::kVoice)) return false;
   SetChannelState(SoundChannel::kVoice, 1);
@@ -270,7 +264,7 @@ bool CScenarioEngine::HasVoiceEnded() {
 }
 
 bool CScenarioEngine::StopVoice(int32_t fadeMs) {
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (fadeMs != 0) {
     if (m) m->FadeOut(SoundChannel::kVoice, fadeMs);
   } else {
@@ -283,18 +277,18 @@ bool CScenarioEngine::StopVoice(int32_t fadeMs) {
 // --- the restore -----------------------------------------------------------------------------
 
 int CScenarioEngine::RestoreSounds() {
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   CSoundSystem* sound = SoundSystem();
   for (int c = 0; c <= SoundChannel::kLastEffect; ++c) {
     if (GetChannelState(c) == 0 || !m) continue;
     m->ReleaseChannel(c);
-    CArchiveFile* file = g_mainWnd->OpenSoundEffectEntry(ChannelName(c), false);
+    CArchiveFile* file = host_->OpenSoundEntry(SoundArchive::Effect, ChannelName(c), false);
     if (!file) {
       ShowMessage(kEffectLoadFailed, 0);
       EndCommand();
       continue;
     }
-    const int64_t size = g_mainWnd->effectArchive->GetEntrySize();
+    const int64_t size = host_->Archive(SoundArchive::Effect)->GetEntrySize();
     if (!sound->LoadSound(file, static_cast<uint32_t>(size < 0 ? 0 : size), c)) {
       ShowMessage(kEffectLoadFailed, 0);
       EndCommand();
@@ -302,7 +296,7 @@ int CScenarioEngine::RestoreSounds() {
       m->SetChannelLevel(c, Settings() ? Settings()->effectLevel : 0);
       m->PlayChannel(c, true, false);
     }
-    g_mainWnd->effectArchive->CloseEntry();
+    host_->Archive(SoundArchive::Effect)->CloseEntry();
   }
   const uint8_t musicState = GetChannelState(SoundChannel::kMusic);
   if (musicState != 0) {
@@ -328,10 +322,9 @@ int CScenarioEngine::RestoreSounds() {
 // --- the wait of the transitions with music --------------------------------------------------
 
 bool CScenarioEngine::MusicFadeWaitStep(uint8_t mode, uint32_t nowMs) {
-  if (!g_mainWnd || g_mainWnd->quitting) return false;
-  g_mainWnd->UpdateFrame(nowMs);
-  if (!g_mainWnd->engine) return false;
-  CSoundManager* m = Manager();
+  if (!host_ || host_->IsQuitting()) return false;
+  if (!host_->UpdateFrame(nowMs)) return false;
+  CSoundManager* m = SoundManager();
   switch (musicSource) {
     case kMusicUnplayable:
     case kMusicStream:

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundChannel.h"
@@ -12,16 +11,8 @@
 #include "core/GameSettings.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
-#include "scenario/EngineSeam.h"
 #include "scenario/ScenarioEngine.h"
-#include "scenario/SoundAccess.h"
-
-namespace {
-using engine_sound::Manager;
-using engine_sound::Mixer;
-using engine_sound::MixerLevel;
-using engine_sound::SoundSystem;
-}  // namespace
+#include "scenario/ScenarioHost.h"
 
 // --- music -----------------------------------------------------------------------------------
 
@@ -36,7 +27,7 @@ int CScenarioEngine::CmdPlayMusic() {
 
 int CScenarioEngine::CmdStartMusic() {
   // A music that was stopped (at once or by the end of a fade-out) is opened again first.
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (m && m->streamPlayer && m->streamPlayer->active == 0) PlayMusic(ChannelName(SoundChannel::kMusic), 1);
   const uint8_t once = ReadByte();
   const int32_t fadeMs = ReadValue();
@@ -49,7 +40,7 @@ int CScenarioEngine::CmdStopMusic() {
   const int32_t fadeMs = ReadValue();
   if (!operandFault) {
     musicPlaying = 0;
-    CSoundManager* m = Manager();
+    CSoundManager* m = SoundManager();
     if (musicSource == kMusicStream && m) {
       if (fadeMs < 1) m->StopChannel(SoundChannel::kMusic, false);
       else m->FadeOut(SoundChannel::kMusic, fadeMs);
@@ -75,7 +66,7 @@ int CScenarioEngine::CmdPlayCdMusic() {
     EndCommand();
     return 1;
   }
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (musicSource == kMusicStream && m) {
     m->StopChannel(SoundChannel::kMusic, false);
     CloseMusicEntry();
@@ -121,14 +112,14 @@ int CScenarioEngine::CmdLoadEffect() {
   }
   SetChannelName(channel, name);
   SetChannelState(channel, 1);
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (m) {
     m->ReleaseChannel(channel);
-    if (CArchiveFile* file = g_mainWnd->OpenSoundEffectEntry(name, false)) {
-      const int64_t size = g_mainWnd->effectArchive->GetEntrySize();
+    if (CArchiveFile* file = host_->OpenSoundEntry(SoundArchive::Effect, name, false)) {
+      const int64_t size = host_->Archive(SoundArchive::Effect)->GetEntrySize();
       if (!SoundSystem()->LoadSound(file, static_cast<uint32_t>(size < 0 ? 0 : size), channel))
-        g_mainWnd->ShowMessageBox("Loading sound effects files has failed.", 0);
-      g_mainWnd->effectArchive->CloseEntry();
+        host_->ShowMessageBox("Loading sound effects files has failed.", 0);
+      host_->Archive(SoundArchive::Effect)->CloseEntry();
     }
   }
   EndCommand();
@@ -146,7 +137,7 @@ int CScenarioEngine::CmdPlayEffect() {
   const bool loop = code >= 64;
   const bool wait = code < 32;
   SetChannelState(channel, loop ? 2 : 4);
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (!m) {
     EndCommand();
     return 1;
@@ -168,7 +159,7 @@ int CScenarioEngine::CmdPlayEffect() {
   SetAwaitedEffect(-1);
   if (wait) {
     SetAwaitedEffect(channel);
-    engine_seam::SetOverrideCursor(1);
+    SetOverrideCursor(1);
     return 1;  // in progress until the channel stops or a click stops it
   }
   EndCommand();
@@ -178,7 +169,7 @@ int CScenarioEngine::CmdPlayEffect() {
 int CScenarioEngine::CmdFreeEffect() {
   const int channel = EffectChannelOf(ReadValue());
   if (!operandFault && channel >= 0) {
-    if (CSoundManager* m = Manager()) m->ReleaseChannel(channel);
+    if (CSoundManager* m = SoundManager()) m->ReleaseChannel(channel);
     SetChannelState(channel, 0);
   }
   EndCommand();
@@ -190,7 +181,7 @@ int CScenarioEngine::CmdStopEffect() {
   const int32_t fadeMs = ReadValue();
   // The channel's state is left to the frame update and to the fade's end.
   if (!operandFault && channel >= 0) {
-    if (CSoundManager* m = Manager()) {
+    if (CSoundManager* m = SoundManager()) {
       if (fadeMs < 1) m->StopChannel(channel, false);
       else m->FadeOut(channel, fadeMs);
     }
@@ -247,7 +238,7 @@ int CScenarioEngine::CmdGetMusicPosition() {
   const uint16_t index = ReadWord();
   if (!operandFault) {
     uint32_t position = 0;
-    CSoundManager* m = Manager();
+    CSoundManager* m = SoundManager();
     if (musicSource == kMusicStream && m && m->IsChannelPlaying(SoundChannel::kMusic)) {
       position = m->GetChannelPositionMs(SoundChannel::kMusic);
     } else if (musicSource == kMusicCd && musicPlayer && musicPlayer->IsOpen()) {
@@ -266,7 +257,7 @@ int CScenarioEngine::CmdGetChannelPosition() {
   const uint16_t index = ReadWord();
   if (!operandFault) {
     uint32_t position = 0;
-    CSoundManager* m = Manager();
+    CSoundManager* m = SoundManager();
     if (channel >= 0 && channel < SoundChannel::kCount && m && m->IsChannelPlaying(channel))
       position = m->GetChannelPositionMs(channel);
     StorePosition(*this, kind, index, position);
@@ -280,7 +271,7 @@ int CScenarioEngine::CmdGetVoicePosition() {
   const uint16_t index = ReadWord();
   if (!operandFault) {
     uint32_t position = 0;
-    CSoundManager* m = Manager();
+    CSoundManager* m = SoundManager();
     // A voice that plays always gives a position other than 0.
     if (m && m->IsChannelPlaying(SoundChannel::kVoice))
       position = std::max<uint32_t>(m->GetChannelPositionMs(SoundChannel::kVoice), 1);
@@ -301,7 +292,7 @@ int CScenarioEngine::CmdSetVolume() {
     return 1;
   }
   const auto percent = static_cast<uint8_t>(std::clamp(value, 0, 100));
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   // The levels are set again as they are: the manager and the mixer scale them by the percentage.
   switch (volumeClass) {
     case 0:
@@ -331,7 +322,7 @@ int CScenarioEngine::CmdSetVolume() {
 
 int CScenarioEngine::CmdSetSoundQuality() {
   const int32_t quality = ReadValue();
-  CSoundManager* m = Manager();
+  CSoundManager* m = SoundManager();
   if (!operandFault && (quality == 0 || quality == 1) && m && quality != m->quality) {
     plat::IClock* clock = plat::Sys().clock;
     clock->Sleep(300);

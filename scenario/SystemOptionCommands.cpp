@@ -1,6 +1,5 @@
 // The system option commands: setting the application's presentation and sound switches and the
 // engine's modes (55), jumping on them (58) and copying system values into variables (75).
-#include "app/MainWnd.h"
 #include "app/SystemOptions.h"
 #include "audio/SoundManager.h"
 #include "core/GameSettings.h"
@@ -8,7 +7,7 @@
 #include "platform/Platform.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
-#include "scenario/SoundAccess.h"
+#include "scenario/ScenarioHost.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -17,7 +16,6 @@ constexpr uint8_t kAnyValue = 255;
 constexpr uint8_t kMaxOptionValue[24] = {2, 2, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1,
                                          1, 1, 3, 1, 1, kAnyValue, 1, 1, kAnyValue, kAnyValue, kAnyValue, kAnyValue};
 
-bool SoundAvailable() { return engine_sound::Manager() != nullptr; }
 uint32_t Bit(bool on) { return on ? 1u : 0u; }
 }  // namespace
 
@@ -27,7 +25,7 @@ int CScenarioEngine::CmdSetOption() {
   EndCommand();
   GameSettings* app = Settings();
   if (operandFault || !app || item >= sizeof kMaxOptionValue || v > kMaxOptionValue[item]) return 1;
-  const bool sound = SoundAvailable();
+  const bool sound = SoundManager() != nullptr;
   uint32_t* sw = app->settingsSwitches;
   uint32_t* group = app->soundGroupSwitches;
   switch (item) {
@@ -59,13 +57,13 @@ int CScenarioEngine::CmdSetOption() {
     case 7: sw[5] = Bit(app->effectOn && v == 0 && group[1]); break;
     case 8:
       SetMessageSkip(v == 1 ? 0 : 1);
-      if (v == 0 && sound) engine_sound::Manager()->StopChannel(SoundChannel::kVoice, false);
+      if (v == 0 && sound) SoundManager()->StopChannel(SoundChannel::kVoice, false);
       break;
     case 9: group[3] = Bit(v == 0); break;
     case 10: app->clickCancelsSkip = Bit(v != 0); break;
     case 12: autoForward = v; break;
     case 13:
-      if (g_mainWnd) g_mainWnd->ShowMessageWindowsAndActivate(v == 0 ? 2 : 1);
+      if (host_) host_->ShowMessageWindowsAndActivate(v == 0 ? 2 : 1);
       break;
     case 14: SetSkipFlags(v); break;
     case 15: SetBacklogAllowed(v); break;
@@ -103,12 +101,12 @@ int CScenarioEngine::CmdIfSystemGoto() {
     case 6: jump = sw[4] == wanted; break;
     case 7: jump = sw[5] == wanted; break;
     case 8: jump = IsMessageSkip(0) == (v == 0); break;
-    case 9: jump = SoundAvailable() == (v == 0); break;
+    case 9: jump = (SoundManager() != nullptr) == (v == 0); break;
     case 10: jump = v != 0; break;
     case 11: jump = (app->fullScreen != 0) == (v != 0); break;
     case 12: jump = (autoForward == 1) == (v == 0); break;
     case 13: {
-      const int state = g_mainWnd ? g_mainWnd->GetMessageWindowState() : 0;
+      const int state = host_ ? host_->GetMessageWindowState() : 0;
       jump = state == (v == 0 ? 2 : 1);
       break;
     }
@@ -139,7 +137,7 @@ int CScenarioEngine::CmdGetSystemValue() {
     case 5: SetVariable(variable, voiceState == 0 ? 1 : 0); break;
     case 8:
     case 16: {
-      const CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+      const CStage* stage = Stage();
       const bool yes = stage && (item == 8 ? stage->viewClicked != 0 : stage->tickMode == 2);
       SetVariable(variable, yes ? 1 : 0);
       break;
@@ -151,12 +149,12 @@ int CScenarioEngine::CmdGetSystemValue() {
     }
     case 11: SetVariable(variable, EffectSpeedOption()); break;
     case 12: {
-      CSystemSaveFile* file = TheSaveFile();
+      CSystemSaveFile* file = SaveFile();
       SetVariable(variable, file && file->systemBlock.switchVar21 != 0 ? 1 : 0);
       break;
     }
     case 20: {
-      CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+      CStage* stage = Stage();
       SetVariable(variable, stage ? stage->GetMessageColumns() : 0);
       break;
     }

@@ -1,12 +1,7 @@
 // The text commands: the stage's text size and style, and token text drawn into a page.
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
-
-namespace {
-CStage* Stage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
-}  // namespace
 
 int CScenarioEngine::CmdSetTextSize() {
   const int32_t size = ReadValue();

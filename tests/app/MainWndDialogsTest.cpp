@@ -8,7 +8,7 @@
 #include "app/MainWnd.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "save/ScreenShotRequest.h"
+#include "scenario/ScreenShotRequest.h"
 #include "stage/Stage.h"
 #include "save/QDTPSData.h"
 #include "savefile/SaveFileLayout.h"

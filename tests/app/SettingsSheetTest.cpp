@@ -10,7 +10,7 @@
 #include "screen/MessageWindow.h"
 #include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
-#include "save/OptionPageDef.h"
+#include "scenario/OptionPageDef.h"
 #include "save/SystemSetupPage.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"

@@ -8,7 +8,7 @@
 
 #include "app/MainWnd.h"
 #include "platform/test/MemoryRecordFile.h"
-#include "save/OptionPageDef.h"
+#include "scenario/OptionPageDef.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/EngineFixture.h"
 
@@ -144,6 +144,7 @@ class OptionModelTest : public EngineFixture {
     EngineFixture::SetUp();
     disk = std::make_shared<std::vector<uint8_t>>();
     g_mainWnd = &wnd;
+    AttachWindowHosts(wnd);
     StartRun();
   }
   void TearDown() override {

@@ -25,6 +25,7 @@ class TextPageTest : public EngineFixture {
     EngineFixture::SetUp();
     g_keyState = &keys;
     g_mainWnd = &wnd;
+    AttachWindowHosts(wnd);
     disk = std::make_shared<std::vector<uint8_t>>();
     // Thursday, 1 January 1970, 09:07 local time.
     platform.clock.localDays = 0;

@@ -18,6 +18,7 @@ class PersistentAreaTest : public EngineFixture {
     EngineFixture::SetUp();
     disk = std::make_shared<std::vector<uint8_t>>();
     g_mainWnd = &wnd;
+    AttachWindowHosts(wnd);
   }
   void TearDown() override {
     engine.reset();

@@ -34,6 +34,7 @@ class SaveCrashTest : public EngineFixture {
     platform.window.Create("crash", false, 0, 0);
     g_keyState = &keys;
     g_mainWnd = &wnd;
+    AttachWindowHosts(wnd);
     wnd.stage = std::make_unique<CStage>();
     ASSERT_TRUE(wnd.stage->Init());
     // A black screen: every thumbnail is made without shrinking a picture.
@@ -62,7 +63,7 @@ class SaveCrashTest : public EngineFixture {
   void OpenFile() {
     wnd.saveFile = std::make_unique<CSystemSaveFile>();
     wnd.saveFile->Open(std::move(pending), "memory");
-    wnd.engine = std::make_unique<CScenarioEngine>();
+    wnd.engine = std::make_unique<CScenarioEngine>(wnd.ScenarioHost(), wnd.ScenarioInput(), wnd.RegionChoices());
     E().Flags().SetSize(32);
     E().Variables().SetSize(4);
   }

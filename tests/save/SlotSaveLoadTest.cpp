@@ -14,7 +14,7 @@
 #include "platform/MessageBox.h"
 #include "resource/LittleEndian.h"
 #include "resource/Surface.h"
-#include "save/OptionPageDef.h"
+#include "scenario/OptionPageDef.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/EngineFixture.h"
@@ -46,6 +46,7 @@ class SlotTest : public EngineFixture {
     platform.window.Create("slots", false, 0, 0);
     g_keyState = &keys;
     g_mainWnd = &wnd;
+    AttachWindowHosts(wnd);
     wnd.stage = std::make_unique<CStage>();
     ASSERT_TRUE(wnd.stage->Init());
     disk = std::make_shared<std::vector<uint8_t>>();

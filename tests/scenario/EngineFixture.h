@@ -39,8 +39,17 @@ class EngineFixture : public ::testing::Test {
     folder.Write("ISF/" + name + ".ISF", std::string(bytes.begin(), bytes.end()));
   }
 
+  // Engines made from now on reach the given main window's objects, input and region choices.
+  template <class Window>
+  void AttachWindowHosts(Window& wnd) {
+    scenarioHost = wnd.ScenarioHost();
+    scenarioInput = wnd.ScenarioInput();
+    regionChoices = wnd.RegionChoices();
+  }
+
+  // The engine, made on first use with the hosts set by then (none: an engine without a window).
   CScenarioEngine& Engine() {
-    if (!engine) engine = std::make_unique<CScenarioEngine>();
+    if (!engine) engine = std::make_unique<CScenarioEngine>(scenarioHost, scenarioInput, regionChoices);
     return *engine;
   }
 
@@ -70,4 +79,7 @@ class EngineFixture : public ::testing::Test {
   TempFolder folder;
   std::unique_ptr<CGameApp> app;
   std::unique_ptr<CScenarioEngine> engine;
+  IScenarioHost* scenarioHost = nullptr;
+  IScenarioInput* scenarioInput = nullptr;
+  IRegionChoices* regionChoices = nullptr;
 };

@@ -21,6 +21,7 @@ class HistoryCommandsTest : public EngineFixture {
     platform.window.Create("history", false, 0, 0);
     g_keyState = &keys;
     g_mainWnd = &wnd;
+    AttachWindowHosts(wnd);
     wnd.stage = std::make_unique<CStage>();
     ASSERT_TRUE(wnd.stage->Init());
   }

@@ -208,4 +208,37 @@ TEST_F(SaveCommandsTest, OpenArchiveReplacesASetOrStopsWithItsMessage) {
   EXPECT_EQ(g_mainWnd->pictureArchive->volumeCount, 1);
 }
 
+TEST_F(SaveCommandsTest, OpenArchivePutsEachKindsSetInItsOwnPlace) {
+  // The game folder holds no sound or data archive, so only the set the command opened (a
+  // folder of that name is a volume) has a volume afterwards.
+  using Member = std::unique_ptr<CArchiveSet> CMainWnd::*;
+  const struct {
+    const char* what;
+    Member member;
+  } places[] = {
+      {"effects", &CMainWnd::effectArchive}, {"MIDI", &CMainWnd::midiArchive},
+      {"voices", &CMainWnd::voiceArchive},   {"Ogg music", &CMainWnd::oggMusicArchive},
+      {"data", &CMainWnd::dataArchive},
+  };
+  const struct {
+    int kind;
+    Member member;
+  } cases[] = {
+      {2, &CMainWnd::effectArchive}, {3, &CMainWnd::midiArchive},  {4, &CMainWnd::voiceArchive},
+      {5, &CMainWnd::oggMusicArchive}, {6, &CMainWnd::dataArchive}, {200, &CMainWnd::dataArchive},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    Fresh();
+    h().folder.MakeFolder("NEWSET");
+    Run("OpenArchive " + std::to_string(c.kind) + ", \"NEWSET\"\nEnd");
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    for (const auto& p : places) {
+      const std::unique_ptr<CArchiveSet>& set = g_mainWnd->*p.member;
+      ASSERT_TRUE(set) << p.what;
+      EXPECT_EQ(set->volumeCount, p.member == c.member ? 1 : 0) << p.what;
+    }
+  }
+}
+
 }  // namespace

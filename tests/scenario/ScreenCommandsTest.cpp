@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/MainWnd.h"
-#include "save/OptionItemDef.h"
-#include "save/OptionPageDef.h"
+#include "scenario/OptionItemDef.h"
+#include "scenario/OptionPageDef.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenBase.h"

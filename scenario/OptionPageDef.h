@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "save/OptionGroupDef.h"
+#include "scenario/OptionGroupDef.h"
 
 class COptionPageDef {
  public:

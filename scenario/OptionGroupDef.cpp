@@ -1,5 +1,5 @@
 // The option group: its items and the height of its group box.
-#include "save/OptionGroupDef.h"
+#include "scenario/OptionGroupDef.h"
 
 COptionGroupDef::COptionGroupDef(const char* t) { CopyOptionText(title, t); }
 

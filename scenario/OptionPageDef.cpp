@@ -1,5 +1,5 @@
 // The option page: its groups and the page's height limit.
-#include "save/OptionPageDef.h"
+#include "scenario/OptionPageDef.h"
 
 COptionPageDef::COptionPageDef(const char* t) { CopyOptionText(title, t); }
 

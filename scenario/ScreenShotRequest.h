@@ -4,6 +4,8 @@
 #include <cstdint>
 
 struct ScreenShotRequest {
+  // The message a screenshot command posts to the window for its request.
+  static constexpr uint32_t kMessage = 0x592;
   int32_t page = 0;        // the stage page to picture (taken modulo 128)
   char prefix[260] = {};   // file name prefix, NUL-terminated
   uint32_t digits = 0;     // digits of the file number

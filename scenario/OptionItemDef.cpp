@@ -1,5 +1,5 @@
 // The option item records.
-#include "save/OptionItemDef.h"
+#include "scenario/OptionItemDef.h"
 
 COptionItemDef::COptionItemDef(uint8_t k, const char* t, int16_t i) : kind(k), index(i) { CopyOptionText(title, t); }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "save/OptionItemDef.h"
+#include "scenario/OptionItemDef.h"
 
 class COptionGroupDef {
  public:
