@@ -6,6 +6,8 @@
 
 #include "app/GameApp.h"
 #include "app/MainWndInternal.h"
+#include "app/MainWndQuickSaves.h"
+#include "app/MainWndSheetHost.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/MoviePlayer.h"
@@ -46,7 +48,9 @@ static_assert(CMainWnd::kPopupTextWindows == PopupSettings::kTextWindows);
 // The popup windows in their order: settings, choice window, history, the five text windows
 // that log into it; the history shows its pages inside text window 0.
 CMainWnd::CMainWnd()
-    : popupSettings(std::make_unique<PopupSettings>()),
+    : sheetHost_(std::make_unique<CMainWndSheetHost>(*this)),
+      quickSaves_(std::make_unique<CMainWndQuickSaves>(*this)),
+      popupSettings(std::make_unique<PopupSettings>()),
       popupChoice(std::make_unique<CPopupSelectWnd>(popupSettings->choice)),
       popupHistory(std::make_unique<CPopupBackLogWnd>()),
       popupText{std::make_unique<CPopupMessageWnd>(popupSettings->text[0], popupHistory.get()),

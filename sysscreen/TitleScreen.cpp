@@ -173,7 +173,7 @@ void CTitleScreen::OnF4Released(int, int, unsigned) {
     return;
   }
   g_mainWnd->SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickLoad);
-  g_mainWnd->OpenConfirmScreen("----", QuickLoadConfirmCallback, reinterpret_cast<uintptr_t>(g_mainWnd));
+  g_mainWnd->OpenConfirmScreen("----", QuickLoadConfirmCallback, reinterpret_cast<uintptr_t>(g_mainWnd->QuickSaves()));
 }
 
 void CTitleScreen::OnItemSelected(int32_t item) {
