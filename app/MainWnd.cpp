@@ -12,6 +12,8 @@
 #include "app/MainWndRegionChoices.h"
 #include "app/MainWndScenarioHost.h"
 #include "app/MainWndScenarioInput.h"
+#include "app/MainWndQuickSaves.h"
+#include "app/MainWndSheetHost.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/MoviePlayer.h"
@@ -55,6 +57,8 @@ CMainWnd::CMainWnd()
     : scenarioHost_(std::make_unique<CMainWndScenarioHost>(*this)),
       scenarioInput_(std::make_unique<CMainWndScenarioInput>(*this)),
       regionChoices_(std::make_unique<CMainWndRegionChoices>(*this)),
+      sheetHost_(std::make_unique<CMainWndSheetHost>(*this)),
+      quickSaves_(std::make_unique<CMainWndQuickSaves>(*this)),
       popupSettings(std::make_unique<PopupSettings>()),
       popupChoice(std::make_unique<CPopupSelectWnd>(popupSettings->choice)),
       popupHistory(std::make_unique<CPopupBackLogWnd>()),

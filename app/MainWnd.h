@@ -17,6 +17,8 @@
 class CScenarioEngine;
 class CArchiveFile;
 class CCdAudio;
+class CMainWndQuickSaves;
+class CMainWndSheetHost;
 class CMixerControl;
 class CMoviePlayer;
 class CArchiveSet;
@@ -29,6 +31,8 @@ class CSoundSystem;
 class CStage;
 class CSystemSaveFile;
 class CSurface;
+class IQuickSaves;
+class ISheetHost;
 namespace plat { class IDialog; }
 struct PopupSettings;
 struct ScreenShotRequest;
@@ -324,6 +328,16 @@ class CMainWnd {
   std::unique_ptr<CMainWndScenarioInput> scenarioInput_;
   std::unique_ptr<CMainWndRegionChoices> regionChoices_;
 
+  // --- hosts for save/ (made first, so they outlive every object they are handed to) -------
+  // The property sheets' host, and the value of the quick save's and load's confirmations.
+  ISheetHost* SheetHost();
+  IQuickSaves* QuickSaves();
+
+ private:
+  std::unique_ptr<CMainWndSheetHost> sheetHost_;
+  std::unique_ptr<CMainWndQuickSaves> quickSaves_;
+
+ public:
   // --- the popup windows, made with the main window and never null --------------------------
   // What commands 16-20 and 34-36 set for them.
   std::unique_ptr<PopupSettings> popupSettings;

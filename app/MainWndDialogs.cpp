@@ -60,7 +60,7 @@ void CMainWnd::OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage)
   const std::string saveFilePath = GetSaveFilePath();
   const bool load = (flags & 1) && !saveFilePath.empty() && plat::IsFile(saveFilePath);
   const bool save = (flags & 2) && quickSaveAllowed;
-  CQDTPSData sheet(*engine, GetThumbnailStrip());
+  CQDTPSData sheet(SheetHost(), *engine, GetThumbnailStrip());
   sheet.caption = "Data";
   for (int i = 0; i < CQDTPSData::kPages; ++i) {
     if (!load) sheet.RemovePage(CPPSaveLoadImg::kLoad, i);
@@ -89,7 +89,7 @@ void CMainWnd::OpenSaveLoadSheet(uint8_t flags, uint8_t mode, int32_t startPage)
 void CMainWnd::OpenSettingsSheet() {
   if (!App()) return;
   CSoundManager* sound = soundSystem ? soundSystem->manager.get() : nullptr;
-  CQDTPropertySheetSystem sheet(*App(), sound, engine.get());
+  CQDTPropertySheetSystem sheet(SheetHost(), *App(), sound, engine.get());
   sheet.caption = "Properties";
   RunDialog(sheet);
 }

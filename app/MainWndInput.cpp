@@ -395,7 +395,7 @@ void CMainWnd::OnQuickKey(bool save) {
       return;
     }
     SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickSaveNotice);
-    OpenConfirmScreen("----", QuickSaveConfirmCallback, reinterpret_cast<uintptr_t>(this));
+    OpenConfirmScreen("----", QuickSaveConfirmCallback, reinterpret_cast<uintptr_t>(QuickSaves()));
     return;
   }
   if (!quickLoadAllowed || !HasQuickSave()) return;
@@ -407,5 +407,5 @@ void CMainWnd::OnQuickKey(bool save) {
     return;
   }
   SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickLoad);
-  OpenConfirmScreen("----", QuickLoadConfirmCallback, reinterpret_cast<uintptr_t>(this));
+  OpenConfirmScreen("----", QuickLoadConfirmCallback, reinterpret_cast<uintptr_t>(QuickSaves()));
 }

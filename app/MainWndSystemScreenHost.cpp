@@ -79,6 +79,6 @@ void CMainWndSystemScreenHost::SetQuickLoadAllowed(uint8_t allowed) { wnd_.quick
 bool CMainWndSystemScreenHost::HasQuickSave() { return wnd_.HasQuickSave(); }
 void CMainWndSystemScreenHost::QuickLoad() { wnd_.QuickLoad(); }
 // The quick-save confirm callbacks take the window itself.
-uintptr_t CMainWndSystemScreenHost::QuickSaves() { return reinterpret_cast<uintptr_t>(&wnd_); }
+IQuickSaves* CMainWndSystemScreenHost::QuickSaves() { return wnd_.QuickSaves(); }
 bool CMainWndSystemScreenHost::LoadSlotThumbnail(int32_t slot) { return wnd_.LoadSlotThumbnail(slot); }
 bool CMainWndSystemScreenHost::LoadAllSlotThumbnails() { return wnd_.LoadAllSlotThumbnails(); }

@@ -40,7 +40,7 @@ class CMainWndSystemScreenHost final : public ISystemScreenHost {
   void SetQuickLoadAllowed(uint8_t allowed) override;
   bool HasQuickSave() override;
   void QuickLoad() override;
-  uintptr_t QuickSaves() override;
+  IQuickSaves* QuickSaves() override;
   bool LoadSlotThumbnail(int32_t slot) override;
   bool LoadAllSlotThumbnails() override;
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "resource/Surface.h"
+#include "save/SheetHost.h"
 #include "savefile/SaveFileLayout.h"
 #include "savefile/SlotDirectory.h"
 #include "scenario/SlotRecords.h"
@@ -18,8 +18,9 @@ constexpr int kThumbHeight = 72;
 
 }  // namespace
 
-CPPSaveLoadImg::CPPSaveLoadImg(CScenarioEngine& engine, uint8_t modeIn, int page, const CSurface* thumbnails)
-    : CSaveLoadSlotPage(engine, modeIn, page, save_file::kRecordInfo), thumbnails_(thumbnails) {}
+CPPSaveLoadImg::CPPSaveLoadImg(ISheetHost* host, CScenarioEngine& engine, uint8_t modeIn, int page,
+                               const CSurface* thumbnails)
+    : CSaveLoadSlotPage(host, engine, modeIn, page, save_file::kRecordInfo), thumbnails_(thumbnails) {}
 
 void CPPSaveLoadImg::SelectSlot(int k) {
   if (k < 0 || k >= kSlots || k == selected) return;
@@ -66,7 +67,7 @@ bool CPPSaveLoadImg::OnOK() {
   const bool done =
       LoadOrSave(slot, [](CScenarioEngine& engine, int32_t s) { return WriteSlotOfPage(engine, s, -1); });
   // The preview shows the slot as the file now holds it.
-  if (g_mainWnd) g_mainWnd->LoadSlotThumbnail(slot);
+  if (host_) host_->LoadSlotThumbnail(slot);
   ReadSlotDirectory();
   return done;
 }

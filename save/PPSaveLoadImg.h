@@ -12,8 +12,8 @@ class CSurface;
 class CPPSaveLoadImg : public CSaveLoadSlotPage {
  public:
   // `thumbnails` is the strip of the slots' 96x72 thumbnails (slot n in rows 72n..72n+71), or
-  // null.
-  CPPSaveLoadImg(CScenarioEngine& engine, uint8_t mode, int pageIndex, const CSurface* thumbnails);
+  // null; `host` reloads a slot's thumbnail into it after a save.
+  CPPSaveLoadImg(ISheetHost* host, CScenarioEngine& engine, uint8_t mode, int pageIndex, const CSurface* thumbnails);
 
   void SelectSlot(int k);
   std::string ShowSlotInfo(int k) const;

@@ -14,8 +14,8 @@ constexpr const char* kNoDate = "0000/00/00 00:00";
 
 }  // namespace
 
-CPPSaveLoadStr::CPPSaveLoadStr(CScenarioEngine& engine, uint8_t modeIn, int page)
-    : CSaveLoadSlotPage(engine, modeIn, page, save_file::kTextRecordInfo) {}
+CPPSaveLoadStr::CPPSaveLoadStr(ISheetHost* host, CScenarioEngine& engine, uint8_t modeIn, int page)
+    : CSaveLoadSlotPage(host, engine, modeIn, page, save_file::kTextRecordInfo) {}
 
 std::string CPPSaveLoadStr::CaptionLine(int k) const {
   if (k < 0 || k >= kSlots) return std::string();

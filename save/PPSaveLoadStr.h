@@ -9,7 +9,7 @@
 
 class CPPSaveLoadStr : public CSaveLoadSlotPage {
  public:
-  CPPSaveLoadStr(CScenarioEngine& engine, uint8_t mode, int pageIndex);
+  CPPSaveLoadStr(ISheetHost* host, CScenarioEngine& engine, uint8_t mode, int pageIndex);
 
   // The caption line of slot k (0-9): its title, "" without one.
   std::string CaptionLine(int k) const;

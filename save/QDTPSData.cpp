@@ -13,10 +13,10 @@ constexpr int kPageTop = 16;
 
 }  // namespace
 
-CQDTPSData::CQDTPSData(CScenarioEngine& engine, const CSurface* thumbnails) : engine_(engine) {
+CQDTPSData::CQDTPSData(ISheetHost* host, CScenarioEngine& engine, const CSurface* thumbnails) : engine_(engine) {
   for (int i = 0; i < kPages; ++i) {
-    loadPages.push_back(std::make_unique<CPPSaveLoadImg>(engine, CPPSaveLoadImg::kLoad, i, thumbnails));
-    savePages.push_back(std::make_unique<CPPSaveLoadImg>(engine, CPPSaveLoadImg::kSave, i, thumbnails));
+    loadPages.push_back(std::make_unique<CPPSaveLoadImg>(host, engine, CPPSaveLoadImg::kLoad, i, thumbnails));
+    savePages.push_back(std::make_unique<CPPSaveLoadImg>(host, engine, CPPSaveLoadImg::kSave, i, thumbnails));
   }
 }
 

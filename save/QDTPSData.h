@@ -13,7 +13,8 @@ class CQDTPSData : public plat::IDialog {
   // The sheet's result when a slot was loaded.
   static constexpr int kLoaded = 10;
 
-  CQDTPSData(CScenarioEngine& engine, const CSurface* thumbnails);
+  // `host` is handed to the pages.
+  CQDTPSData(ISheetHost* host, CScenarioEngine& engine, const CSurface* thumbnails);
 
   // Takes page i of a half out of the sheet.
   void RemovePage(uint8_t mode, int i);

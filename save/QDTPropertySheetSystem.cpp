@@ -11,8 +11,9 @@ constexpr int kPageTop = 16;  // below the tabs
 
 }  // namespace
 
-CQDTPropertySheetSystem::CQDTPropertySheetSystem(GameSettings& app, CSoundManager* sound, CScenarioEngine* engine)
-    : systemPage(app, sound, engine) {
+CQDTPropertySheetSystem::CQDTPropertySheetSystem(ISheetHost* host, GameSettings& app, CSoundManager* sound,
+                                                 CScenarioEngine* engine)
+    : systemPage(host, app, sound, engine) {
   if (engine) {
     auto& pages = engine->GetOptionPages();
     for (int k = 0; k < static_cast<int>(pages.size()); ++k)

@@ -11,8 +11,8 @@
 class CQDTPropertySheetSystem : public plat::IDialog {
  public:
   // Script pages are made for the engine's defined option pages only; without an engine there
-  // are none.
-  CQDTPropertySheetSystem(GameSettings& app, CSoundManager* sound, CScenarioEngine* engine);
+  // are none. `host` is handed to the system page.
+  CQDTPropertySheetSystem(ISheetHost* host, GameSettings& app, CSoundManager* sound, CScenarioEngine* engine);
 
   std::string Title() const override { return caption; }
   plat::DuRect Size() const override { return {0, 0, 235, 220}; }

@@ -3,6 +3,6 @@
 #include <cstdint>
 
 // The confirmation screen's answers (1 yes, 0 no) for the quick save and the quick load; the
-// value is the main window. Both give 1.
-int32_t QuickSaveConfirmCallback(int32_t result, uintptr_t mainWnd);
-int32_t QuickLoadConfirmCallback(int32_t result, uintptr_t mainWnd);
+// value is the IQuickSaves* (save/QuickSaveHost.h) they act on, or 0. Both give 1.
+int32_t QuickSaveConfirmCallback(int32_t result, uintptr_t quickSaves);
+int32_t QuickLoadConfirmCallback(int32_t result, uintptr_t quickSaves);

@@ -4,12 +4,14 @@
 #include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "savefile/SlotDirectory.h"
+#include "save/SheetHost.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/SlotRecords.h"
 
-CSaveLoadSlotPage::CSaveLoadSlotPage(CScenarioEngine& engine, uint8_t modeIn, int page, uint32_t infoAt)
-    : mode(modeIn), pageIndex(page), engine_(engine), infoAt_(infoAt) {}
+CSaveLoadSlotPage::CSaveLoadSlotPage(ISheetHost* host, CScenarioEngine& engine, uint8_t modeIn, int page,
+                                     uint32_t infoAt)
+    : mode(modeIn), pageIndex(page), host_(host), engine_(engine), infoAt_(infoAt) {}
 
 void CSaveLoadSlotPage::ReadSlotDirectory() {
   for (int k = 0; k < kSlots; ++k) {
@@ -17,7 +19,7 @@ void CSaveLoadSlotPage::ReadSlotDirectory() {
     times[k] = {};
     infos[k] = {};
     used[k] = engine_.ReadSlotTime(slot, &times[k]);
-    if (used[k] && !ReadSlotCaption(TheSaveFile(), slot, infoAt_, &infos[k])) infos[k] = {};
+    if (used[k] && !ReadSlotCaption(host_ ? host_->SaveFile() : nullptr, slot, infoAt_, &infos[k])) infos[k] = {};
   }
 }
 

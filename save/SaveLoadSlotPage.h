@@ -9,6 +9,7 @@
 #include "savefile/SaveInfoBlock.h"
 
 class CScenarioEngine;
+class ISheetHost;
 
 class CSaveLoadSlotPage {
  public:
@@ -17,8 +18,8 @@ class CSaveLoadSlotPage {
   static constexpr int kSlots = 10;
 
   // `infoAt`: where the caption lies in the page's records (save_file::kRecordInfo or
-  // save_file::kTextRecordInfo).
-  CSaveLoadSlotPage(CScenarioEngine& engine, uint8_t mode, int pageIndex, uint32_t infoAt);
+  // save_file::kTextRecordInfo). `host` gives the save file (null: no captions are read).
+  CSaveLoadSlotPage(ISheetHost* host, CScenarioEngine& engine, uint8_t mode, int pageIndex, uint32_t infoAt);
 
   std::string Caption() const { return mode == kLoad ? "   Load   " : "   Save   "; }
   // Reads which slots are used, their times and captions.
@@ -42,6 +43,7 @@ class CSaveLoadSlotPage {
   // told to the player.
   bool LoadOrSave(int32_t slot, bool (*write)(CScenarioEngine&, int32_t));
 
+  ISheetHost* host_;
   CScenarioEngine& engine_;
 
  private:

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/MainWnd.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/SoundManager.h"
@@ -13,6 +12,7 @@
 #include "platform/Random.h"
 #include "resource/ArchiveFile.h"
 #include "resource/ArchiveSet.h"
+#include "save/SheetHost.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -34,22 +34,18 @@ constexpr int kVoiceTestVariants = 7;  // VTEST0 .. VTEST6
 constexpr const char* kEffectLoadFailed = "Loading sound effects files has failed.";
 constexpr const char* kVoiceLoadFailed = "Loading voice files has failed.";
 
-CSoundSystem* SoundSystem() { return g_mainWnd ? g_mainWnd->soundSystem.get() : nullptr; }
-CMixerControl* Mixer() { return g_mainWnd ? g_mainWnd->mixer.get() : nullptr; }
-CCdAudio* CdPlayer() { return g_mainWnd ? g_mainWnd->GetCdPlayer() : nullptr; }
-
 // Loads the archive's open entry into `channel` and closes the entry; false when it was not
 // loaded.
-bool LoadOpenEntry(CArchiveSet* archive, CArchiveFile* entry, int channel) {
-  const bool loaded = SoundSystem()->LoadSound(entry, static_cast<uint32_t>(entry->EntrySize()), channel);
+bool LoadOpenEntry(CSoundSystem& sound, CArchiveSet* archive, CArchiveFile* entry, int channel) {
+  const bool loaded = sound.LoadSound(entry, static_cast<uint32_t>(entry->EntrySize()), channel);
   if (archive) archive->CloseEntry();
   return loaded;
 }
 
 }  // namespace
 
-CSystemSetupPage::CSystemSetupPage(GameSettings& app, CSoundManager* sound, CScenarioEngine* engine)
-    : app_(app), sound_(sound), engine_(engine) {
+CSystemSetupPage::CSystemSetupPage(ISheetHost* host, GameSettings& app, CSoundManager* sound, CScenarioEngine* engine)
+    : host_(host), app_(app), sound_(sound), engine_(engine) {
   musicOn = app.musicOn;
   effectOn = app.effectOn;
   voiceOn = app.voiceOn;
@@ -72,14 +68,20 @@ CSystemSetupPage::~CSystemSetupPage() {
   if (voiceTested) sound_->StopChannel(kVoiceChannel, false);
 }
 
+CSoundSystem* CSystemSetupPage::SoundSystem() const { return host_ ? host_->Sound() : nullptr; }
+CMixerControl* CSystemSetupPage::Mixer() const { return host_ ? host_->Mixer() : nullptr; }
+CCdAudio* CSystemSetupPage::CdPlayer() const { return host_ ? host_->CdPlayer() : nullptr; }
+
 void CSystemSetupPage::LoadEffectTest() {
-  CArchiveFile* entry = sound_ && SoundSystem() ? g_mainWnd->OpenSoundEffectEntry(kEffectTestName, true) : nullptr;
+  // A sound system comes only from a host, so the host is there wherever it is used below.
+  CSoundSystem* system = sound_ ? SoundSystem() : nullptr;
+  CArchiveFile* entry = system ? host_->OpenSoundEffectEntry(kEffectTestName, true) : nullptr;
   if (!entry) {
     switches[kEffectTestSwitch] = 0;
     return;
   }
-  if (!LoadOpenEntry(g_mainWnd->effectArchive.get(), entry, kEffectTestChannel)) {
-    g_mainWnd->ShowMessageBox(kEffectLoadFailed, 0);
+  if (!LoadOpenEntry(*system, host_->EffectArchive(), entry, kEffectTestChannel)) {
+    host_->ShowMessageBox(kEffectLoadFailed, 0);
     switches[kEffectTestSwitch] = 0;
     app_.settingsSwitches[kEffectTestSwitch] = 0;
   }
@@ -247,12 +249,13 @@ void CSystemSetupPage::OnEffectTest() {
 
 void CSystemSetupPage::OnVoiceTest() {
   voiceTested = 1;
-  if (!sound_ || !SoundSystem()) return;
+  CSoundSystem* system = sound_ ? SoundSystem() : nullptr;
+  if (!system) return;
   char name[16];
   std::snprintf(name, sizeof name, "%s%d", kVoiceTestName, plat::Random() % kVoiceTestVariants);
-  CArchiveFile* entry = g_mainWnd->OpenVoiceEntry(name, true);
-  if (!entry || !LoadOpenEntry(g_mainWnd->voiceArchive.get(), entry, kVoiceChannel)) {
-    g_mainWnd->ShowMessageBox(kVoiceLoadFailed, 0);
+  CArchiveFile* entry = host_->OpenVoiceEntry(name, true);
+  if (!entry || !LoadOpenEntry(*system, host_->VoiceArchive(), entry, kVoiceChannel)) {
+    host_->ShowMessageBox(kVoiceLoadFailed, 0);
     return;
   }
   sound_->SetChannelLevel(kVoiceChannel, voiceLevel);
@@ -342,7 +345,7 @@ void CSystemSetupPage::OnOK() {
   app_.voiceLevel = voiceLevel;
   app_.textSpeed = static_cast<uint8_t>(3 - messageSpeed);
   app_.textOn = textShown;
-  CStage* stage = g_mainWnd ? g_mainWnd->stage.get() : nullptr;
+  CStage* stage = host_ ? host_->Stage() : nullptr;
   if (engine_ && engine_->IsTextDelayOn() && stage) stage->SetTextSpeed(0, app_.textSpeed / 4);
   modified = false;
 }

@@ -7,15 +7,20 @@
 
 #include "platform/Dialog.h"
 
+class CCdAudio;
+class CMixerControl;
+class CSoundSystem;
 class GameSettings;
+class ISheetHost;
 class CSoundManager;
 class CScenarioEngine;
 
 class CSystemSetupPage {
  public:
   // Copies the settings from the settings record and loads the effect test sound into
-  // channel 34. `sound` is null without a sound system.
-  CSystemSetupPage(GameSettings& app, CSoundManager* sound, CScenarioEngine* engine);
+  // channel 34. `sound` is null without a sound system; `host` gives the sound system, the
+  // mixer, the CD player, the stage and the test sounds' archives (null: none of them).
+  CSystemSetupPage(ISheetHost* host, GameSettings& app, CSoundManager* sound, CScenarioEngine* engine);
   // Silences the test sounds the page played.
   ~CSystemSetupPage();
   CSystemSetupPage(const CSystemSetupPage&) = delete;
@@ -64,7 +69,12 @@ class CSystemSetupPage {
   void PutEffectSwitch(bool on, uint8_t level);
   // The music the engine counts as playing, started again at `level` when it is silent.
   void ResumeMusic(uint8_t level);
+  // The host's objects as they are now; null without a host.
+  CSoundSystem* SoundSystem() const;
+  CMixerControl* Mixer() const;
+  CCdAudio* CdPlayer() const;
 
+  ISheetHost* host_;
   GameSettings& app_;
   CSoundManager* sound_;
   CScenarioEngine* engine_;

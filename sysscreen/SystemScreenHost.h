@@ -16,6 +16,7 @@ class CSoundManager;
 class CSoundSystem;
 class CStage;
 class CSystemSaveFile;
+class IQuickSaves;
 class IScreenHost;
 
 class ISystemScreenHost {
@@ -69,8 +70,8 @@ class ISystemScreenHost {
   // A slot of the quick-save ring holds a record.
   virtual bool HasQuickSave() = 0;
   virtual void QuickLoad() = 0;
-  // The value the quick-save and quick-load confirm callbacks take.
-  virtual uintptr_t QuickSaves() = 0;
+  // The quick save and load the confirmations act on (their callbacks' value).
+  virtual IQuickSaves* QuickSaves() = 0;
   // Copies a slot's thumbnail from the save file into the screens' strip; all used slots.
   virtual bool LoadSlotThumbnail(int32_t slot) = 0;
   virtual bool LoadAllSlotThumbnails() = 0;

@@ -176,7 +176,7 @@ void CTitleScreen::OnF4Released(int, int, unsigned) {
   }
   if (!screens) return;
   screens->SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickLoad);
-  screens->OpenConfirmScreen("----", QuickLoadConfirmCallback, host_->QuickSaves());
+  screens->OpenConfirmScreen("----", QuickLoadConfirmCallback, reinterpret_cast<uintptr_t>(host_->QuickSaves()));
 }
 
 void CTitleScreen::OnItemSelected(int32_t item) {

@@ -312,7 +312,7 @@ TEST(SettingsSoundTest, TheMusicControlsNeedWhatPlaysTheStorysMusic) {
     std::unique_ptr<CCdAudio> cd;
     if (!c.cdPlayer) cd = std::move(g_mainWnd->cdPlayer);
     {
-      CSystemSetupPage page(app, c.sound ? &g.M() : nullptr, &g.E());
+      CSystemSetupPage page(g_mainWnd->SheetHost(), app, c.sound ? &g.M() : nullptr, &g.E());
       const CSystemSetupPage::Enabled e = page.Enabling();
       EXPECT_EQ(e.musicSlider, c.slider);
       EXPECT_EQ(e.musicCheck, c.check);

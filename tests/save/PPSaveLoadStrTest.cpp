@@ -5,11 +5,9 @@
 #include <algorithm>
 
 #include "SaveFixtures.h"
-#include "app/MainWnd.h"
-#include "core/KeyState.h"
+#include "SlotPageFixture.h"
 #include "resource/LittleEndian.h"
 #include "save/PPSaveLoadStr.h"
-#include "scenario/EngineFixture.h"
 
 namespace {
 using namespace save_test;
@@ -19,28 +17,8 @@ constexpr uint32_t kHeader = 7376;
 // Time, caption, 4 flag bytes, 4 variables, 48 closing bytes.
 constexpr uint32_t kTextRecordBytes = 16 + 320 + 4 + 16 + 48;
 
-class TextPageTest : public EngineFixture {
+class TextPageTest : public SlotPageFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    g_keyState = &keys;
-    g_mainWnd = &wnd;
-    AttachWindowHosts(wnd);
-    disk = std::make_shared<std::vector<uint8_t>>();
-    // Thursday, 1 January 1970, 09:07 local time.
-    platform.clock.localDays = 0;
-    Put("START", "End");
-    wnd.saveFile = OpenOnDisk(disk);
-    Engine().Flags().SetSize(32);
-    Engine().Variables().SetSize(4);
-  }
-  void TearDown() override {
-    engine.reset();
-    wnd.saveFile.reset();
-    g_mainWnd = nullptr;
-    g_keyState = nullptr;
-    EngineFixture::TearDown();
-  }
   // The stores and caption of SmallRecord(title, seed).
   void SetStores(const std::string& title, uint8_t seed) {
     const tool::save::RecordFixture r = SmallRecord(title, seed);
@@ -56,15 +34,11 @@ class TextPageTest : public EngineFixture {
   }
   // Page 0 with slot k selected.
   CPPSaveLoadStr Page(uint8_t mode, int k) {
-    CPPSaveLoadStr page(Engine(), mode, 0);
+    CPPSaveLoadStr page(wnd.SheetHost(), Engine(), mode, 0);
     page.OnInitDialog();
     page.selected = k;
     return page;
   }
-
-  CKeyState keys;
-  CMainWnd wnd;
-  std::shared_ptr<std::vector<uint8_t>> disk;
 };
 
 TEST_F(TextPageTest, ARecordWithoutThumbnailIsWrittenShownAndLoadedBack) {

@@ -58,7 +58,7 @@ class FakeSystemScreenHost : public ISystemScreenHost {
   void SetQuickLoadAllowed(uint8_t allowed) override { quickLoadAllowed = allowed; }
   bool HasQuickSave() override { return hasQuickSave; }
   void QuickLoad() override { ++quickLoads; }
-  uintptr_t QuickSaves() override { return 0; }
+  IQuickSaves* QuickSaves() override { return nullptr; }
   bool LoadSlotThumbnail(int32_t slot) override {
     thumbnailLoads.push_back(slot);
     return true;
