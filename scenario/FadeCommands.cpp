@@ -53,7 +53,8 @@ void StartColorFadeThread(uint32_t duration, uint8_t red, uint8_t green, uint8_t
 }  // namespace
 
 int32_t CScenarioEngine::ScaledDuration(int32_t ms) {
-  return CStage::ScaleDuration(ms, CStage::CurrentEffectSpeed(), CStage::CurrentMessageSkip());
+  CStage* stage = Stage();
+  return CStage::ScaleDuration(ms, CStage::CurrentEffectSpeed(), stage && stage->CurrentMessageSkip());
 }
 
 void CScenarioEngine::ReadExtraValues(int32_t* out, int count) {
@@ -108,7 +109,7 @@ int CScenarioEngine::CmdFadeColourMusic() {
   }
   const int32_t d = ScaledDuration(ms);
   if (withMusic && Settings() && Settings()->musicOn) {
-    if (d != 0 && !CStage::CurrentMessageSkip() && !ctrlSkip) {
+    if (d != 0 && !stage->CurrentMessageSkip() && !ctrlSkip) {
       g_mainWnd->savedInputEnabled = g_mainWnd->inputEnabled;
       g_mainWnd->inputEnabled = 0;
       // The music fades out over the same time as the colour.
@@ -239,7 +240,7 @@ int CScenarioEngine::CmdMaskTransition() {
   // The times keep their sign: the threshold kind takes the absolute value of its time, and
   // the transition runs the other negative times as 0 itself.
   const int speed = CStage::CurrentEffectSpeed();
-  const bool skip = CStage::CurrentMessageSkip();
+  const bool skip = Stage() && Stage()->CurrentMessageSkip();
   if (!operandFault && Stage())
     Stage()->MaskTransition(kind, page, CStage::ScaleSignedDuration(ms1, speed, skip), reverse,
                             CStage::ScaleSignedDuration(ms2, speed, skip), name);

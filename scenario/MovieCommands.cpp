@@ -130,7 +130,7 @@ int CScenarioEngine::CmdPlayMovie() {
     const std::string real = plat::IsContainedName(file) ? ResolveGamePath(folder, file) : std::string();
     if (!real.empty() && player->Open(real)) {
       player->volumeLevel = app->musicOn ? app->musicLevel : 0;
-      plays = player->Play(g_mainWnd);
+      plays = player->Play(g_mainWnd ? g_mainWnd->AudioHost() : nullptr);
       if (plays) engine_seam::ShowCursorShape(-2);
     } else {
       ShowMessage("Formatting movie has failed.", 0);

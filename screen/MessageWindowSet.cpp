@@ -16,6 +16,12 @@ bool CMessageWindowSet::CreateWindows() {
   return true;
 }
 
+std::unique_ptr<CMessageWindowSet> MakeMessageWindowSet() {
+  auto set = std::make_unique<CMessageWindowSet>();
+  if (!set->CreateWindows()) return nullptr;
+  return set;
+}
+
 CMessageWindow* CMessageWindowSet::Window(int window) const {
   if (window < 0 || window >= kWindowCount) return nullptr;
   return windows_[static_cast<size_t>(window)].get();

@@ -7,11 +7,10 @@
 
 #include "platform/Types.h"
 #include "screen/MessageWindow.h"
+#include "stage/MessageWindowLayer.h"
 
-class CMessageWindowSet {
+class CMessageWindowSet final : public IMessageWindowLayer {
  public:
-  static constexpr int kWindowCount = 8;
-
   CMessageWindowSet();
   virtual ~CMessageWindowSet();
   CMessageWindowSet(const CMessageWindowSet&) = delete;
@@ -114,3 +113,6 @@ class CMessageWindowSet {
  private:
   std::array<std::unique_ptr<CMessageWindow>, kWindowCount> windows_;
 };
+
+// A set with its eight windows created; null when they cannot be made.
+std::unique_ptr<CMessageWindowSet> MakeMessageWindowSet();

@@ -8,7 +8,6 @@
 #include "save/SaveFileLayout.h"
 #include "save/SlotSaveLoad.h"
 #include "save/SystemSaveFile.h"
-#include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -41,7 +40,7 @@ void CStage::MakeThumbnail(uint8_t* out, int page) {
 bool CStage::DrawSaveThumbnail(int slot, int page, int x, int y) {
   if (!IsStrictPage(page) || !pages[static_cast<size_t>(page)]) return false;
   // An empty slot has no thumbnail: nothing else in the file is read as one.
-  const CSystemSaveFile* file = TheSaveFile();
+  const CSystemSaveFile* file = host_ ? host_->SaveFile() : nullptr;
   if (!file || !IsSlotUsed(slot)) return false;
   CSurface small;
   if (!small.Create32(kThumbWidth, kThumbHeight, 0)) return false;
