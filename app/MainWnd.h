@@ -363,9 +363,9 @@ class CMainWnd {
   uint8_t sizedOnce = 0;
   uint8_t resumed = 0;
 
+ private:
   // The hosts for audio/ and stage/: made with the window and declared before the engine
   // objects, so that they outlive every one of them.
- private:
   std::unique_ptr<IAudioHost> audioHost_;
   std::unique_ptr<IStageHost> stageHost_;
 
