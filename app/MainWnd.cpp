@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/MainWndAudioHost.h"
 #include "app/MainWndInternal.h"
 #include "app/MainWndSystemScreenHost.h"
 #include "app/MainWndScreenHost.h"
@@ -14,6 +15,7 @@
 #include "app/MainWndScenarioInput.h"
 #include "app/MainWndQuickSaves.h"
 #include "app/MainWndSheetHost.h"
+#include "app/MainWndStageHost.h"
 #include "audio/CdAudio.h"
 #include "audio/MixerControl.h"
 #include "audio/MoviePlayer.h"
@@ -66,7 +68,9 @@ CMainWnd::CMainWnd()
                 std::make_unique<CPopupMessageWnd>(popupSettings->text[1], popupHistory.get()),
                 std::make_unique<CPopupMessageWnd>(popupSettings->text[2], popupHistory.get()),
                 std::make_unique<CPopupMessageWnd>(popupSettings->text[3], popupHistory.get()),
-                std::make_unique<CPopupMessageWnd>(popupSettings->text[4], popupHistory.get())} {
+                std::make_unique<CPopupMessageWnd>(popupSettings->text[4], popupHistory.get())},
+      audioHost_(std::make_unique<CMainWndAudioHost>(*this)),
+      stageHost_(std::make_unique<CMainWndStageHost>(*this)) {
   popupHistory->textWindow = popupText[0].get();
   // Hosts for sysscreen/.
   systemScreenHost_ = std::make_unique<CMainWndSystemScreenHost>(*this);
@@ -128,11 +132,11 @@ int CMainWnd::OnCreate() {
   // absence refuses the window), the MIDI, Ogg music, effect, voice and data archive sets, the
   // Ogg music probe, the save file, the scenario engine, the cursor manager, the popup menu and
   // the screen manager. Those of later subsystems take their places below as they come to exist.
-  moviePlayer = std::make_unique<CMoviePlayer>(this);
-  cdPlayer = std::make_unique<CCdAudio>(this, App()->cdDriveIndex, 2, 17);
+  moviePlayer = std::make_unique<CMoviePlayer>(audioHost_.get());
+  cdPlayer = std::make_unique<CCdAudio>(audioHost_.get(), App()->cdDriveIndex, 2, 17);
   mixer = std::make_unique<CMixerControl>();
   // The sound system, and the player's answer when part of it is missing.
-  soundSystem = std::make_unique<CSoundSystem>();
+  soundSystem = std::make_unique<CSoundSystem>(audioHost_.get());
   int32_t soundCode = 0;
   const SoundInitResult sound = soundSystem->Init(&soundCode);
   const char* warning = nullptr;
@@ -159,7 +163,7 @@ int CMainWnd::OnCreate() {
   if (soundSystem->manager) soundSystem->manager->MuteEffects(App()->effectOn == 0);
   mixer->SetLevel(0, 255);
   CGameApp* app = App();
-  stage = std::make_unique<CStage>();
+  stage = std::make_unique<CStage>(stageHost_.get());
   if (!stage->Init()) {
     refusal = "the screen's pages cannot be made";
     return -1;

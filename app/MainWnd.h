@@ -33,6 +33,10 @@ class CSystemSaveFile;
 class CSurface;
 class IQuickSaves;
 class ISheetHost;
+class IAudioHost;
+class IMessageWindowLayer;
+class IStageHost;
+class CMessageWindowSet;
 namespace plat { class IDialog; }
 struct PopupSettings;
 struct ScreenShotRequest;
@@ -250,6 +254,14 @@ class CMainWnd {
   // absent or without the archive.
   std::unique_ptr<CArchiveFile> FindMusicEntry(const std::string& name);
 
+  // --- hosts for audio/ and stage/ (MainWndAudioHost, MainWndStageHost) -------------------
+  IAudioHost* AudioHost() const { return audioHost_.get(); }
+  IStageHost* StageHost() const { return stageHost_.get(); }
+  // The stage's message windows (MainWndMessageWindows.cpp): the set made for a stage (null
+  // when it cannot be made), and the stage's set itself for those that look inside it.
+  std::unique_ptr<IMessageWindowLayer> MakeMessageWindows();
+  CMessageWindowSet* MessageWindowSet() const;
+
   // --- movies (MainWndMovie.cpp) ------------------------------------------------------------
   // The movie's notice (message 0x713): its events are drained; once it has completed it stops
   // and the movie command ends. Only while the window is shown and a movie plays.
@@ -395,6 +407,13 @@ class CMainWnd {
   std::unique_ptr<CMainWndScreenHost> screenHost_;
   std::unique_ptr<CMainWndTextHost> textHost_;
 
+ private:
+  // The hosts for audio/ and stage/: made with the window and declared before the engine
+  // objects, so that they outlive every one of them.
+  std::unique_ptr<IAudioHost> audioHost_;
+  std::unique_ptr<IStageHost> stageHost_;
+
+ public:
   // --- the engine objects the window owns ----------------------------------------------
   // The destructor clears these one by one in the window's fixed destruction order, and the
   // block is declared in its reverse: engine, settings sheet, stage, picture archive, sound

@@ -63,7 +63,7 @@ CPopupMessageWnd* CMainWndScenarioHost::PopupText(int window) {
   return window >= 0 && window < CMainWnd::kPopupTextWindows ? wnd_.popupText[static_cast<size_t>(window)].get()
                                                              : nullptr;
 }
-bool CMainWndScenarioHost::PlayMovie() { return wnd_.moviePlayer && wnd_.moviePlayer->Play(&wnd_); }
+bool CMainWndScenarioHost::PlayMovie() { return wnd_.moviePlayer && wnd_.moviePlayer->Play(wnd_.AudioHost()); }
 
 bool CMainWndScenarioHost::HasWindow() { return wnd_.HasWindow(); }
 bool CMainWndScenarioHost::IsQuitting() { return wnd_.quitting != 0; }

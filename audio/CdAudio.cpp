@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/MainWnd.h"
+#include "audio/AudioHost.h"
 #include "audio/MixerControl.h"
 #include "platform/CdDrive.h"
 #include "platform/Events.h"
@@ -15,7 +15,7 @@ plat::ICdDrive* Drive() { return plat::Sys().cdDrive; }
 constexpr int kCdGroup = 2;
 }  // namespace
 
-CCdAudio::CCdAudio(CMainWnd* ownerWindow, int32_t drive, int32_t a, int32_t b)
+CCdAudio::CCdAudio(IAudioHost* ownerWindow, int32_t drive, int32_t a, int32_t b)
     : owner(ownerWindow), paramA(a), paramB(b), driveIndex(drive) {
   if (driveIndex != -1) {
     driveName.push_back(static_cast<char>('A' + driveIndex));
@@ -192,7 +192,7 @@ bool CCdAudio::GetPosition(int mode, uint32_t* ms, uint32_t* out1, uint32_t* out
 }
 
 bool CCdAudio::SetUpFade(uint32_t ms, bool out) {
-  CMixerControl* mixer = owner ? owner->mixer.get() : nullptr;
+  CMixerControl* mixer = owner ? owner->Mixer() : nullptr;
   if (!mixer || !mixer->HasControl(kCdGroup)) return false;
   fadeLevel = mixer->GetLevel(kCdGroup);
   fadeDuration = ms;
@@ -219,7 +219,7 @@ bool CCdAudio::FadeIn(uint32_t ms) {
 
 void CCdAudio::FadeTick(uint32_t now) {
   if (!fading) return;
-  CMixerControl* mixer = owner ? owner->mixer.get() : nullptr;
+  CMixerControl* mixer = owner ? owner->Mixer() : nullptr;
   if (!fadeStarted) {
     fadeStart = now;
     fadeStarted = 1;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-class CMainWnd;
+class IAudioHost;
 
 // Posted to the main window when a CD fade-out has ended; its handler stops the CD.
 constexpr uint32_t WM_CD_FADE_DONE = 0x510;
@@ -14,7 +14,7 @@ class CCdAudio {
  public:
   // `driveIndex` -1 is the default drive, else the drive letter "A" + index. The two numbers
   // are kept for SetParams; nothing reads them.
-  CCdAudio(CMainWnd* owner, int32_t driveIndex, int32_t a, int32_t b);
+  CCdAudio(IAudioHost* owner, int32_t driveIndex, int32_t a, int32_t b);
   ~CCdAudio();
   CCdAudio(const CCdAudio&) = delete;
   CCdAudio& operator=(const CCdAudio&) = delete;
@@ -39,7 +39,7 @@ class CCdAudio {
   void FadeTick(uint32_t now);
 
   // --- fields ------------------------------------------------------------------------------
-  CMainWnd* owner;
+  IAudioHost* owner;
   uint32_t deviceId = 0;  // 0 while closed
   uint8_t repeat = 0;
   int32_t paramA = 0;

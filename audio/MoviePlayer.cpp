@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/MainWnd.h"
+#include "audio/AudioHost.h"
 #include "audio/VolumeTable.h"
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
@@ -64,7 +64,7 @@ void NameEvent(int32_t code) {
 
 }  // namespace
 
-CMoviePlayer::CMoviePlayer(CMainWnd* ownerWindow)
+CMoviePlayer::CMoviePlayer(IAudioHost* ownerWindow)
     : owner(ownerWindow), videoRect{0, 0, plat::kScreenWidth, plat::kScreenHeight} {}
 
 CMoviePlayer::~CMoviePlayer() { ReleaseGraph(); }
@@ -95,7 +95,7 @@ bool CMoviePlayer::Open(const std::string& path) {
   return true;
 }
 
-bool CMoviePlayer::Play(CMainWnd* newOwner) {
+bool CMoviePlayer::Play(IAudioHost* newOwner) {
   if (!graph) return false;
   const CVolumeTable volumes;
   if (state == movie_state::kRunning) {

@@ -9,7 +9,7 @@
 #include "platform/Movie.h"
 #include "platform/Types.h"
 
-class CMainWnd;
+class IAudioHost;
 
 // CMoviePlayer::state.
 namespace movie_state {
@@ -22,7 +22,7 @@ constexpr int32_t kNoGraph = 255;
 class CMoviePlayer {
  public:
   // The owner's client rectangle becomes the video rectangle.
-  explicit CMoviePlayer(CMainWnd* owner);
+  explicit CMoviePlayer(IAudioHost* owner);
   virtual ~CMoviePlayer();  // releases the graph
   CMoviePlayer(const CMoviePlayer&) = delete;
   CMoviePlayer& operator=(const CMoviePlayer&) = delete;
@@ -35,7 +35,7 @@ class CMoviePlayer {
   // Plays the opened movie in the video rectangle at the volume byte; a non-null owner
   // replaces the stored one. False without a graph, and after stopping a movie that was
   // already running.
-  bool Play(CMainWnd* owner);
+  bool Play(IAudioHost* owner);
   bool Pause();   // only while running
   bool Resume();  // only while paused
   // Releases the graph of a running or paused movie (state 0); false in other states.
@@ -50,7 +50,7 @@ class CMoviePlayer {
   bool UpdateVideo(uint32_t now, uint32_t* next);
   bool IsPlaying() const { return state == movie_state::kRunning; }
 
-  CMainWnd* owner;
+  IAudioHost* owner;
   plat::Rect videoRect;
   std::unique_ptr<plat::IMovie> graph;  // the opened movie; null when none
   uint8_t volumeLevel = 127;

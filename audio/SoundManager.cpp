@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/MainWnd.h"
+#include "audio/AudioHost.h"
 #include "audio/SoundTables.h"
 #include "audio/WaveBytes.h"
 #include "core/GameSettings.h"
@@ -32,7 +32,7 @@ void PollWait(uint32_t ms) {
 
 }  // namespace
 
-CSoundManager::CSoundManager() = default;
+CSoundManager::CSoundManager(IAudioHost* host) : host_(host) {}
 
 CSoundManager::~CSoundManager() { Shutdown(); }
 
@@ -100,7 +100,11 @@ int CSoundManager::Init(int32_t* detail, uint8_t q) {
   if (detail) *detail = last;
   // The stream player at the same rate; without a device it refuses.
   streamPlayer = std::make_unique<CStreamPlayer>();
-  streamPlayer->Init(directSound, rate, 2, 16, OpenMusicSources, CloseMusicSources, 1);
+  IAudioHost* host = host_;
+  streamPlayer->Init(
+      directSound, rate, 2, 16,
+      [host](MusicSourceRecord* intro, MusicSourceRecord* loop) { return OpenMusicSources(host, intro, loop); },
+      CloseMusicSources, 1);
   return code;
 }
 
@@ -220,10 +224,9 @@ void CSoundManager::StopAllChannels(bool release) {
 }
 
 void CSoundManager::ResumeWait() {
-  CMainWnd* w = g_mainWnd;
-  if (w && w->resumeDelayPending == 1 && w->sheetActive == 0) {
+  if (host_ && host_->ResumeDelayPending(true)) {
     PollWait(400);
-    w->resumeDelayPending = 0;
+    host_->ClearResumeDelay();
   }
 }
 
@@ -369,10 +372,9 @@ void CSoundManager::StartFadeIn(int channel, int target, int ms) {
   fadingOut[channel] = 0;
   fadingIn[channel] = 1;
   SetChannelLevel(channel, 0);
-  CMainWnd* w = g_mainWnd;
-  if (w && w->resumeDelayPending == 1) {
+  if (host_ && host_->ResumeDelayPending(false)) {
     PollWait(400);
-    w->resumeDelayPending = 0;
+    host_->ClearResumeDelay();
   }
 }
 

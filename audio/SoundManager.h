@@ -14,9 +14,12 @@
 #include "audio/StreamPlayer.h"
 #include "platform/SoundDevice.h"
 
+class IAudioHost;
+
 class CSoundManager {
  public:
-  CSoundManager();
+  // The host gives the music archive and the resume delay; without one there are neither.
+  explicit CSoundManager(IAudioHost* host = nullptr);
   virtual ~CSoundManager();
   CSoundManager(const CSoundManager&) = delete;
   CSoundManager& operator=(const CSoundManager&) = delete;
@@ -101,4 +104,5 @@ class CSoundManager {
   void ResumeWait();
   uint8_t ClassDefaultLevel(int channel) const;
   bool deviceOpen_ = false;
+  IAudioHost* host_ = nullptr;
 };

@@ -21,7 +21,7 @@ bool IsCompressedTag(uint16_t tag) {
 }
 }  // namespace
 
-CSoundSystem::CSoundSystem() = default;
+CSoundSystem::CSoundSystem(IAudioHost* host) : host_(host) {}
 
 CSoundSystem::~CSoundSystem() {
   if (manager) {
@@ -35,7 +35,7 @@ SoundInitResult CSoundSystem::Init(int32_t* detail) {
   adpcmAvailable = 0;
   uint8_t low = 1;
   int32_t d = 0;
-  manager = std::make_unique<CSoundManager>();
+  manager = std::make_unique<CSoundManager>(host_);
   const int code = manager->Init(&d, 0);
   if (code != 0) {
     low = 2;

@@ -14,10 +14,12 @@
 using SoundInitResult = uint8_t;
 
 class CArchiveFile;
+class IAudioHost;
 
 class CSoundSystem {
  public:
-  CSoundSystem();
+  // The host goes to the channel manager each Init makes.
+  explicit CSoundSystem(IAudioHost* host = nullptr);
   virtual ~CSoundSystem();
   CSoundSystem(const CSoundSystem&) = delete;
   CSoundSystem& operator=(const CSoundSystem&) = delete;
@@ -66,4 +68,6 @@ class CSoundSystem {
   // Steps 3 on of a load, on the member in `image`.
   bool LoadImage(uint32_t size, int channel);
   uint32_t imageSize() const { return image.empty() ? 0 : static_cast<uint32_t>(image.size() - 1); }
+
+  IAudioHost* host_ = nullptr;
 };

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-#include "app/MainWnd.h"
+#include "audio/AudioHost.h"
 #include "audio/SoundTables.h"
 #include "audio/WaveBytes.h"
 #include "core/GameSettings.h"
@@ -43,7 +44,7 @@ bool CStreamPlayer::Init(plat::ISoundDevice* dev, uint32_t rate, uint16_t channe
                          MusicOpenCallback open, MusicCloseCallback close, uint8_t sticky) {
   if (!dev) return false;
   device = dev;
-  openSources = open;
+  openSources = std::move(open);
   closeSources = close;
   stickyFocus = sticky;
   quit = 0;
@@ -97,17 +98,18 @@ bool CStreamPlayer::CreateDeckBuffer(const plat::WaveFormat& format, int deck) {
 
 // --- sources -------------------------------------------------------------------------
 
-bool OpenMusicSources(MusicSourceRecord* intro, MusicSourceRecord* loop) {
-  if (!g_mainWnd || !g_mainWnd->oggMusicArchive || !intro || !loop) return false;
+bool OpenMusicSources(IAudioHost* host, MusicSourceRecord* intro, MusicSourceRecord* loop) {
+  CArchiveSet* archive = host ? host->MusicArchive() : nullptr;
+  if (!archive || !intro || !loop) return false;
   for (MusicSourceRecord* part : {intro, loop}) {
     if (part->name.empty()) continue;
-    part->handle = g_mainWnd->FindMusicEntry(part->name);
+    part->handle = host->FindMusicEntry(part->name);
     if (!part->handle) {
       CloseMusicSources(std::move(intro->handle), std::move(loop->handle));
       return false;
     }
     part->start = static_cast<uint64_t>(part->handle->Position());
-    part->end = part->start + static_cast<uint64_t>(std::max<int64_t>(0, g_mainWnd->oggMusicArchive->GetFoundEntrySize()));
+    part->end = part->start + static_cast<uint64_t>(std::max<int64_t>(0, archive->GetFoundEntrySize()));
   }
   // The intro is optional; the loop part is not.
   if (!loop->handle) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,11 +52,13 @@ struct MusicSourceRecord {
   uint64_t end = 0;
 };
 
-using MusicOpenCallback = bool (*)(MusicSourceRecord* intro, MusicSourceRecord* loop);
+using MusicOpenCallback = std::function<bool(MusicSourceRecord* intro, MusicSourceRecord* loop)>;
 using MusicCloseCallback = void (*)(std::unique_ptr<CArchiveFile> intro, std::unique_ptr<CArchiveFile> loop);
 
-// The callbacks over the main window's music archive.
-bool OpenMusicSources(MusicSourceRecord* intro, MusicSourceRecord* loop);
+class IAudioHost;
+
+// The callbacks over the host's music archive; a null host has none.
+bool OpenMusicSources(IAudioHost* host, MusicSourceRecord* intro, MusicSourceRecord* loop);
 void CloseMusicSources(std::unique_ptr<CArchiveFile> intro, std::unique_ptr<CArchiveFile> loop);
 
 class CStreamPlayer {
@@ -109,7 +112,7 @@ class CStreamPlayer {
   std::atomic<uint8_t> crossFade{0};
   std::atomic<uint8_t> muted{0};
   std::atomic<uint8_t> quit{0};
-  MusicOpenCallback openSources = nullptr;
+  MusicOpenCallback openSources;
   MusicCloseCallback closeSources = nullptr;
 
  private:

@@ -16,6 +16,7 @@
 #include "resource/Surface.h"
 #include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
+#include "support/FakeStageHost.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ struct Scene {
     plat::Sys().fonts = fonts.get();
     window.Create("bench", false, 0, 0);
     app = std::make_unique<CGameApp>();
-    stage = std::make_unique<CStage>();
+    stage = std::make_unique<CStage>(&host);
+    host.stage = stage.get();
     stage->Init();
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
@@ -64,7 +66,7 @@ struct Scene {
         p[2] = static_cast<uint8_t>(x ^ y);
       }
     stage->ShowPage(0, 0, 0);
-    w = stage->messageWindows->Window(0);
+    w = FakeStageHost::SetOf(*stage)->Window(0);
     for (std::unique_ptr<CSurface>* s : {&w->frame, &w->textLayer}) {
       *s = std::make_unique<CSurface>();
       (*s)->Create32(600, 130, 1);
@@ -111,6 +113,7 @@ struct Scene {
   NullWindow window;
   std::unique_ptr<plat::IFontService> fonts;
   std::unique_ptr<CGameApp> app;
+  FakeStageHost host;  // made before the stage and gone after it
   std::unique_ptr<CStage> stage;
   CMessageWindow* w = nullptr;
   std::vector<uint8_t> page;

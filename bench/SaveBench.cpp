@@ -31,7 +31,7 @@ struct SaveScene {
     g_mainWnd = &wnd;
     folder = fs::temp_directory_path() / ("veltharn-save-bench-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::create_directories(folder);
-    wnd.stage = std::make_unique<CStage>();
+    wnd.stage = std::make_unique<CStage>(wnd.StageHost());
     wnd.stage->Init();
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {

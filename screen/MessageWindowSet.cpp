@@ -24,6 +24,13 @@ bool CMessageWindowSet::CreateWindows() {
   return true;
 }
 
+std::unique_ptr<CMessageWindowSet> MakeMessageWindowSet(IScreenHost* screenHost, ITextHost* textHost) {
+  auto set = std::make_unique<CMessageWindowSet>();
+  set->AttachHosts(screenHost, textHost);
+  if (!set->CreateWindows()) return nullptr;
+  return set;
+}
+
 CMessageWindow* CMessageWindowSet::Window(int window) const {
   if (window < 0 || window >= kWindowCount) return nullptr;
   return windows_[static_cast<size_t>(window)].get();

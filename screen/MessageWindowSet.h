@@ -7,14 +7,13 @@
 
 #include "platform/Types.h"
 #include "screen/MessageWindow.h"
+#include "stage/MessageWindowLayer.h"
 
 class IScreenHost;
 class ITextHost;
 
-class CMessageWindowSet {
+class CMessageWindowSet final : public IMessageWindowLayer {
  public:
-  static constexpr int kWindowCount = 8;
-
   CMessageWindowSet();
   virtual ~CMessageWindowSet();
   CMessageWindowSet(const CMessageWindowSet&) = delete;
@@ -122,3 +121,6 @@ class CMessageWindowSet {
   IScreenHost* screenHost_ = nullptr;
   ITextHost* textHost_ = nullptr;
 };
+
+// A set with the given hosts and its eight windows created; null when they cannot be made.
+std::unique_ptr<CMessageWindowSet> MakeMessageWindowSet(IScreenHost* screenHost = nullptr, ITextHost* textHost = nullptr);

@@ -1,11 +1,9 @@
 // Frames, durations, reports and drawing of one overlay animation layer.
 #include "stage/AnimationLayer.h"
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/Random.h"
 #include "resource/Surface.h"
-#include "scenario/ScenarioEngine.h"
 #include "stage/PagePixels.h"
 #include "stage/Stage.h"
 
@@ -37,8 +35,8 @@ void CAnimationLayer::NextDuration() {
   if (f.random && f.duration != 0) duration = static_cast<uint16_t>(1 + plat::Random() % f.duration);
 }
 
-void CAnimationLayer::ReportFrame() const {
-  if (g_mainWnd && g_mainWnd->engine) g_mainWnd->engine->SetVariable(variable, frame);
+void CAnimationLayer::ReportFrame(CStage& stage) const {
+  if (IStageHost* host = stage.Host()) host->SetVariable(variable, frame);
 }
 
 void CAnimationLayer::DrawFrame(CStage& stage) {

@@ -25,7 +25,7 @@ class CAnimationLayer {
   // frame of duration 0 lasts 0 ms, as a fixed one does.
   void NextDuration();
   // The script variable `variable` receives the current frame (numbers out of range are ignored).
-  void ReportFrame() const;
+  void ReportFrame(CStage& stage) const;
   // Draws the current frame onto the stage's displayed page and repaints it.
   void DrawFrame(CStage& stage);
   // Keeps the displayed page's pixels under the rectangle, as far as it lies on the page

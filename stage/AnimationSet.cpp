@@ -1,7 +1,6 @@
 // Opening QAD files, starting, stopping and advancing the overlay animation layers.
 #include "stage/AnimationSet.h"
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "resource/PictureArchive.h"
@@ -22,7 +21,12 @@ std::string CAnimationSet::EntryName(const std::string& name) {
 
 std::unique_ptr<CSurface> CAnimationSet::Open(int page, const std::string& name) {
   if (fileOpen) {
-    WindowMessageBox("Multiple openings of animation occurred.", plat::mb::Ok);
+    static constexpr const char* kText = "Multiple openings of animation occurred.";
+    if (IStageHost* host = stage_.Host()) {
+      host->ShowMessageBox(kText, plat::mb::Ok);
+    } else {
+      FrameworkMessageBox(kText, plat::mb::Ok);
+    }
     return nullptr;
   }
   Close();
@@ -32,7 +36,7 @@ std::unique_ptr<CSurface> CAnimationSet::Open(int page, const std::string& name)
     fileOpen = 0;
     return nullptr;
   }
-  CPictureArchive* archive = g_mainWnd ? g_mainWnd->pictureArchive.get() : nullptr;
+  CPictureArchive* archive = stage_.Host() ? stage_.Host()->Pictures() : nullptr;
   CArchiveFile* file = archive ? archive->OpenEntry(EntryName(name), false) : nullptr;
   if (!file) {
     fileOpen = 0;
@@ -65,7 +69,7 @@ bool CAnimationSet::StartLayerFromTemplate(int layer, int templateNumber, int st
 void CAnimationSet::Begin(CAnimationLayer& l) {
   l.playing = 1;
   l.NextDuration();
-  l.ReportFrame();
+  l.ReportFrame(stage_);
   l.DrawFrame(stage_);
 }
 
@@ -96,7 +100,7 @@ void CAnimationSet::StopLayers(uint8_t keepFrame, int first, int last) {
     if (!l.valid || !l.playing) continue;
     l.playing = 0;
     if (!keepFrame) l.frame = l.startFrame;
-    l.ReportFrame();
+    l.ReportFrame(stage_);
     l.DrawFrame(stage_);
   }
 }
@@ -123,7 +127,7 @@ void CAnimationSet::Tick(uint32_t units) {
     l.NextDuration();
     l.DrawFrame(stage_);
     if (l.frame + 1 == l.frameCount && !l.loop) l.playing = 0;
-    l.ReportFrame();
+    l.ReportFrame(stage_);
   }
 }
 

@@ -3,15 +3,12 @@
 
 #include <algorithm>
 
-#include "app/MainWnd.h"
-#include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "core/KeyState.h"
 #include "platform/Platform.h"
 #include "resource/PictureArchive.h"
 #include "resource/Surface.h"
-#include "scenario/ScenarioEngine.h"
-#include "screen/MessageWindowSet.h"
+#include "savefile/OptionBytes.h"
 #include "stage/PagePixels.h"
 
 namespace {
@@ -23,7 +20,7 @@ std::unique_ptr<CSurface> MakeBlackSurface(int width, int height) {
 }
 }  // namespace
 
-CStage::CStage() : uiThread_(plat::CurrentThreadId()) { hasMmx = Settings() ? Settings()->hasMmx : 0; }
+CStage::CStage(IStageHost* host) : uiThread_(plat::CurrentThreadId()), host_(host) { hasMmx = Settings() ? Settings()->hasMmx : 0; }
 
 CStage::~CStage() {
   // The message-window set first; then the work surface, the pages, the overlay and the
@@ -45,9 +42,7 @@ bool CStage::Init() {
   workSurface = MakeBlackSurface(plat::kScreenWidth, plat::kScreenHeight);
   if (!workSurface) return false;
   // Without its message windows the stage still runs.
-  messageWindows = std::make_unique<CMessageWindowSet>();
-  messageWindows->AttachHosts(g_mainWnd ? g_mainWnd->ScreenHost() : nullptr, g_mainWnd ? g_mainWnd->TextHost() : nullptr);
-  if (!messageWindows->CreateWindows()) messageWindows.reset();
+  messageWindows = host_ ? host_->MakeMessageWindows() : nullptr;
   return true;
 }
 
@@ -229,16 +224,11 @@ void CStage::Repaint(const plat::Rect& windowRect) {
   if (windowRect.IsEmpty()) return;
   if (plat::CurrentThreadId() != uiThread_) {
     // The colour-fade worker: the window paints on its own thread.
-    plat::Event e;
-    e.type = plat::EventType::Task;
-    e.task = [windowRect] {
-      if (g_mainWnd && g_mainWnd->HasWindow() && !g_mainWnd->quitting) g_mainWnd->InvalidateAndUpdate(windowRect);
-    };
-    if (plat::Sys().events) plat::Sys().events->Post(std::move(e));
+    if (host_) host_->PostRepaint(windowRect);
     return;
   }
-  if (g_mainWnd) {
-    g_mainWnd->InvalidateAndUpdate(windowRect);
+  if (host_) {
+    host_->InvalidateAndUpdate(windowRect);
   } else {
     // A stage without a main window (tools, tests) paints straight to the window service.
     Paint(&windowRect);
@@ -251,17 +241,17 @@ void CStage::RepaintPageRect(const plat::Rect& pageRect) {
 }
 
 void CStage::EndScenarioCommand() {
-  if (g_mainWnd) g_mainWnd->ContinueScenario();
+  if (host_) host_->ContinueScenario();
 }
 
-int CStage::CurrentEffectSpeed() { return EffectSpeedOption(); }
+int CStage::CurrentEffectSpeed() const { return EffectSpeedOption(host_ ? host_->SaveFile() : nullptr); }
 
-bool CStage::CurrentMessageSkip() {
+bool CStage::CurrentMessageSkip() const {
   // Message-skip mode shortens effects; Ctrl held alone does not.
-  return g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->IsMessageSkip(1);
+  return host_ && host_->IsMessageSkip();
 }
 
-bool CStage::WindowClosing() { return g_mainWnd && g_mainWnd->quitting; }
+bool CStage::WindowClosing() const { return host_ && host_->IsQuitting(); }
 
 bool CStage::AdvanceHeld() { return g_keyState && g_keyState->IsAdvanceHeld(); }
 
@@ -381,17 +371,18 @@ bool CStage::StretchCopyRect(int mode, int sourcePage, const plat::Rect& source,
 }
 
 bool CStage::LoadPictureToPage(int page, const std::string& name) {
-  if (page < 0 || !g_mainWnd || !g_mainWnd->pictureArchive) return false;
+  CPictureArchive* archive = host_ ? host_->Pictures() : nullptr;
+  if (page < 0 || !archive) return false;
   const int slot = ReducePage(page);
   if (pages[slot] && pages[slot]->bitDepth == 8) pages[slot].reset();
   int pictureWidth = 0, pictureHeight = 0;
   if (!pages[slot]) {
-    std::unique_ptr<CSurface> loaded = g_mainWnd->pictureArchive->LoadPicture(name, true);
+    std::unique_ptr<CSurface> loaded = archive->LoadPicture(name, true);
     if (!loaded) return false;
     loaded->GetSize(&pictureWidth, &pictureHeight);
     pages[slot] = std::move(loaded);
   } else {
-    std::unique_ptr<CSurface> picture = g_mainWnd->pictureArchive->LoadPicture(name, false);
+    std::unique_ptr<CSurface> picture = archive->LoadPicture(name, false);
     if (!picture) return false;
     picture->GetSize(&pictureWidth, &pictureHeight);
     const stagepx::Size pageSize = stagepx::SizeOf(*pages[slot]);

@@ -15,11 +15,12 @@
 #include "platform/Types.h"
 #include "platform/Window.h"
 #include "stage/AnimationSet.h"
+#include "stage/MessageWindowLayer.h"
 #include "stage/ScrollViewMode.h"
+#include "stage/StageHost.h"
 #include "stage/TransitionEffect.h"
 
 class CSurface;
-class CMessageWindowSet;
 struct BackLogEntry;
 
 // The rectangle of every full repaint.
@@ -57,7 +58,10 @@ class CStage {
  public:
   static constexpr int kPageCount = 128;
 
-  CStage();
+  // The host gives the window, the story and the archives; a stage without one (tools, tests)
+  // paints straight to the window service and has no message windows.
+  explicit CStage(IStageHost* host = nullptr);
+  IStageHost* Host() const { return host_; }
   virtual ~CStage();
   CStage(const CStage&) = delete;
   CStage& operator=(const CStage&) = delete;
@@ -156,8 +160,8 @@ class CStage {
   // The same with the sign kept, for effects that give a negative time a meaning of their own.
   static int ScaleSignedDuration(int ms, int effectSpeed, bool messageSkip);
   // The effect-speed setting (0-100) and the message-skip mode in force now.
-  static int CurrentEffectSpeed();
-  static bool CurrentMessageSkip();
+  int CurrentEffectSpeed() const;
+  bool CurrentMessageSkip() const;
 
   // Reads a rule-image mask (8-bit BMP bytes) and scales it to 640x480; false for a file whose
   // header or sizes do not fit the data. A height of 0 or less gives a mask of all 0.
@@ -298,7 +302,7 @@ class CStage {
   std::unique_ptr<CSurface> workSurface;
   // The eight message windows; null when they could not be made (every forwarder then does
   // nothing).
-  std::unique_ptr<CMessageWindowSet> messageWindows;
+  std::unique_ptr<IMessageWindowLayer> messageWindows;
   uint8_t textColour[3] = {255, 255, 255};  // blue, green, red
   int32_t textStyle = 1;
   int32_t textSize = 16;
@@ -365,7 +369,7 @@ class CStage {
   using SurfaceCopy = plat::Rect (CSurface::*)(plat::Point&, const CSurface*, plat::Rect&);
   void CopyRectWith(SurfaceCopy copy, int sourcePage, int x, int y, int width, int height, int destPage, int dx,
                     int dy);
-  static bool WindowClosing();
+  bool WindowClosing() const;
   static bool AdvanceHeld();
   // Waits until `offset` ms have passed since `start` (nothing for offset <= 0); wrap-safe.
   void WaitFor(uint32_t start, int64_t offset);
@@ -438,4 +442,5 @@ class CStage {
   std::unique_ptr<CSurface> sourceSnapshot_;
   // Repaints asked for on another thread are handed to this one.
   plat::ThreadId uiThread_;
+  IStageHost* host_ = nullptr;
 };

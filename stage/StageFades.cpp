@@ -8,12 +8,10 @@
 #include <tuple>
 #include <utility>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
-#include "screen/MessageWindowSet.h"
 #include "stage/PagePixels.h"
 #include "stage/PixelLoops.h"
 #include "stage/Stage.h"
@@ -174,7 +172,7 @@ void CStage::EffectCrossfade(int duration) {
 void CStage::FadeInRegion(CSurface* source, int x, int y, int width, int height, int dx, int dy, int duration,
                           uint8_t noSkip) {
   // The system screens' backdrop, which the window shows while a system screen is open.
-  CSurface* backdrop = g_mainWnd ? g_mainWnd->GetScreenBackBuffer() : nullptr;
+  CSurface* backdrop = host_ ? host_->ScreenBackdrop() : nullptr;
   if (!source || !backdrop || !displayOn) return;
   effectRunning = 1;
   plat::Point point{dx, dy};

@@ -4,14 +4,12 @@
 #include <cassert>
 #include <cstring>
 
-#include "app/MainWnd.h"
 #include "core/GameSettings.h"
 #include "core/KeyState.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
 #include "resource/EntryBytes.h"
 #include "resource/Surface.h"
-#include "screen/MessageWindowSet.h"
 #include "stage/PagePixels.h"
 #include "stage/PixelLoops.h"
 #include "stage/Stage.h"
@@ -64,7 +62,7 @@ bool CStage::ReadRuleMask(const uint8_t* data, size_t size, std::vector<uint8_t>
 }
 
 bool CStage::LoadRuleMask(const std::string& maskName) {
-  CArchiveSet* archive = g_mainWnd ? g_mainWnd->dataArchive.get() : nullptr;
+  CArchiveSet* archive = host_ ? host_->DataArchive() : nullptr;
   CArchiveFile* file = archive ? archive->OpenEntry(maskName, false) : nullptr;
   if (!file) return false;
   std::vector<uint8_t> bytes;

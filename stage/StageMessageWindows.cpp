@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 
 void CStage::OnMessageWindowsButtonDown(unsigned flags, int x, int y) {
@@ -142,17 +141,17 @@ void CStage::SetHistoryMargins(int first, int second) {
 }
 
 void CStage::HideAllMessageWindows(int hide) {
-  for (int w = 0; w < CMessageWindowSet::kWindowCount; ++w) HideMessageWindow(w, hide);
+  for (int w = 0; w < IMessageWindowLayer::kWindowCount; ++w) HideMessageWindow(w, hide);
 }
 void CStage::CloseAllTexts() {
-  for (int w = 0; w < CMessageWindowSet::kWindowCount; ++w) CloseText(w);
+  for (int w = 0; w < IMessageWindowLayer::kWindowCount; ++w) CloseText(w);
 }
 void CStage::CloseAllChoices() {
-  for (int w = 0; w < CMessageWindowSet::kWindowCount; ++w) CloseChoice(w);
+  for (int w = 0; w < IMessageWindowLayer::kWindowCount; ++w) CloseChoice(w);
 }
 int CStage::GetMessageWindowsVisibility() const {
   bool hidden = false;
-  for (int w = 0; w < CMessageWindowSet::kWindowCount; ++w) {
+  for (int w = 0; w < IMessageWindowLayer::kWindowCount; ++w) {
     const int v = GetMessageWindowVisibility(w);
     if (v == 1) return 1;
     if (v == 2) hidden = true;

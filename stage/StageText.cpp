@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/MainWnd.h"
 #include "core/CompactionTable.h"
 #include "core/GameSettings.h"
 #include "platform/Font.h"
 #include "resource/Surface.h"
-#include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -84,8 +82,9 @@ void FormatNumber(int32_t value, int minDigits, int zeroFill, char (&buffer)[kNu
   p[places * width] = 0;
 }
 
-void FormatVariable(int32_t variable, int minDigits, int zeroFill, char (&buffer)[kNumberTextBytes], bool singleByte) {
-  const int32_t value = g_mainWnd && g_mainWnd->engine ? g_mainWnd->engine->Variables().GetAt(variable) : 0;
+void FormatVariable(IStageHost* host, int32_t variable, int minDigits, int zeroFill, char (&buffer)[kNumberTextBytes],
+                    bool singleByte) {
+  const int32_t value = host ? host->GetVariable(variable) : 0;
   FormatNumber(value, minDigits, zeroFill, buffer, languageIndex == 0 && !singleByte);
 }
 
@@ -184,7 +183,7 @@ void CStage::DrawTokenText(int page, int x, int y, const uint8_t* text, int n) {
         const bool singleByte = text[pos + 4] != 0;
         pos += 5;
         char number[kNumberTextBytes];
-        FormatVariable(variable, minDigits, zeroFill, number, singleByte);
+        FormatVariable(host_, variable, minDigits, zeroFill, number, singleByte);
         for (size_t i = 0; number[i] != 0; i += 2) {
           const char pair[3] = {number[i], number[i + 1], 0};
           draw(pair);

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+class IStageHost;
+
 // Room of a formatted number, terminator included.
 inline constexpr int kNumberTextBytes = 32;
 
@@ -11,6 +13,7 @@ inline constexpr int kNumberTextBytes = 32;
 // The digit places are held to what the buffer has room for (30 single-byte, 14 double-byte).
 void FormatNumber(int32_t value, int minDigits, int zeroFill, char (&buffer)[kNumberTextBytes], bool doubleByte);
 
-// The value of script variable `variable` (0 without the engine) through FormatNumber: double-byte
+// The value of script variable `variable` (0 without a host) through FormatNumber: double-byte
 // in language 0 unless `singleByte` is asked, single-byte otherwise.
-void FormatVariable(int32_t variable, int minDigits, int zeroFill, char (&buffer)[kNumberTextBytes], bool singleByte);
+void FormatVariable(IStageHost* host, int32_t variable, int minDigits, int zeroFill, char (&buffer)[kNumberTextBytes],
+                    bool singleByte);

@@ -8,7 +8,6 @@
 #include "savefile/SaveFileLayout.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
-#include "screen/MessageWindowSet.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -41,8 +40,8 @@ void CStage::MakeThumbnail(uint8_t* out, int page) {
 bool CStage::DrawSaveThumbnail(int slot, int page, int x, int y) {
   if (!IsStrictPage(page) || !pages[static_cast<size_t>(page)]) return false;
   // An empty slot has no thumbnail: nothing else in the file is read as one.
-  const CSystemSaveFile* file = TheSaveFile();
-  if (!file || !IsSlotUsed(TheSaveFile(), slot)) return false;
+  const CSystemSaveFile* file = host_ ? host_->SaveFile() : nullptr;
+  if (!file || !IsSlotUsed(file, slot)) return false;
   CSurface small;
   if (!small.Create32(kThumbWidth, kThumbHeight, 0)) return false;
   std::vector<uint8_t> pixels(save_file::kThumbnailBytes, 0);

@@ -361,7 +361,7 @@ TEST(SettingsSoundTest, OkGivesTheTextSpeedToTheWindowWhileTheTextIsDelayed) {
     SCOPED_TRACE(c.name);
     SettingsSoundGame g;
     ASSERT_TRUE(g.Start("CreateMessageWindow 0, 0, \"FRAME\"\nSetTextSpeed 0, " + std::to_string(c.delayOn)));
-    CMessageWindow* window = g_mainWnd->stage->messageWindows->Window(0);
+    CMessageWindow* window = g_mainWnd->MessageWindowSet()->Window(0);
     ASSERT_NE(window, nullptr);
     window->textEngine.charDelay = 16;
     g.host().Drag("speed", 1.0);

@@ -26,9 +26,9 @@ class AudioFixture : public ::testing::Test {
     plat::SetCodecDriversForTest(nullptr, 0);
     plat::Install(plat::Services{});
   }
-  // Builds and starts the sound system; the manager must come up.
+  // Builds and starts the sound system on `host`; the manager must come up.
   void StartSound() {
-    system = std::make_unique<CSoundSystem>();
+    system = std::make_unique<CSoundSystem>(host);
     result = system->Init(&detail);
     manager = system->manager.get();
     ASSERT_NE(manager, nullptr) << "result " << int(result);
@@ -53,6 +53,7 @@ class AudioFixture : public ::testing::Test {
 
   plat::test::TestPlatform platform;
   std::unique_ptr<CGameApp> app;
+  IAudioHost* host = nullptr;  // set before StartSound
   std::unique_ptr<CSoundSystem> system;
   CSoundManager* manager = nullptr;
   SoundInitResult result = 0xFF;

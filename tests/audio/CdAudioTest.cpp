@@ -35,7 +35,7 @@ class CdAudioTest : public ::testing::Test {
     platform.cd.SetDiscFolder(folder.Path());
     wnd = std::make_unique<CMainWnd>();
     wnd->mixer = std::make_unique<CMixerControl>();
-    wnd->cdPlayer = std::make_unique<CCdAudio>(wnd.get(), -1, 2, 17);
+    wnd->cdPlayer = std::make_unique<CCdAudio>(wnd->AudioHost(), -1, 2, 17);
     cd = wnd->cdPlayer.get();
   }
   void TearDown() override {

@@ -13,18 +13,18 @@ class DemoSoundTest : public AudioFixture {
   void SetUp() override {
     AudioFixture::SetUp();
     demo = std::string(VELTHARN_BINARY_DIR) + "/demo/";
-    StartSound();
+    // The archives are the window's, reached through its audio host; no window is created.
     wnd = std::make_unique<CMainWnd>();
+    host = wnd->AudioHost();
+    StartSound();
     for (auto [set, name] : {std::pair{&wnd->effectArchive, "SE"}, std::pair{&wnd->voiceArchive, "VOICE"},
                              std::pair{&wnd->oggMusicArchive, "WMSC"}}) {
       *set = std::make_unique<CArchiveSet>();
       (*set)->Open(demo, name, "ogg");
       ASSERT_GT((*set)->volumeCount, 0) << "the demo's archive " << name;
     }
-    g_mainWnd = wnd.get();
   }
   void TearDown() override {
-    g_mainWnd = nullptr;
     system.reset();
     wnd.reset();
     AudioFixture::TearDown();

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "AudioFixture.h"
-#include "app/MainWnd.h"
+#include "support/FakeAudioHost.h"
 #include "audio/SoundTables.h"
 
 namespace {
@@ -12,6 +12,7 @@ class SoundManagerTest : public AudioFixture {
  protected:
   void SetUp() override {
     AudioFixture::SetUp();
+    host = &audioHost;
     StartSound();
     manager->setEngineChannelState = [this](int channel, uint8_t state) { stateCalls.emplace_back(channel, state); };
   }
@@ -24,6 +25,7 @@ class SoundManagerTest : public AudioFixture {
     return v;
   }
   std::vector<std::pair<int, uint8_t>> stateCalls;
+  FakeAudioHost audioHost;
 };
 
 TEST_F(SoundManagerTest, LevelsPlayAtTheTableVolumeScaledByTheirClass) {
@@ -203,22 +205,19 @@ TEST_F(SoundManagerTest, FadeInRisesToItsTargetThenTakesTheClassLevel) {
 }
 
 TEST_F(SoundManagerTest, FirstVoiceOrMusicLevelAfterAResumeWaits400Milliseconds) {
-  CMainWnd wnd;
-  g_mainWnd = &wnd;
   const struct {
     int channel;
-    uint8_t sheetActive;
+    bool sheetActive;
     uint32_t waited;
-  } rows[] = {{0, 0, 0}, {32, 1, 0}, {32, 0, 400}, {33, 0, 400}};
+  } rows[] = {{0, false, 0}, {32, true, 0}, {32, false, 400}, {33, false, 400}};
   for (const auto& r : rows) {
-    wnd.resumeDelayPending = 1;
-    wnd.sheetActive = r.sheetActive;
+    audioHost.resumeDelayPending = true;
+    audioHost.sheetActive = r.sheetActive;
     const uint32_t before = platform.clock.Now();
     manager->SetChannelLevel(r.channel, 100);
     EXPECT_EQ(platform.clock.Now() - before, r.waited) << "channel " << r.channel;
-    EXPECT_EQ(wnd.resumeDelayPending, r.waited ? 0 : 1);
+    EXPECT_EQ(audioHost.resumeDelayPending, r.waited == 0);
   }
-  g_mainWnd = nullptr;
 }
 
 TEST_F(SoundManagerTest, PositionFollowsTheCursor) {

@@ -39,26 +39,27 @@ snd::Pcm StereoConstant(size_t frames, int16_t v) {
 
 class StreamPlayerTest : public AudioFixture {
  protected:
+  // The music comes through the window's own audio host, whose lookup finds a .WAV name's
+  // .OGG member; no window is created and none is the program's.
   void SetUp() override {
     AudioFixture::SetUp();
+    wnd = std::make_unique<CMainWnd>();
+    host = wnd->AudioHost();
     StartSound();
     player = manager->streamPlayer.get();
   }
   void TearDown() override {
     if (player) player->Stop(0);
-    g_mainWnd = nullptr;
-    wnd.reset();
     AudioFixture::TearDown();
+    wnd.reset();
   }
   void Add(const std::string& name, std::vector<uint8_t> bytes) { entries.push_back({name, std::move(bytes)}); }
-  // Writes the music archive and gives the main window its set.
+  // Writes the music archive and gives the window its set.
   void OpenArchive() {
     tool::WriteFile(folder.Path() + "WMSC", tool::PackArchive(entries, tool::ArchiveKind::Vh2));
-    wnd = std::make_unique<CMainWnd>();
     wnd->oggMusicArchive = std::make_unique<CArchiveSet>();
     wnd->oggMusicArchive->Open(folder.Path(), "WMSC", "ogg");
     ASSERT_GT(wnd->oggMusicArchive->volumeCount, 0);
-    g_mainWnd = wnd.get();
   }
   // Stereo output frames [from, from + count) as left samples.
   int16_t Left(size_t frame) const { return platform.sound.output[2 * frame]; }

@@ -35,7 +35,7 @@ class SaveCrashTest : public EngineFixture {
     g_keyState = &keys;
     g_mainWnd = &wnd;
     AttachWindowHosts(wnd);
-    wnd.stage = std::make_unique<CStage>();
+    wnd.stage = std::make_unique<CStage>(wnd.StageHost());
     ASSERT_TRUE(wnd.stage->Init());
     // A black screen: every thumbnail is made without shrinking a picture.
     wnd.stage->displayOn = 0;

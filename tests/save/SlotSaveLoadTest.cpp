@@ -47,7 +47,7 @@ class SlotTest : public EngineFixture {
     g_keyState = &keys;
     g_mainWnd = &wnd;
     AttachWindowHosts(wnd);
-    wnd.stage = std::make_unique<CStage>();
+    wnd.stage = std::make_unique<CStage>(wnd.StageHost());
     ASSERT_TRUE(wnd.stage->Init());
     disk = std::make_shared<std::vector<uint8_t>>();
     // Thursday, 1 January 1970, 09:07 local time.

@@ -22,7 +22,7 @@ class HistoryCommandsTest : public EngineFixture {
     g_keyState = &keys;
     g_mainWnd = &wnd;
     AttachWindowHosts(wnd);
-    wnd.stage = std::make_unique<CStage>();
+    wnd.stage = std::make_unique<CStage>(wnd.StageHost());
     ASSERT_TRUE(wnd.stage->Init());
   }
   void TearDown() override {
@@ -56,7 +56,7 @@ TEST_F(HistoryCommandsTest, TheHistorysLookReachesTheMessageWindows) {
        "SetHistoryPageCounter #010203, #040506, 7, 1, 8, 9\n"
        "SetHistoryLayout 3, 11, 12\n"
        "ClearHistory");
-  const auto& h = wnd.stage->messageWindows->historyLayout;
+  const auto& h = wnd.MessageWindowSet()->historyLayout;
   EXPECT_EQ(h.colours[0], 0x302010u) << "red | green << 8 | blue << 16";
   EXPECT_EQ(h.colours[1], 0x605040u);
   EXPECT_EQ(h.counterColour, 0x030201u);

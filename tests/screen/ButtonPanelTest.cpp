@@ -55,7 +55,7 @@ class ButtonPanelTest : public MessageFixture {
     Sound("TITLE03");
     h.WriteScenario("START", "WaitClick 1, 0\nHalt");
     Start();
-    set = g_mainWnd->stage->messageWindows.get();
+    set = g_mainWnd->MessageWindowSet();
     ASSERT_TRUE(set->Create(0, "FRAME", "BTN", "BTNMASK", "ICON", "AUTOB", "SKIPB"));
     set->Move(0, 20, 340);
     window = set->Window(0);

@@ -63,7 +63,7 @@ TEST(ChoiceCommandsTest, ClearingAndShufflingReachMessageWindowsZeroToFourOnly) 
       "ClearChoices\nHalt\n");
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.RunUntilState(255));
-  CMessageWindowSet* set = g_mainWnd->stage->messageWindows.get();
+  CMessageWindowSet* set = g_mainWnd->MessageWindowSet();
   EXPECT_EQ(set->Window(4)->choices[0].present, 0);
   EXPECT_EQ(set->Window(5)->choices[0].present, 1);
   EXPECT_EQ(set->Window(7)->choices[0].present, 1);

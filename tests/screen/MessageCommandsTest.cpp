@@ -33,13 +33,13 @@ TEST(MessageCommandsTest, CreatingReadsTheOptionalNamesToTheCommandsRealEnd) {
   for (bool longLengths : {false, true}) {
     auto s = Ran("CreateMessageWindow 1, 0, \"FRAME\"\nCreateMessageWindow 2, 0, \"FRAME\", \"\", \"\", \"\", \"AUTO\", \"SKIP\"\nHalt\n",
                  longLengths);
-    CMessageWindow* only = g_mainWnd->stage->messageWindows->Window(1);
+    CMessageWindow* only = g_mainWnd->MessageWindowSet()->Window(1);
     ASSERT_TRUE(only->created) << longLengths;
     EXPECT_EQ(only->buttons, nullptr);
     EXPECT_TRUE(only->skipPictureName.empty());
     EXPECT_TRUE(only->autoPictureName.empty());
     EXPECT_EQ(only->textRect.right, 600 + 16) << "the text area follows the frame";
-    CMessageWindow* full = g_mainWnd->stage->messageWindows->Window(2);
+    CMessageWindow* full = g_mainWnd->MessageWindowSet()->Window(2);
     EXPECT_EQ(full->autoPictureName, "AUTO") << longLengths;
     EXPECT_EQ(full->skipPictureName, "SKIP") << longLengths;
   }
@@ -51,7 +51,7 @@ TEST(MessageCommandsTest, NamedStringsAreTheCommandsTailCutTo255Bytes) {
     auto s = Ran(std::string(kOpenWindow) + "SetNamedString 0, 4, \"Mira\"\nSetNamedString 0, 5, \"" + text300 +
                      "\"\nHalt\n",
                  longLengths);
-    CMessageWindow* w = g_mainWnd->stage->messageWindows->Window(0);
+    CMessageWindow* w = g_mainWnd->MessageWindowSet()->Window(0);
     EXPECT_STREQ(w->NamedString(4), "Mira") << longLengths;
     ASSERT_NE(w->NamedString(5), nullptr);
     EXPECT_EQ(std::strlen(w->NamedString(5)), 255u);
@@ -60,8 +60,8 @@ TEST(MessageCommandsTest, NamedStringsAreTheCommandsTailCutTo255Bytes) {
 
 TEST(MessageCommandsTest, TheTextSpeedIsThePlayersQuarteredOrNone) {
   auto s = Ran(std::string(kOpenWindow) + "SetTextSpeed 0, 1\nSetTextSpeed 1, 0\nHalt\n");
-  EXPECT_EQ(g_mainWnd->stage->messageWindows->Window(0)->textEngine.charDelay, 64u / 4);
-  EXPECT_EQ(g_mainWnd->stage->messageWindows->Window(1)->textEngine.charDelay, 0u);
+  EXPECT_EQ(g_mainWnd->MessageWindowSet()->Window(0)->textEngine.charDelay, 64u / 4);
+  EXPECT_EQ(g_mainWnd->MessageWindowSet()->Window(1)->textEngine.charDelay, 0u);
   EXPECT_EQ(s->Engine().IsTextDelayOn(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST(MessageCommandsTest, RectanglesAreHeldInsideTheScreen) {
   EXPECT_EQ(w->textRect.left, 600);
   EXPECT_EQ(w->textRect.right, 640);
   EXPECT_EQ(w->textRect.bottom, 40);
-  const plat::Rect h = g_mainWnd->stage->messageWindows->historyLayout.rect;
+  const plat::Rect h = g_mainWnd->MessageWindowSet()->historyLayout.rect;
   EXPECT_EQ(h.left, -20) << "x is not raised to 0";
   EXPECT_EQ(h.right, 30);
   EXPECT_EQ(h.top, 470);

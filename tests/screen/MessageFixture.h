@@ -77,7 +77,7 @@ class MessageFixture : public ScreenFixture {
   void StartWithWindow() {
     Picture("FRAME", Solid(600, 120, 20, 20, 60));
     Start();
-    set = g_mainWnd->stage->messageWindows.get();
+    set = g_mainWnd->MessageWindowSet();
     ASSERT_NE(set, nullptr);
     ASSERT_TRUE(set->Create(0, "FRAME", nullptr, nullptr, nullptr, nullptr, nullptr));
     set->Move(0, 20, 340);

@@ -26,7 +26,7 @@ class Story {
     h.WriteScenario("START", source);
   }
   bool Start() { return StartHarness(h); }
-  CMessageWindow* Window() const { return g_mainWnd->stage->messageWindows->Window(0); }
+  CMessageWindow* Window() const { return g_mainWnd->MessageWindowSet()->Window(0); }
   CScenarioEngine& Engine() const { return *g_mainWnd->engine; }
   uint32_t Now() { return h.platform.clock.Now(); }
   int Var(int i) const { return g_mainWnd->engine->Variables().GetAt(i); }

@@ -246,11 +246,8 @@ TEST_F(FadeTest, WorkerThreadFadeWhileTheWindowPaints) {
   EXPECT_EQ(stage->effectRunning.load(), 0);
   EXPECT_EQ(stage->overlaySurface.load(), nullptr);
   EXPECT_EQ(PixelOf(*stage->GetPage(0), 7, 7), 0x0000FFu);
-  // The worker's repaint was handed to this thread.
-  plat::Event e;
-  bool task = false;
-  while (platform.events.Poll(e)) task |= e.type == plat::EventType::Task;
-  EXPECT_TRUE(task);
+  // The worker's repaint was handed to the window's thread, not painted on the worker.
+  EXPECT_FALSE(host.postedRepaints.empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/test/TestPlatform.h"
 #include "resource/Surface.h"
 #include "stage/Stage.h"
+#include "support/FakeStageHost.h"
 
 namespace stagetest {
 
@@ -105,7 +106,8 @@ class StageTest : public ::testing::Test {
     platform.Install();
     platform.window.Create("stage", false, 0, 0);
     g_keyState = &keys;
-    stage = std::make_unique<CStage>();
+    stage = std::make_unique<CStage>(&host);
+    host.stage = stage.get();
     ASSERT_TRUE(stage->Init());
   }
   void TearDown() override {
@@ -136,6 +138,7 @@ class StageTest : public ::testing::Test {
 
   plat::test::TestPlatform platform;
   CKeyState keys;
+  FakeStageHost host;  // repaints paint the stage, as the window does
   std::unique_ptr<CStage> stage;
 };
 

@@ -107,8 +107,7 @@ void PrintFlags(CMainWnd& window) {
 
 // The history kept by message window 0, oldest line first; the open line when it has text.
 void PrintHistory(CMainWnd& window) {
-  const CMessageWindow* w =
-      window.stage && window.stage->messageWindows ? window.stage->messageWindows->Window(0) : nullptr;
+  const CMessageWindow* w = window.MessageWindowSet() ? window.MessageWindowSet()->Window(0) : nullptr;
   if (!w) return;
   for (int i = w->oldest;; i = (i + 1) % CBackLogWindow::kRingSize) {
     const std::string& text = w->ring[i].text;
