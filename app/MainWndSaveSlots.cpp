@@ -1,4 +1,4 @@
-// The main window's save slots: the save file it holds, the thumbnails of the slots copied into
+// The main window's save slots: the thumbnails of the slots copied into
 // the screens' strip, and the quick-save ring (slots 50-59) with the quick save and load.
 #include <vector>
 
@@ -15,8 +15,6 @@ constexpr int32_t kFirstQuickSlot = 50;
 constexpr int32_t kLastQuickSlot = 59;
 constexpr uint32_t kAfterQuickSaveMs = 40;
 }  // namespace
-
-CSystemSaveFile* TheSaveFile() { return g_mainWnd ? g_mainWnd->saveFile.get() : nullptr; }
 
 bool CMainWnd::LoadSlotThumbnail(int32_t slot) {
   CSurface* strip = GetThumbnailStrip();

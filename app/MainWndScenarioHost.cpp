@@ -2,7 +2,6 @@
 #include "app/MainWndScenarioHost.h"
 
 #include "app/MainWnd.h"
-#include "app/SystemOptions.h"
 #include "audio/MoviePlayer.h"
 #include "platform/Events.h"
 #include "platform/Platform.h"
@@ -10,6 +9,8 @@
 #include "popup/PopupSelectWnd.h"
 #include "resource/ArchiveSet.h"
 #include "resource/PictureArchive.h"
+#include "savefile/OptionBytes.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScreenShotRequest.h"
 #include "stage/Stage.h"
@@ -99,7 +100,9 @@ void CMainWndScenarioHost::EndColourFade() {
 }
 
 void CMainWndScenarioHost::RequestMusicStopWait() { wnd_.musicStopWait = 1; }
-int CMainWndScenarioHost::EffectSpeed() { return EffectSpeedOption(); }
+int CMainWndScenarioHost::EffectSpeed() { return EffectSpeedOption(wnd_.saveFile.get()); }
+uint8_t CMainWndScenarioHost::BacklogAllowed() { return wnd_.backlogAllowed; }
+void CMainWndScenarioHost::SetBacklogAllowed(uint8_t allowed) { wnd_.backlogAllowed = allowed; }
 bool CMainWndScenarioHost::IsMessageSkip() { return wnd_.engine && wnd_.engine->IsMessageSkip(1); }
 
 bool CMainWndScenarioHost::IsSystemScreenActive() { return wnd_.IsSystemScreenActive(); }

@@ -39,6 +39,8 @@ class CMainWndScenarioHost final : public IScenarioHost {
   void RequestMusicStopWait() override;
   int EffectSpeed() override;
   bool IsMessageSkip() override;
+  uint8_t BacklogAllowed() override;
+  void SetBacklogAllowed(uint8_t allowed) override;
 
   bool IsSystemScreenActive() override;
   bool OpenOptionScreen() override;

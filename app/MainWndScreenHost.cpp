@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "app/MainWnd.h"
-#include "app/SystemOptions.h"
 #include "resource/ArchiveSet.h"
 #include "resource/CursorManager.h"
 #include "resource/PictureArchive.h"
-#include "savefile/SystemSaveFile.h"
+#include "savefile/OptionBytes.h"
 #include "savefile/SaveInfoBlock.h"
+#include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "stage/Stage.h"
 
@@ -46,7 +46,7 @@ CArchiveFile* CMainWndScreenHost::OpenVoiceEntry(const std::string& name, bool s
 CSurface* CMainWndScreenHost::ScreenBackdrop() { return wnd_.GetScreenBackBuffer(); }
 CSurface* CMainWndScreenHost::ThumbnailStrip() { return wnd_.GetThumbnailStrip(); }
 const CSystemSaveFile* CMainWndScreenHost::SaveFile() const { return wnd_.saveFile.get(); }
-int CMainWndScreenHost::EffectSpeed() const { return EffectSpeedOption(); }
+int CMainWndScreenHost::EffectSpeed() const { return EffectSpeedOption(wnd_.saveFile.get()); }
 
 bool CMainWndScreenHost::ReadSlotTime(int32_t slot, plat::SystemTime* out) const {
   return wnd_.engine && wnd_.engine->ReadSlotTime(slot, out);

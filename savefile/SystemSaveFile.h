@@ -150,9 +150,6 @@ class CSystemSaveFile {
   std::vector<FileSpan> held_;
 };
 
-// The main window's save file; null before it exists (app/ holds it).
-CSystemSaveFile* TheSaveFile();
-
 // The save file's path: PELIDRAV.SAV in the scenario folder below the game folder ("" when
 // that folder does not exist).
 std::string GetSaveFilePath();

@@ -1,12 +1,12 @@
 // Command 141 and the click-wait polls: waits that end on a mouse click, Return or joystick
 // button 1 (each counted on release), at the end of the voice, at an auto-forward deadline, or
 // at once while skipping; command 189's wait cursors.
-#include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "core/WaitState.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "resource/CursorManager.h"
+#include "savefile/OptionBytes.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScenarioHost.h"
 #include "scenario/ScenarioInput.h"
@@ -139,7 +139,7 @@ bool CScenarioEngine::DetectAdvanceInput() {
 }
 
 void CScenarioEngine::StartAutoForwardTimer() {
-  const uint32_t factor = AutoForwardWaitOption();
+  const uint32_t factor = AutoForwardWaitOption(SaveFile());
   const CStage* stage = Stage();
   const int columns = stage ? stage->GetMessageColumns() : 0;
   autoForwardWait = factor == 0 ? 0 : static_cast<uint32_t>((static_cast<int64_t>(columns / 2) * factor + 1) * 20);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/SystemOptions.h"
 #include "core/GameSettings.h"
+#include "savefile/OptionBytes.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScenarioText.h"
 #include "stage/Stage.h"
@@ -14,8 +14,8 @@ namespace {
 constexpr int kWindows = 8;
 
 // The slide of commands 41 and 42: (100 - effect speed) x 200 / 100 ms.
-uint32_t SlideDuration() {
-  const int d = (100 - static_cast<int>(EffectSpeedOption())) * 200 / 100;
+uint32_t SlideDuration(const CSystemSaveFile* file) {
+  const int d = (100 - static_cast<int>(EffectSpeedOption(file))) * 200 / 100;
   return d > 0 ? static_cast<uint32_t>(d) : 0;
 }
 
@@ -121,7 +121,7 @@ int CScenarioEngine::CmdOpenMessageWindow() {
   EndCommand();
   if (operandFault) return 1;
   if (CStage* s = Stage()) {
-    if (SlidesWindows()) s->SlideInMessageWindow(window, SlideDuration());
+    if (SlidesWindows()) s->SlideInMessageWindow(window, SlideDuration(SaveFile()));
     else s->OpenText(window);
   }
   waitComplete = 0;
@@ -133,7 +133,7 @@ int CScenarioEngine::CmdCloseMessageWindow() {
   EndCommand();
   if (operandFault) return 1;
   if (CStage* s = Stage()) {
-    if (SlidesWindows()) s->SlideOutMessageWindow(window, SlideDuration());
+    if (SlidesWindows()) s->SlideOutMessageWindow(window, SlideDuration(SaveFile()));
     else s->CloseText(window);
   }
   choiceWindow = -1;

@@ -81,6 +81,9 @@ class IScenarioHost {
   // The player's effect speed 0-100 and whether message skip shortens the effects.
   virtual int EffectSpeed() = 0;
   virtual bool IsMessageSkip() = 0;
+  // The window's switch that lets the player open the message history (1 allowed).
+  virtual uint8_t BacklogAllowed() = 0;
+  virtual void SetBacklogAllowed(uint8_t allowed) = 0;
 
   // --- the system screens (ids are system_screen's) -------------------------------------------
   virtual bool IsSystemScreenActive() = 0;

@@ -1,10 +1,10 @@
 // The system option commands: setting the application's presentation and sound switches and the
 // engine's modes (55), jumping on them (58) and copying system values into variables (75).
-#include "app/SystemOptions.h"
 #include "audio/SoundManager.h"
 #include "core/GameSettings.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "savefile/OptionBytes.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScenarioHost.h"
@@ -66,7 +66,9 @@ int CScenarioEngine::CmdSetOption() {
       if (host_) host_->ShowMessageWindowsAndActivate(v == 0 ? 2 : 1);
       break;
     case 14: SetSkipFlags(v); break;
-    case 15: SetBacklogAllowed(v); break;
+    case 15:
+      if (host_) host_->SetBacklogAllowed(static_cast<uint8_t>(v));
+      break;
     case 18: app->scriptSaveLoad = v != 0 ? 1 : 0; break;
     case 19: app->historyOn = v != 0 ? 1 : 0; break;
     case 21: app->rightClickClears = v != 0 ? 1 : 0; break;
@@ -111,7 +113,7 @@ int CScenarioEngine::CmdIfSystemGoto() {
       break;
     }
     case 14: jump = GetSkipFlags() == v; break;
-    case 15: jump = IsBacklogAllowed() == (v != 0); break;
+    case 15: jump = (host_ && host_->BacklogAllowed() != 0) == (v != 0); break;
     case 17: jump = app->HasVoiceArchive() == (v != 0); break;
     default: break;
   }
@@ -147,7 +149,7 @@ int CScenarioEngine::CmdGetSystemValue() {
       SetVariable(variable, events && events->IsPhysicallyDown(plat::vk::Control) ? 1 : 0);
       break;
     }
-    case 11: SetVariable(variable, EffectSpeedOption()); break;
+    case 11: SetVariable(variable, EffectSpeedOption(SaveFile())); break;
     case 12: {
       CSystemSaveFile* file = SaveFile();
       SetVariable(variable, file && file->systemBlock.switchVar21 != 0 ? 1 : 0);

@@ -1,11 +1,11 @@
 // The message window's button panel: menu, skip and auto-forward buttons and the wait icon.
 #include "screen/ButtonPanel.h"
 
-#include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "core/WaitState.h"
 #include "platform/Platform.h"
 #include "resource/Surface.h"
+#include "savefile/OptionBytes.h"
 #include "screen/ScreenHost.h"
 #include "screen/ScreenSounds.h"
 #include "screen/TextHost.h"
@@ -28,7 +28,7 @@ int ButtonIndex(int32_t item) {
   }
 }
 
-int SkipCommand() { return SkipReadOnlyOption() ? kCmdReadSkip : kCmdMessageSkip; }
+int SkipCommand(const CSystemSaveFile* file) { return SkipReadOnlyOption(file) ? kCmdReadSkip : kCmdMessageSkip; }
 }  // namespace
 
 CButtonPanel::CButtonPanel() {
@@ -104,7 +104,7 @@ bool CButtonPanel::Load() {
 }
 
 void CButtonPanel::OnOpening() {
-  skipModeAtOpening = SkipReadOnlyOption();
+  skipModeAtOpening = SkipReadOnlyOption(SaveFile());
   skipLookOn = SkipShown(static_cast<uint8_t>(skipModeAtOpening)) ? 1 : 0;
   const ITextHost* e = Story();
   autoLookOn = e && e->IsAutoForward() ? 1 : 0;
@@ -119,7 +119,7 @@ void CButtonPanel::OnRunning() {
   const ITextHost* e = Story();
   plat::IWindow* window = plat::Sys().window;
   const plat::Point cursor = window ? window->CursorPos() : plat::Point{-1, -1};
-  const bool skipping = e && (e->IsKeySkipping() || SkipShown(SkipReadOnlyOption()));
+  const bool skipping = e && (e->IsKeySkipping() || SkipShown(SkipReadOnlyOption(SaveFile())));
   if (skipping != (skipLookOn != 0)) {
     skipLookOn = skipping ? 1 : 0;
     DrawButton(skipping ? kLookPressed : (HitTest(&cursor) == kSkipItem ? kLookHover : kLookNormal), kSkipItem,
@@ -172,7 +172,7 @@ void CButtonPanel::OnLButtonDown(unsigned flags, const plat::Point* point) {
   GameSettings* app = Settings();
   const ITextHost* e = Story();
   if (app && app->clickCancelsSkip == 1 && e && HitTest(point) == kNoItem) {
-    const bool readSkip = SkipReadOnlyOption() != 0;
+    const bool readSkip = SkipReadOnlyOption(SaveFile()) != 0;
     const bool skipping = readSkip ? e->GetSkipFlags() == 3 : e->IsMessageSkip(0);
     if (skipping) SendCommand(readSkip ? kCmdReadSkip : kCmdMessageSkip);
   }
@@ -191,7 +191,7 @@ void CButtonPanel::OnItemSelected(int32_t item) {
       DrawButton(kLookNormal, kMenuItem, false);
       if (screenHost_) screenHost_->OpenSystemMenu();
       break;
-    case kSkipItem: SendCommand(SkipCommand()); break;
+    case kSkipItem: SendCommand(SkipCommand(SaveFile())); break;
     case kAutoItem: SendCommand(kCmdAutoForward); break;
   }
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/SystemOptions.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "core/GameSettings.h"
@@ -15,6 +14,7 @@
 #include "platform/Platform.h"
 #include "resource/CursorManager.h"
 #include "resource/Surface.h"
+#include "savefile/OptionBytes.h"
 #include "screen/ScreenHost.h"
 #include "screen/TextHost.h"
 #include "stage/ScrollViewMode.h"
@@ -226,7 +226,7 @@ void CMessageWindow::SlideOut(uint32_t duration) {
 
 void CMessageWindow::UserHide(int hide) {
   if ((slide.sliding && !slide.userSlide) || !created || !shown) return;
-  const uint32_t duration = 2u * (100u - std::min<uint32_t>(EffectSpeedOption(), 100u));
+  const uint32_t duration = 2u * (100u - std::min<uint32_t>(EffectSpeedOption(SaveFile()), 100u));
   if (hide && visible) {
     ReleaseCapture();
     if (!slide.sliding) {
@@ -308,7 +308,7 @@ bool CMessageWindow::NextUpdateIn(uint32_t* ms) const {
     take(textEngine.delay > 0 ? static_cast<uint32_t>(textEngine.delay) : 0);
   if (outputState == output_state::kClickWait && IsSkipping()) take(0);
   const ITextHost* e = Story();
-  const bool skipping = e && (e->IsKeySkipping() || SkipShown(SkipReadOnlyOption()));
+  const bool skipping = e && (e->IsKeySkipping() || SkipShown(SkipReadOnlyOption(SaveFile())));
   if (shown && SlotSurface(kIconSlot) && ((e && e->GetWaitState() == wait_state::kClickWait) || skipping)) {
     // The icon steps once its time has passed.
     const int32_t left = static_cast<int32_t>(nextIconTime - GameClock()) + 1;

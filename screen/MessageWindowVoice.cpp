@@ -3,14 +3,16 @@
 // setting in the save file) is on.
 #include <cstring>
 
-#include "app/SystemOptions.h"
 #include "core/GameSettings.h"
+#include "savefile/OptionBytes.h"
 #include "screen/MessageWindow.h"
 
 namespace {
 constexpr uint8_t kVoiceOnBit = 2;
 
-bool SpeakerHeard(int speaker) { return (SpeakerVoiceOption(speaker) & kVoiceOnBit) != 0; }
+bool SpeakerHeard(const CSystemSaveFile* file, int speaker) {
+  return (SpeakerVoiceOption(file, speaker) & kVoiceOnBit) != 0;
+}
 
 // Calls found(speaker) for each speaker, in order, that has a prefix matching the name, until
 // it returns true. A speaker's list is tried in the order it was made and ends at the first
@@ -44,11 +46,11 @@ bool CMessageWindow::ShouldPlayVoice(const char* name) const {
   // A speaker whose voice is off does not end the search: a later speaker may claim the name.
   ForEachMatch(voicePrefixes, name, [&](int speaker) {
     matched = true;
-    heard = SpeakerHeard(speaker);
+    heard = SpeakerHeard(SaveFile(), speaker);
     return heard;
   });
   if (matched) return heard;
-  return SpeakerHeard(defaultSpeaker);
+  return SpeakerHeard(SaveFile(), defaultSpeaker);
 }
 
 uint8_t CMessageWindow::VoiceSpeakerOf(const char* name) const {

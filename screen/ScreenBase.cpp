@@ -843,3 +843,5 @@ bool SetButtonPartsEach(ScreenButton* button, const int (&parts)[4][3]) {
     if (parts[look][2] != -1) button->parts[look] = ButtonPart{parts[look][0], parts[look][1], parts[look][2], 1};
   return true;
 }
+
+const CSystemSaveFile* CScreenBase::SaveFile() const { return screenHost_ ? screenHost_->SaveFile() : nullptr; }

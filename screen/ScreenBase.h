@@ -12,6 +12,7 @@
 
 class CPictureArchive;
 class CSurface;
+class CSystemSaveFile;
 class IScreenHost;
 
 // The state a screen's update runs: 0 idle (the update reports the screen finished), 2 opening,
@@ -266,6 +267,8 @@ class CScreenBase {
   std::array<std::string, kSoundCacheCount> cachedSoundNames;
 
  protected:
+  // The save file the host holds now (null without a host or a file): its option bytes.
+  const CSystemSaveFile* SaveFile() const;
   IScreenHost* screenHost_ = nullptr;
 
   // Drawing into the screen's slot 0 for the movers: mode 0 opaque, 1 transparent.

@@ -2,11 +2,11 @@
 // five buttons, quick load by F4 and the result written to the scenario's variable.
 #include "sysscreen/TitleScreen.h"
 
-#include "app/SystemOptions.h"
 #include "core/GameSettings.h"
 #include "core/KeyState.h"
 #include "platform/Platform.h"
 #include "save/QuickSaveLoad.h"
+#include "savefile/OptionBytes.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/ScreenSounds.h"
@@ -93,7 +93,7 @@ bool CTitleScreen::Reveal() {
   }
   Blit(0, 1, 0, 0, W, H, kBackdropSlot, 0, 0);
   Flush();
-  const int speed = EffectSpeedOption();
+  const int speed = EffectSpeedOption(host_ ? host_->SaveFile() : nullptr);
   // The second picture closes in from the top and bottom edges to the middle line.
   TimedStep(StepTime(speed, 700), [&](uint32_t remaining, uint32_t duration) {
     const int r = static_cast<int>(remaining * 240 / duration);

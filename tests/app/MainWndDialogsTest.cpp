@@ -29,7 +29,7 @@ struct SaveLoadSheetTest : ::testing::Test {
     r.time[3] = day;
     r.title = "Slot " + std::to_string(slot);
     const std::vector<uint8_t> record = tool::save::SaveFileBuilder::Record(r);
-    ASSERT_TRUE(TheSaveFile()->WritePiece(slot, record.data(), record.size()));
+    ASSERT_TRUE(g_mainWnd->saveFile.get()->WritePiece(slot, record.data(), record.size()));
   }
   // The radio buttons' states on the shown page: 'x' selected, 'o' enabled, '-' disabled.
   std::string Slots(const plat::imgui::CImGuiDialogRunner& r, int page) {

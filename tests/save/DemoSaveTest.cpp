@@ -70,7 +70,7 @@ TEST(DemoSave, AGameQuickSavedInTheDemoLoadsBackAfterARestart) {
     if (run == 1) {
       press(plat::vk::Fn(3));
     } else {
-      EXPECT_TRUE(IsSlotUsed(TheSaveFile(), 50)) << "the first run's save is in the file";
+      EXPECT_TRUE(IsSlotUsed(g_mainWnd->saveFile.get(), 50)) << "the first run's save is in the file";
       // What the saved game does not hold: the load takes it away.
       e->Variables().SetAt(60, 0);
       e->Variables().SetAt(70, 7);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/MainWnd.h"
-#include "app/SystemOptions.h"
 #include "platform/Files.h"
+#include "savefile/OptionBytes.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
@@ -28,7 +28,7 @@ TEST(ProgramSaveFile, IsMadeInTheScenarioFolderAndItsHeaderWrittenAtTheEnd) {
   h.WriteScenario("START", "End");
   h.folder.Write("pelidrav.sav", "");  // an existing file in another case is the one used
   ASSERT_TRUE(h.Start());
-  CSystemSaveFile* file = TheSaveFile();
+  CSystemSaveFile* file = g_mainWnd->saveFile.get();
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(file->IsOpen());
   const std::vector<uint8_t> fresh = tool::save::SaveFileBuilder().bytes;
@@ -64,13 +64,13 @@ TEST(ProgramSaveFile, AGameGoesOnWhenAnotherRunHoldsTheFile) {
   auto other = plat::OpenRecordFile(path, plat::RecordFileMode::Exclusive);
   ASSERT_TRUE(other);
   Play(h, "SetVariable 1, 5\nHoldSaveArea 4, 4");
-  EXPECT_FALSE(TheSaveFile()->IsOpen());
+  EXPECT_FALSE(g_mainWnd->saveFile.get()->IsOpen());
   // The run keeps a new file's settings, not zeros: voices on, the usual auto-forward pace.
-  const SaveSystemBlock& block = TheSaveFile()->systemBlock;
+  const SaveSystemBlock& block = g_mainWnd->saveFile.get()->systemBlock;
   EXPECT_EQ(block.autoForwardWait, 13);
   EXPECT_EQ(block.speakerVoice[200], 3);
-  EXPECT_EQ(SkipReadOnlyOption(), 1);
-  EXPECT_EQ(EffectSpeedOption(), 0) << "the held file's value is not read";
+  EXPECT_EQ(SkipReadOnlyOption(g_mainWnd->saveFile.get()), 1);
+  EXPECT_EQ(EffectSpeedOption(g_mainWnd->saveFile.get()), 0) << "the held file's value is not read";
   EXPECT_EQ(g_mainWnd->engine->Variables().GetAt(1), 5) << "the story ran";
   ASSERT_EQ(h.platform.messageBox.calls.size(), 1u);
   EXPECT_EQ(h.platform.messageBox.calls[0].text, "Holding of save area has failed.");

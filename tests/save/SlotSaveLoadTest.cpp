@@ -362,7 +362,7 @@ TEST_F(SlotTest, ASaveOnAFullDiskOrARefusingFileSystemKeepsEverySlot) {
       Engine().LoadSlot(slot);
       EXPECT_TRUE(HasStores(title, static_cast<uint8_t>(seed))) << "slot " << slot;
     }
-    EXPECT_FALSE(IsSlotUsed(TheSaveFile(), 7));
+    EXPECT_FALSE(IsSlotUsed(g_mainWnd->saveFile.get(), 7));
   }
 }
 

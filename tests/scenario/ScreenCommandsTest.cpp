@@ -72,7 +72,7 @@ TEST_F(ScreenCommandsTest, OptionPageCommandsBuildPagesAndReconcileStoredValues)
                   "EnableOptionItem 1, 2, 3\nHalt\n");
   Start();
   // A value the save file holds wins over the variable.
-  TheSaveFile()->systemBlock.optionValues[1][2][3] = 1;
+  g_mainWnd->saveFile.get()->systemBlock.optionValues[1][2][3] = 1;
   h.RunUntil([] { return g_mainWnd->engine->GetWaitState() == 255; }, 5000);
   CScenarioEngine& e = *g_mainWnd->engine;
   ASSERT_NE(e.GetOptionPages()[1], nullptr);

@@ -7,7 +7,7 @@
 
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
-#include "app/SystemOptions.h"
+#include "savefile/OptionBytes.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "savefile/SystemSaveFile.h"
@@ -123,7 +123,7 @@ TEST_F(SystemOptionCommandsTest, SetOptionSetsTheFlagsOfTheOtherItems) {
   EXPECT_EQ(a.clickCancelsSkip, 1u);
   EXPECT_EQ(g_mainWnd->engine->autoForward, 1);
   EXPECT_EQ(g_mainWnd->engine->GetSkipFlags(), 3) << "value 4 is above item 14's limit";
-  EXPECT_TRUE(IsBacklogAllowed());
+  EXPECT_EQ(g_mainWnd->backlogAllowed, 1);
   EXPECT_EQ(a.scriptSaveLoad, 1);
   EXPECT_EQ(a.historyOn, 0);
   EXPECT_EQ(a.rightClickClears, 0);
@@ -184,7 +184,7 @@ TEST_F(SystemOptionCommandsTest, GetSystemValueCopiesSystemValues) {
   EXPECT_EQ(Var(4), 0) << "a channel beyond the table reads as not playing";
   EXPECT_EQ(Var(5), 1) << "no voice plays";
   EXPECT_EQ(Var(6), 0) << "Ctrl is not held";
-  EXPECT_EQ(Var(7), EffectSpeedOption());
+  EXPECT_EQ(Var(7), EffectSpeedOption(g_mainWnd->saveFile.get()));
   EXPECT_EQ(Var(8), 0);
   EXPECT_EQ(Var(9), 0) << "no scroll view";
   EXPECT_EQ(Var(10), 77) << "items not listed leave the variable";

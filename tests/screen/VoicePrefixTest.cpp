@@ -16,13 +16,13 @@ using screentest::MessageFixture;
 class VoicePrefixTest : public MessageFixture {
  protected:
   void SetSwitch(int speaker, bool on) {
-    TheSaveFile()->systemBlock.speakerVoice[static_cast<size_t>(speaker)] = on ? 3 : 1;
+    g_mainWnd->saveFile.get()->systemBlock.speakerVoice[static_cast<size_t>(speaker)] = on ? 3 : 1;
   }
 };
 
 TEST_F(VoicePrefixTest, TheFirstSpeakerWithAMatchingPrefixAndItsSwitchOnLetsTheVoicePlay) {
   StartWithWindow();
-  ASSERT_NE(TheSaveFile(), nullptr);
+  ASSERT_NE(g_mainWnd->saveFile.get(), nullptr);
   struct Prefix {
     int speaker;
     const char* prefix;

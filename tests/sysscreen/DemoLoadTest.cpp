@@ -124,7 +124,7 @@ TEST_F(DemoLoadTest, AGameSavedInTheStoryLoadsFromTheTitleAndGoesOnToTheEnd) {
       Click(screenstest::kBack);
       ASSERT_TRUE(RunUntilClosed());
     }
-    ASSERT_TRUE(IsSlotUsed(TheSaveFile(), c.slot)) << "the game was not saved";
+    ASSERT_TRUE(IsSlotUsed(g_mainWnd->saveFile.get(), c.slot)) << "the game was not saved";
 
     // The next start of the program: the title, its load screen, the slot, yes.
     story->h.Exit();

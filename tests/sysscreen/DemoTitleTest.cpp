@@ -59,7 +59,7 @@ TEST_F(DemoTitleTest, AnOptionChangedFromTheTitleHoldsNowAndAfterARestart) {
       {"the text speed, kept in the setup file", kTextSpeedQuarter,
        [this] { return story->h.app->textSpeed == 128 - 32; }, 0},
       {"the effect speed, kept in the save file", kEffectSpeed50,
-       [] { return TheSaveFile() && TheSaveFile()->systemBlock.effectSpeed == 50; }, 50},
+       [] { return g_mainWnd->saveFile.get() && g_mainWnd->saveFile.get()->systemBlock.effectSpeed == 50; }, 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,7 +144,7 @@ TEST_F(DemoTitleTest, TheTitleAnswersTheFirstClickOrKeysAtEveryEffectSpeed) {
                    std::to_string(speed));
       StartDemo("");
       ASSERT_FALSE(HasFatalFailure());
-      TheSaveFile()->systemBlock.effectSpeed = static_cast<uint8_t>(speed);
+      g_mainWnd->saveFile.get()->systemBlock.effectSpeed = static_cast<uint8_t>(speed);
       // The reveal takes 2.2 s at effect speed 0.
       const uint32_t at = story->Now() + 6000;
       if (keys) {

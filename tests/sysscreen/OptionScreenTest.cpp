@@ -123,10 +123,10 @@ TEST(OptionScreenApplyTest, OkWritesTheSaveFileAndVariables) {
     SCOPED_TRACE(c.what);
     OptionStory s;
     ASSERT_TRUE(s.Open());
-    TheSaveFile()->systemBlock.speakerVoice[1] = 2;
+    g_mainWnd->saveFile.get()->systemBlock.speakerVoice[1] = 2;
     s.Screen()->working.speakerVoices[1] = 2;
     s.Screen()->saved.speakerVoices[1] = 2;
-    TheSaveFile()->systemBlock.skipReadOnly = 0;
+    g_mainWnd->saveFile.get()->systemBlock.skipReadOnly = 0;
     s.Screen()->working.skipKind = s.Screen()->saved.skipKind = 0;
     g_mainWnd->engine->SetMessageSkip(1);
     uint32_t t = s.Now() + 10;
@@ -138,7 +138,7 @@ TEST(OptionScreenApplyTest, OkWritesTheSaveFileAndVariables) {
     s.Click(t, OptionItemAt(COptionScreen::kOk).x, OptionItemAt(COptionScreen::kOk).y);
     ASSERT_TRUE(s.RunUntilClosed());
     s.RunFor(50);
-    c.check(TheSaveFile()->systemBlock, *g_mainWnd->engine, *s.h.app);
+    c.check(g_mainWnd->saveFile.get()->systemBlock, *g_mainWnd->engine, *s.h.app);
   }
 }
 

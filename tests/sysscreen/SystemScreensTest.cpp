@@ -311,7 +311,7 @@ TEST_F(DemoScreensFixture, SavingIntoASlotShowsWhatTheFileHolds) {
   Click(kPanelYes);
   ASSERT_TRUE(RunUntilReady(system_screen::kSave));
   EXPECT_EQ(save->subMode, CSaveLoadScreen::kGrid);
-  const bool inFile = IsSlotUsed(TheSaveFile(), 0);
+  const bool inFile = IsSlotUsed(g_mainWnd->saveFile.get(), 0);
   EXPECT_EQ(save->slotUsed[0] != 0, inFile);
   EXPECT_EQ(save->newestSlot, inFile ? 0 : -1) << "only a save that was written becomes the newest";
   Key(plat::vk::Escape);
@@ -336,7 +336,7 @@ TEST_F(DemoScreensFixture, AnEmptySlotSaysSoUntilAGameIsSavedThere) {
   Click(kPanelYes);
   ASSERT_TRUE(RunUntilReady(system_screen::kSave));
   RunFor(400);  // the panel's closing fade
-  ASSERT_TRUE(IsSlotUsed(TheSaveFile(), 0));
+  ASSERT_TRUE(IsSlotUsed(g_mainWnd->saveFile.get(), 0));
   EXPECT_EQ(wordPixels(), 0) << "the saved game's thumbnail covers the word";
   Key(plat::vk::Escape);
   ASSERT_TRUE(RunUntilClosed());

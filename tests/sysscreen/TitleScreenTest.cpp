@@ -79,7 +79,7 @@ TEST(TitleScreenTest, TheRevealRunsOnTheClockAndCtrlCutsItShort) {
     SCOPED_TRACE(c.what);
     TitleStory s;
     ASSERT_TRUE(s.Start());
-    TheSaveFile()->systemBlock.effectSpeed = static_cast<uint8_t>(c.speed);
+    g_mainWnd->saveFile.get()->systemBlock.effectSpeed = static_cast<uint8_t>(c.speed);
     if (c.ctrl) s.h.platform.events.SetKeyDown(plat::vk::Control, true);
     const uint32_t took = s.RunUntilRunning();
     ASSERT_EQ(s.Screen()->state, screen_state::kRunning);
@@ -101,7 +101,7 @@ TEST(TitleScreenTest, TheChoiceGoesIntoTheVariableAndTheStoryGoesOn) {
                                     << c.hold << " ms");
     TitleStory s;
     ASSERT_TRUE(s.Start());
-    TheSaveFile()->systemBlock.effectSpeed = 100;
+    g_mainWnd->saveFile.get()->systemBlock.effectSpeed = 100;
     s.RunUntilRunning();
     g_mainWnd->engine->SetVariable(7, 99);
     if (c.key) {
@@ -121,7 +121,7 @@ TEST(TitleScreenTest, TheChoiceGoesIntoTheVariableAndTheStoryGoesOn) {
 TEST(TitleScreenTest, LaterOpeningsOnlyFadeAndF4WithoutAQuickSaveDoesNothing) {
   TitleStory s;
   ASSERT_TRUE(s.Start());
-  TheSaveFile()->systemBlock.effectSpeed = 0;
+  g_mainWnd->saveFile.get()->systemBlock.effectSpeed = 0;
   s.Screen()->modeWord = 0;
   const uint32_t took = s.RunUntilRunning();
   EXPECT_LT(took, 700u) << "no timed reveal, only the fade";
