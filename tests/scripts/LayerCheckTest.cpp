@@ -1,6 +1,6 @@
 // scripts/check-includes on small source trees of its own: the layer order (an include that
-// runs up a layer, the main window's global below app/), folders that do not exist yet, the
-// allowlist that only shrinks, and the operating-system checks beside them.
+// runs up a layer, the main window's global below app/), folders that do not exist yet, and the
+// operating-system checks beside them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,20 +57,6 @@ TEST(LayerCheckTest, AcceptsOwnAndLowerFoldersAndRefusesEachWayUpInWords) {
        {{"core/KeyState.h", "#include \"platform/Keys.h\"\n#include \"app/GameApp.h\"\n"}},
        1,
        UpwardInclude("core/KeyState.h:2", "app/GameApp.h", "app", "core")},
-      {"offences the allowlist names pass",
-       {{"stage/Stage.cpp", "#include \"screen/MessageWindowSet.h\"\nvoid F() { g_mainWnd->x = 1; }\n"},
-        {"scripts/layer-allowlist", "# today's offences\nstage/Stage.cpp -> screen/MessageWindowSet.h\n\n"
-                                    "  stage/Stage.cpp -> g_mainWnd  # the stage's host comes later\n"}},
-       0,
-       "include check: clean\n"},
-      {"an entry that no longer occurs, and one that is no entry",
-       {{"stage/Stage.cpp", "#include \"stage/Stage.h\"\n"},
-        {"scripts/layer-allowlist", "stage/Stage.cpp -> screen/MessageWindowSet.h\nstage/Stage.cpp screen/X.h\n"}},
-       1,
-       "Layer check: scripts/layer-allowlist:2 \"stage/Stage.cpp screen/X.h\" is no entry: one \"file -> header\" or "
-       "\"file -> g_mainWnd\" a line.\n"
-       "Layer check: scripts/layer-allowlist lists \"stage/Stage.cpp -> screen/MessageWindowSet.h\", which no longer "
-       "occurs: delete the line (the list only shrinks).\n"},
       {"the operating-system checks stay",
        {{"save/SaveFile.cpp", "#include <thread>\n"}, {"core/Bytes.cpp", "#include <SDL2/SDL.h>\n"}},
        1,
