@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/MainWnd.h"
 #include "core/KeyState.h"
 #include "platform/Keys.h"
 #include "resource/Surface.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 
 namespace {

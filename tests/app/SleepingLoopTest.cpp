@@ -8,8 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "app/MainWnd.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/sound/SoundFixtures.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST(GameClockTest, ASlideStartedByAKeyAfterALongSleepTakesItsWholeTime) {
     EXPECT_GE(end - key, 200u) << "the slide " << after << " ms after the last pass lasts its time";
     EXPECT_LE(end - key, 201u);
   }
-  EXPECT_EQ(g_mainWnd->GetMessageWindowState(), 1) << "hidden and shown again";
+  EXPECT_EQ(MessageWindowState(), 1) << "hidden and shown again";
 }
 
 }  // namespace

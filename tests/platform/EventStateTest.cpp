@@ -12,12 +12,11 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "app/MainWnd.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/test/TestPlatform.h"
-#include "scenario/ScenarioEngine.h"
+#include "support/ProgramParts.h"
 #include "support/TempFolder.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
@@ -125,12 +124,12 @@ TEST(EventStateTest, OnTheSdlBackEndATapEndsTheGamesClickWait) {
         plat::Sys().events->Post(nothing);
         return app.PumpOnce();
       };
-      for (int i = 0; i < 200 && g_mainWnd && g_mainWnd->engine->GetWaitState() != -13; ++i) pass();
-      ASSERT_TRUE(g_mainWnd && g_mainWnd->engine->GetWaitState() == -13) << c.what << ": the story waits";
+      for (int i = 0; i < 200 && g_mainWnd && StoryWaitState() != -13; ++i) pass();
+      ASSERT_TRUE(g_mainWnd && StoryWaitState() == -13) << c.what << ": the story waits";
       for (bool down : {true, false}) PushSdlEvent(c, down);
-      for (int i = 0; i < 20 && g_mainWnd && g_mainWnd->engine->Variables().GetAt(1) == 0; ++i) pass();
+      for (int i = 0; i < 20 && g_mainWnd && StoryVariable(1) == 0; ++i) pass();
       ASSERT_NE(g_mainWnd, nullptr);
-      EXPECT_EQ(g_mainWnd->engine->Variables().GetAt(1), 1) << c.what << " ends the wait";
+      EXPECT_EQ(StoryVariable(1), 1) << c.what << " ends the wait";
       app.ExitInstance();
     }
     plat::sdl::ShutdownSdlPlatform();

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include "app/MainWnd.h"
 #include "core/WaitState.h"
 #include "platform/Keys.h"
 #include "savefile/SaveFileLayout.h"
@@ -17,6 +16,7 @@
 #include "scenario/FlagStore.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(DemoSave, APersistentFlagOutlivesARestartOfTheStory) {
     if (run == 2) h.Restart();
     ASSERT_TRUE(h.Start()) << run;
     ASSERT_TRUE(h.RunUntilEnd()) << run;
-    CScenarioEngine* e = g_mainWnd->engine.get();
+    CScenarioEngine* e = TheEngine();
     EXPECT_TRUE(e->HasScenarioEnded()) << run;
     EXPECT_EQ(e->Flags().IsSet(120), run == 2) << "played before, run " << run;
     EXPECT_EQ(e->Variables().GetAt(40), run) << "runs counted in the save file";
@@ -55,7 +55,7 @@ TEST(DemoSave, AGameQuickSavedInTheDemoLoadsBackAfterARestart) {
       "HoldVariables 255\nHoldFlags 255\nSetVariable 240, 1\nCallScenario \"SLOTS\"\nSetVariable 62, 1\nEnd");
   ASSERT_TRUE(start.ok);
   h.folder.Write("ISF1/START.ISF", std::string(start.file.begin(), start.file.end()));
-  auto waiting = [] { return g_mainWnd && g_mainWnd->engine && g_mainWnd->engine->GetWaitState() == wait_state::kTimedWait; };
+  auto waiting = [] { return g_mainWnd && TheEngine() && StoryWaitState() == wait_state::kTimedWait; };
   auto press = [&h](int key) {
     h.platform.events.PressKey(key);
     h.platform.events.ReleaseKey(key);
@@ -64,25 +64,25 @@ TEST(DemoSave, AGameQuickSavedInTheDemoLoadsBackAfterARestart) {
     if (run == 2) h.Restart();
     ASSERT_TRUE(h.Start()) << run;
     // This player saves and loads without the confirmation screen (an option of theirs).
-    g_mainWnd->saveFile->systemBlock.quickNoConfirm = 1;
+    TheSaveFile()->systemBlock.quickNoConfirm = 1;
     ASSERT_TRUE(h.RunUntil(waiting)) << run;
-    CScenarioEngine* e = g_mainWnd->engine.get();
+    CScenarioEngine* e = TheEngine();
     if (run == 1) {
       press(plat::vk::Fn(3));
     } else {
-      EXPECT_TRUE(IsSlotUsed(g_mainWnd->saveFile.get(), 50)) << "the first run's save is in the file";
+      EXPECT_TRUE(IsSlotUsed(TheSaveFile(), 50)) << "the first run's save is in the file";
       // What the saved game does not hold: the load takes it away.
       e->Variables().SetAt(60, 0);
       e->Variables().SetAt(70, 7);
       e->Flags().SetFlag(140, 0);
       press(plat::vk::Fn(4));
-      ASSERT_TRUE(h.RunUntil([] { return g_mainWnd->engine->ScenarioName() == "LOAD"; })) << "F4 did not load";
+      ASSERT_TRUE(h.RunUntil([] { return TheEngine()->ScenarioName() == "LOAD"; })) << "F4 did not load";
       EXPECT_EQ(e->Variables().GetAt(70), 0) << "the saved variables came back";
       EXPECT_EQ(e->Variables().GetAt(60), 4321);
       EXPECT_TRUE(e->Flags().IsSet(140));
     }
     ASSERT_TRUE(h.RunUntilEnd()) << run;
-    e = g_mainWnd->engine.get();
+    e = TheEngine();
     EXPECT_TRUE(e->HasScenarioEnded()) << run;
     EXPECT_FALSE(e->IsStopped()) << run;
     EXPECT_EQ(e->ScenarioName(), "START") << run;
@@ -131,7 +131,7 @@ TEST(DemoSave, TextReadInOneRunIsPassedOverWithShiftInTheNext) {
         kMaxPasses + 1);
     ASSERT_LE(passes, kMaxPasses) << "the story did not end, run " << run;
     took[run] = h.platform.clock.Now() - begin;
-    EXPECT_TRUE(g_mainWnd->engine->HasScenarioEnded()) << run;
+    EXPECT_TRUE(TheEngine()->HasScenarioEnded()) << run;
     if (run == 1) {
       // The first run's end wrote its read flags into the save file.
       h.Restart();

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "app/MainWnd.h"
 #include "resource/Surface.h"
 #include "stage/Stage.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/ArchivePacker.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
@@ -50,7 +50,7 @@ TEST(DemoGame, ItsScreenshotIsSavedThroughTheDialog) {
   EXPECT_EQ(U32(bmp, 22), 480u);
   EXPECT_EQ(bmp[28], 24);
   // Rows from the bottom up, blue, green, red: the page the scene showed.
-  const CSurface* page = g_mainWnd->stage->GetPage(2);
+  const CSurface* page = TheStage()->GetPage(2);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->bitDepth, 32);
   size_t differing = 0;

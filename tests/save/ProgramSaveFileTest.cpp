@@ -3,12 +3,11 @@
 // goes on when another run holds the file.
 #include <gtest/gtest.h>
 
-#include "app/MainWnd.h"
 #include "platform/Files.h"
 #include "savefile/OptionBytes.h"
 #include "savefile/SystemSaveFile.h"
-#include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/save/SaveFileBuilder.h"
 
 namespace {
@@ -28,7 +27,7 @@ TEST(ProgramSaveFile, IsMadeInTheScenarioFolderAndItsHeaderWrittenAtTheEnd) {
   h.WriteScenario("START", "End");
   h.folder.Write("pelidrav.sav", "");  // an existing file in another case is the one used
   ASSERT_TRUE(h.Start());
-  CSystemSaveFile* file = g_mainWnd->saveFile.get();
+  CSystemSaveFile* file = TheSaveFile();
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(file->IsOpen());
   const std::vector<uint8_t> fresh = tool::save::SaveFileBuilder().bytes;
@@ -64,14 +63,14 @@ TEST(ProgramSaveFile, AGameGoesOnWhenAnotherRunHoldsTheFile) {
   auto other = plat::OpenRecordFile(path, plat::RecordFileMode::Exclusive);
   ASSERT_TRUE(other);
   Play(h, "SetVariable 1, 5\nHoldSaveArea 4, 4");
-  EXPECT_FALSE(g_mainWnd->saveFile.get()->IsOpen());
+  EXPECT_FALSE(TheSaveFile()->IsOpen());
   // The run keeps a new file's settings, not zeros: voices on, the usual auto-forward pace.
-  const SaveSystemBlock& block = g_mainWnd->saveFile.get()->systemBlock;
+  const SaveSystemBlock& block = TheSaveFile()->systemBlock;
   EXPECT_EQ(block.autoForwardWait, 13);
   EXPECT_EQ(block.speakerVoice[200], 3);
-  EXPECT_EQ(SkipReadOnlyOption(g_mainWnd->saveFile.get()), 1);
-  EXPECT_EQ(EffectSpeedOption(g_mainWnd->saveFile.get()), 0) << "the held file's value is not read";
-  EXPECT_EQ(g_mainWnd->engine->Variables().GetAt(1), 5) << "the story ran";
+  EXPECT_EQ(SkipReadOnlyOption(TheSaveFile()), 1);
+  EXPECT_EQ(EffectSpeedOption(TheSaveFile()), 0) << "the held file's value is not read";
+  EXPECT_EQ(StoryVariable(1), 5) << "the story ran";
   ASSERT_EQ(h.platform.messageBox.calls.size(), 1u);
   EXPECT_EQ(h.platform.messageBox.calls[0].text, "Holding of save area has failed.");
   h.Exit();

@@ -2,9 +2,11 @@
 // quick saves it is handed, and the same answers given by the player in the running demo.
 #include <gtest/gtest.h>
 
+#include "app/MainWnd.h"
 #include "save/QuickSaveLoad.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
 #include "support/FakeQuickSaves.h"
 #include "sysscreen/DemoScreensFixture.h"
 

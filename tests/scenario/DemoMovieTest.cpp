@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/MainWnd.h"
-#include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -33,8 +32,8 @@ TEST(DemoGame, ItsMoviePlaysToItsEndWithItsSound) {
   ASSERT_TRUE(h.Start());
   ASSERT_TRUE(h.RunUntilEnd());
   EXPECT_TRUE(h.platform.messageBox.calls.empty()) << h.platform.messageBox.calls[0].text;
-  EXPECT_EQ(g_mainWnd->engine->Variables().GetAt(9), 1) << "the scene's own checks";
-  EXPECT_NEAR(g_mainWnd->engine->Variables().GetAt(81), 3000, 200) << "the play timer ran with the movie";
+  EXPECT_EQ(StoryVariable(9), 1) << "the scene's own checks";
+  EXPECT_NEAR(StoryVariable(81), 3000, 200) << "the play timer ran with the movie";
 
   // 45 frames at 15 a second (demo/parts/movie.cmake), at (160, 120) in their own size.
   const auto frames = h.platform.window.VideoFrames();

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <map>
 
-#include "app/MainWnd.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -71,9 +71,9 @@ TEST(DemoGame, ItsSoundsAreHeardWhereTheSceneSaysAndSilentAfterTheirStop) {
   int phase = 0;
   int cdPositionHeld = 0;
   h.RunUntil([&] {
-    if (!g_mainWnd || !g_mainWnd->engine) return false;
-    cdPositionHeld = g_mainWnd->engine->Variables().GetAt(62);
-    const int now = g_mainWnd->engine->Variables().GetAt(60);
+    if (!g_mainWnd || !TheEngine()) return false;
+    cdPositionHeld = StoryVariable(62);
+    const int now = StoryVariable(60);
     if (now != phase) {
       const uint32_t t = h.platform.clock.Now();
       if (!stretches.empty() && stretches.back().to == 0) stretches.back().to = t;
@@ -148,8 +148,8 @@ TEST(DemoGame, TheStoryPlaysItsThemeUnderThePagesAndVoicesItsLines) {
   uint32_t nextClick = t0 + 3000;
   h.QueueClick(nextClick, 320, 240);
   h.RunUntil([&] {
-    if (!g_mainWnd || !g_mainWnd->engine) return false;
-    const int page = g_mainWnd->engine->Variables().GetAt(241);
+    if (!g_mainWnd || !TheEngine()) return false;
+    const int page = StoryVariable(241);
     if (page > 0 && !pageStart.count(page)) pageStart[page] = h.platform.clock.Now();
     if (static_cast<int32_t>(h.platform.clock.Now() - nextClick) > 0) {
       nextClick += 3000;

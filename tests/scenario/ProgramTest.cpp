@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "app/MainWnd.h"
 #include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -27,11 +27,11 @@ TEST(ScenarioProgram, StoryRunsToItsEndAndTheProgramEnds) {
   PutScenario(h, "PART2", "CalcVariable 4, $2 * 2\nReturnScenario");
   ASSERT_TRUE(h.Start());
   ASSERT_NE(g_mainWnd, nullptr);
-  ASSERT_NE(g_mainWnd->engine, nullptr);
+  ASSERT_NE(TheEngine(), nullptr);
   const uint32_t started = h.platform.clock.Now();
   ASSERT_TRUE(h.RunUntilEnd());
   EXPECT_TRUE(h.app->ProgramEnded());
-  CScenarioEngine* e = g_mainWnd->engine.get();
+  CScenarioEngine* e = TheEngine();
   EXPECT_TRUE(e->HasScenarioEnded());
   EXPECT_FALSE(e->IsStopped());
   EXPECT_EQ(e->Variables().GetAt(2), 30);
@@ -75,7 +75,7 @@ TEST(DemoGame, PlaysHeadlessToItsEnd) {
   }
   ASSERT_TRUE(h.Start());
   ASSERT_TRUE(h.RunUntilEnd(1000000));
-  CScenarioEngine* e = g_mainWnd->engine.get();
+  CScenarioEngine* e = TheEngine();
   EXPECT_TRUE(e->HasScenarioEnded());
   EXPECT_FALSE(e->IsStopped());
   EXPECT_EQ(e->Variables().GetAt(3), 50);

@@ -4,7 +4,9 @@
 
 #include "platform/Keys.h"
 #include "resource/Surface.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/MessageFixture.h"
+#include "support/ProgramParts.h"
 
 namespace {
 using screentest::FillRect;
@@ -55,7 +57,7 @@ class ButtonPanelTest : public MessageFixture {
     Sound("TITLE03");
     h.WriteScenario("START", "WaitClick 1, 0\nHalt");
     Start();
-    set = g_mainWnd->MessageWindowSet();
+    set = MessageWindows();
     ASSERT_TRUE(set->Create(0, "FRAME", "BTN", "BTNMASK", "ICON", "AUTOB", "SKIPB"));
     set->Move(0, 20, 340);
     window = set->Window(0);

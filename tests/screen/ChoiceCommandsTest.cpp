@@ -10,6 +10,7 @@
 #include "popup/PopupSelectWnd.h"
 #include "popup/PopupSettings.h"
 #include "resource/Surface.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 

@@ -9,6 +9,7 @@
 
 #include "platform/Keys.h"
 #include "platform/Random.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 
 namespace {

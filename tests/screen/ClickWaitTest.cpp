@@ -2,8 +2,10 @@
 // across a clock wrap, skipping, hidden windows and the wait finished before it began.
 #include <gtest/gtest.h>
 
+#include "app/MainWnd.h"
 #include "core/JoystickState.h"
 #include "platform/test/TestPlatform.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/test/TestFont.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 

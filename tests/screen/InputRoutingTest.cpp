@@ -2,7 +2,9 @@
 // key and button, the latches the click waits poll, the skip keys and commands, hiding.
 #include <gtest/gtest.h>
 
+#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
+#include "app/MainWnd.h"
 
 namespace {
 using screentest::kOpenWindow;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/StoryFixture.h"
+#include "scenario/ScenarioEngine.h"
 
 namespace {
 using screentest::kOpenWindow;

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "savefile/SaveInfoBlock.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -33,13 +35,13 @@ TEST(MessageCommandsTest, CreatingReadsTheOptionalNamesToTheCommandsRealEnd) {
   for (bool longLengths : {false, true}) {
     auto s = Ran("CreateMessageWindow 1, 0, \"FRAME\"\nCreateMessageWindow 2, 0, \"FRAME\", \"\", \"\", \"\", \"AUTO\", \"SKIP\"\nHalt\n",
                  longLengths);
-    CMessageWindow* only = g_mainWnd->MessageWindowSet()->Window(1);
+    CMessageWindow* only = MessageWindows()->Window(1);
     ASSERT_TRUE(only->created) << longLengths;
     EXPECT_EQ(only->buttons, nullptr);
     EXPECT_TRUE(only->skipPictureName.empty());
     EXPECT_TRUE(only->autoPictureName.empty());
     EXPECT_EQ(only->textRect.right, 600 + 16) << "the text area follows the frame";
-    CMessageWindow* full = g_mainWnd->MessageWindowSet()->Window(2);
+    CMessageWindow* full = MessageWindows()->Window(2);
     EXPECT_EQ(full->autoPictureName, "AUTO") << longLengths;
     EXPECT_EQ(full->skipPictureName, "SKIP") << longLengths;
   }
@@ -51,7 +53,7 @@ TEST(MessageCommandsTest, NamedStringsAreTheCommandsTailCutTo255Bytes) {
     auto s = Ran(std::string(kOpenWindow) + "SetNamedString 0, 4, \"Mira\"\nSetNamedString 0, 5, \"" + text300 +
                      "\"\nHalt\n",
                  longLengths);
-    CMessageWindow* w = g_mainWnd->MessageWindowSet()->Window(0);
+    CMessageWindow* w = MessageWindows()->Window(0);
     EXPECT_STREQ(w->NamedString(4), "Mira") << longLengths;
     ASSERT_NE(w->NamedString(5), nullptr);
     EXPECT_EQ(std::strlen(w->NamedString(5)), 255u);
@@ -60,8 +62,8 @@ TEST(MessageCommandsTest, NamedStringsAreTheCommandsTailCutTo255Bytes) {
 
 TEST(MessageCommandsTest, TheTextSpeedIsThePlayersQuarteredOrNone) {
   auto s = Ran(std::string(kOpenWindow) + "SetTextSpeed 0, 1\nSetTextSpeed 1, 0\nHalt\n");
-  EXPECT_EQ(g_mainWnd->MessageWindowSet()->Window(0)->textEngine.charDelay, 64u / 4);
-  EXPECT_EQ(g_mainWnd->MessageWindowSet()->Window(1)->textEngine.charDelay, 0u);
+  EXPECT_EQ(MessageWindows()->Window(0)->textEngine.charDelay, 64u / 4);
+  EXPECT_EQ(MessageWindows()->Window(1)->textEngine.charDelay, 0u);
   EXPECT_EQ(s->Engine().IsTextDelayOn(), 0);
 }
 
@@ -119,7 +121,7 @@ TEST(MessageCommandsTest, RectanglesAreHeldInsideTheScreen) {
   EXPECT_EQ(w->textRect.left, 600);
   EXPECT_EQ(w->textRect.right, 640);
   EXPECT_EQ(w->textRect.bottom, 40);
-  const plat::Rect h = g_mainWnd->MessageWindowSet()->historyLayout.rect;
+  const plat::Rect h = MessageWindows()->historyLayout.rect;
   EXPECT_EQ(h.left, -20) << "x is not raised to 0";
   EXPECT_EQ(h.right, 30);
   EXPECT_EQ(h.top, 470);
@@ -144,8 +146,8 @@ TEST(MessageCommandsTest, OnlyWindowsZeroToFourComeBackByCommand) {
                "CreateMessageWindow 5, 0, \"FRAME\"\nOpenMessageWindow 5\nSlideOutMessageWindow 0\nSlideOutMessageWindow 5\n"
                "SlideOutMessageWindow 9\nSetTimer 500\nWaitTimer\nShowMessageWindow 0\nShowMessageWindow 5\nSetTimer 500\n"
                "WaitTimer\nHalt\n");
-  EXPECT_EQ(g_mainWnd->stage->GetMessageWindowVisibility(0), 1);
-  EXPECT_EQ(g_mainWnd->stage->GetMessageWindowVisibility(5), 2);
+  EXPECT_EQ(TheStage()->GetMessageWindowVisibility(0), 1);
+  EXPECT_EQ(TheStage()->GetMessageWindowVisibility(5), 2);
 }
 
 }  // namespace

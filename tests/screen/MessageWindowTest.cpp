@@ -2,10 +2,12 @@
 // composition onto the screen, and the window set.
 #include <gtest/gtest.h>
 
+#include "app/MainWnd.h"
 #include "audio/SoundSystem.h"
 #include "core/KeyState.h"
 #include "platform/test/TestPlatform.h"
 #include "resource/Surface.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/MessageFixture.h"
 #include "tools/lib/sound/SoundFixtures.h"
 

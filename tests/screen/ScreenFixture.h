@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWnd.h"
 #include "support/AppHarness.h"
 #include "tools/lib/PictureEncoders.h"
 #include "tools/lib/sound/SoundFixtures.h"

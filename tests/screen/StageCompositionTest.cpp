@@ -2,6 +2,7 @@
 // in view through the crossfade and the rule-image transition.
 #include <gtest/gtest.h>
 
+#include "app/MainWnd.h"
 #include "resource/ArchiveSet.h"
 #include "screen/MessageFixture.h"
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "screen/MessageFixture.h"
+#include "scenario/ScenarioEngine.h"
 
 namespace {
 using screentest::MessageFixture;

@@ -8,7 +8,9 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "savefile/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
 #include "screen/MessageFixture.h"
+#include "support/ProgramParts.h"
 
 namespace {
 using screentest::MessageFixture;
@@ -16,13 +18,13 @@ using screentest::MessageFixture;
 class VoicePrefixTest : public MessageFixture {
  protected:
   void SetSwitch(int speaker, bool on) {
-    g_mainWnd->saveFile.get()->systemBlock.speakerVoice[static_cast<size_t>(speaker)] = on ? 3 : 1;
+    TheSaveFile()->systemBlock.speakerVoice[static_cast<size_t>(speaker)] = on ? 3 : 1;
   }
 };
 
 TEST_F(VoicePrefixTest, TheFirstSpeakerWithAMatchingPrefixAndItsSwitchOnLetsTheVoicePlay) {
   StartWithWindow();
-  ASSERT_NE(g_mainWnd->saveFile.get(), nullptr);
+  ASSERT_NE(TheSaveFile(), nullptr);
   struct Prefix {
     int speaker;
     const char* prefix;
@@ -104,7 +106,7 @@ TEST_F(VoicePrefixTest, TheTextsVoiceIsLoadedButPlaysOnlyWhenItsSpeakerIsHeard) 
   set->AddVoicePrefix(1, "MAR");
   set->AddVoicePrefix(2, "TOM");
   SetSwitch(2, false);
-  CSoundManager* sound = g_mainWnd->soundSystem->manager.get();
+  CSoundManager* sound = TheSoundManager();
   ASSERT_NE(sound, nullptr);
   for (const char* name : {"MAR001", "TOM001"}) {
     TextStream s;

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "StageFixture.h"
-#include "app/MainWnd.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/AnimationWriter.h"
 #include "tools/lib/PictureEncoders.h"
 
@@ -44,7 +44,7 @@ void PutAnimation(AppHarness& h, const std::string& name) {
   h.folder.Write("QGD/" + name + ".QAD", std::string(file.begin(), file.end()));
 }
 
-CScenarioEngine& Engine() { return *g_mainWnd->engine; }
+CScenarioEngine& Engine() { return *TheEngine(); }
 
 // Runs the program until the virtual clock has gone `ms` on (or the loop ends); the passes run.
 int PumpFor(AppHarness& h, uint32_t ms) {
@@ -83,7 +83,7 @@ TEST(AnimationCommandTest, LayersReportTheirFramesOnTheVirtualClock) {
                   "Halt\n");
   ASSERT_TRUE(h.Start());
   PumpFor(h, 1000);
-  CStage* stage = g_mainWnd->stage.get();
+  CStage* stage = TheStage();
   EXPECT_TRUE(h.platform.messageBox.calls.empty());
   ASSERT_NE(stage->GetPage(5), nullptr) << "the sheet is in its page";
   EXPECT_EQ(stage->GetPage(5)->Width(), 24);
@@ -117,7 +117,7 @@ TEST(AnimationCommandTest, FreeingTheSheetResetsItsLayers) {
                   "Halt\n");
   ASSERT_TRUE(h.Start());
   PumpFor(h, 300);
-  CStage* stage = g_mainWnd->stage.get();
+  CStage* stage = TheStage();
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(stage->GetPage(5), nullptr);
   EXPECT_EQ(stage->GetPage(6), nullptr) << "the second open gave nothing";
@@ -158,7 +158,7 @@ TEST(AnimationCommandTest, ViewsAndShakesHoldTheStoryUntilTheyEnd) {
     }
     PumpFor(h, 500);
     EXPECT_EQ(Var(1), 1) << c.what << ": the story goes on once it ends";
-    EXPECT_EQ(g_mainWnd->stage->tickMode, 0) << c.what;
+    EXPECT_EQ(TheStage()->tickMode, 0) << c.what;
     EXPECT_EQ(h.platform.window.PixelAt(5, 5), c.shownAtEnd) << c.what << ": a view's end stays on the screen";
   }
 }
@@ -176,7 +176,7 @@ TEST(AnimationCommandTest, ThePlayersMouseDragsAndClicksTheView) {
   h.platform.window.keepPresentPixels = false;  // a pan repaints the screen for every pixel
   ASSERT_TRUE(h.Start());
   PumpFor(h, 50);
-  CStage* stage = g_mainWnd->stage.get();
+  CStage* stage = TheStage();
   ASSERT_EQ(stage->viewActive, 1);
   EXPECT_EQ(stage->viewSourceRect.left, 320);
   auto event = [&](plat::EventType type, int button, plat::Point pos) {
@@ -222,7 +222,7 @@ TEST(AnimationCommandTest, TheStorysTextStartsStopsAndResumesLayers) {
   PutAnimation(s.h, "WAVE");
   ASSERT_TRUE(s.Start());
   s.RunFor(400);
-  const CAnimationSet& set = g_mainWnd->stage->animations;
+  const CAnimationSet& set = TheStage()->animations;
   ASSERT_EQ(s.Window()->outputState, output_state::kClickWait);
   EXPECT_EQ(set.layers[0].playing, 1) << "started by the text";
   EXPECT_EQ(set.layers[1].playing, 1);
@@ -264,7 +264,7 @@ TEST(AnimationCommandTest, TheLoopSleepsBetweenTheirSteps) {
       if (!h.app->PumpOnce()) break;
     }
     int passes = 0;
-    CStage* stage = g_mainWnd->stage.get();
+    CStage* stage = TheStage();
     while ((stage->tickMode != 0 || stage->animations.AnyPlaying()) && h.platform.clock.Now() - start < c.lasts &&
            h.app->PumpOnce())
       ++passes;

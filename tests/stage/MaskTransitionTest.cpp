@@ -7,8 +7,8 @@
 #include <set>
 
 #include "StageFixture.h"
-#include "app/MainWnd.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ class MaskTransitionTest : public ::testing::Test {
     h.folder.Write("DATA/V200.BMP", RuleBmp(4, 4, [](int, int) { return 200; }));
     h.folder.Write("DATA/RAMP.BMP", RuleBmp(256, 4, [](int x, int) { return x; }));
     ASSERT_TRUE(h.Start());
-    stage = g_mainWnd->stage.get();
+    stage = TheStage();
     ASSERT_TRUE(stage->CreatePage(2, 640, 480));
     PaintPattern(*stage->GetPage(0), false);
     PaintPattern(*stage->GetPage(2), true);

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/MainWnd.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
 #include "sysscreen/DemoScreensFixture.h"
 
 namespace {

@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/MainWnd.h"
 #include "platform/test/TestPlatform.h"
-#include "scenario/ScenarioEngine.h"
 #include "screen/MessageWindowSet.h"
 #include "screen/ScreenBase.h"
 #include "screen/StoryFixture.h"
@@ -54,10 +52,7 @@ class DemoScreensFixture : public ::testing::Test {
     ASSERT_TRUE(story->Start());
   }
   // The story's message window has shown its first page and waits for a click.
-  bool Waiting() {
-    CMessageWindow* w = story->Window();
-    return story->Engine().GetWaitState() == -10 || (w && w->outputState == output_state::kClickWait && !w->IsSliding());
-  }
+  bool Waiting();
   bool RunUntil(const std::function<bool()>& done, int limit = 20000) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
@@ -66,7 +61,7 @@ class DemoScreensFixture : public ::testing::Test {
     return done();
   }
   void RunFor(uint32_t ms) { story->RunFor(ms); }
-  CScreenManager& Manager() { return *g_mainWnd->screenManager; }
+  CScreenManager& Manager();
   CScreenBase* Screen(int id) { return Manager().GetScreen(id); }
   // Screen `id` is on top of the stack and takes input.
   bool Ready(int id) {

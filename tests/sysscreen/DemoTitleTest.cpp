@@ -8,9 +8,11 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/MainWnd.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "savefile/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
 #include "sysscreen/DemoScreensFixture.h"
 
 namespace {

@@ -55,18 +55,10 @@ inline void WriteOptionScreenFiles(AppHarness& h) {
 class OptionStory : public Story {
  public:
   OptionStory() : Story("Halt\n") { WriteOptionScreenFiles(h); }
-  COptionScreen* Screen() const {
-    return static_cast<COptionScreen*>(g_mainWnd->screenManager->GetScreen(system_screen::kOptions));
-  }
+  COptionScreen* Screen() const;
   // Starts the program and opens the options screen; true once it runs.
-  bool Open() {
-    if (!Start()) return false;
-    RunFor(20);
-    if (!g_mainWnd->OpenOptionScreen()) return false;
-    for (int i = 0; i < 2000 && Screen()->state != screen_state::kRunning; ++i) h.app->PumpOnce();
-    return Screen()->state == screen_state::kRunning;
-  }
-  bool Closed() const { return !g_mainWnd->IsSystemScreenOpen(system_screen::kOptions); }
+  bool Open();
+  bool Closed() const;
   void MoveTo(uint32_t at, plat::Point p) {
     At(at, [this, p] { h.platform.window.cursor = p; });
     plat::Event e;

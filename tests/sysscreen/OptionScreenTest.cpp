@@ -8,6 +8,7 @@
 #include "platform/Keys.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
+#include "support/ProgramParts.h"
 #include "sysscreen/OptionScreenFixture.h"
 
 namespace {
@@ -62,10 +63,10 @@ TEST(OptionScreenApplyTest, OkWithNothingChangedRewritesOnlyTheSound) {
   OptionStory s;
   ASSERT_TRUE(s.Open());
   CGameApp& app = *s.h.app;
-  CSoundManager& m = *g_mainWnd->soundSystem->manager;
+  CSoundManager& m = *TheSoundManager();
   const uint8_t textSpeed = app.textSpeed, fullScreen = app.fullScreen;
   const int changes = s.h.platform.window.fullScreenChanges;
-  g_mainWnd->engine->SetMessageSkip(1);
+  TheEngine()->SetMessageSkip(1);
   m.levels[33] = 1;
   m.levels[32] = 1;
   const uint32_t t = s.Now();
@@ -77,7 +78,7 @@ TEST(OptionScreenApplyTest, OkWithNothingChangedRewritesOnlyTheSound) {
   EXPECT_EQ(s.h.platform.window.fullScreenChanges, changes) << "the display is not switched";
   EXPECT_EQ(m.levels[33], app.musicLevel) << "the music volume is written again";
   EXPECT_EQ(m.levels[32], app.voiceLevel) << "the voice volume is written again";
-  EXPECT_TRUE(g_mainWnd->engine->IsMessageSkip(1)) << "no skip command is posted";
+  EXPECT_TRUE(TheEngine()->IsMessageSkip(1)) << "no skip command is posted";
 }
 
 TEST(OptionScreenApplyTest, OkWritesTheSaveFileAndVariables) {
@@ -116,19 +117,19 @@ TEST(OptionScreenApplyTest, OkWritesTheSaveFileAndVariables) {
       {"music muted", {{15, -1}},
        [](const SaveSystemBlock&, CScenarioEngine&, const CGameApp& a) {
          EXPECT_EQ(a.musicOn, 0u);
-         EXPECT_TRUE(g_mainWnd->soundSystem->manager->musicMuted);
+         EXPECT_TRUE(TheSoundManager()->musicMuted);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OptionStory s;
     ASSERT_TRUE(s.Open());
-    g_mainWnd->saveFile.get()->systemBlock.speakerVoice[1] = 2;
+    TheSaveFile()->systemBlock.speakerVoice[1] = 2;
     s.Screen()->working.speakerVoices[1] = 2;
     s.Screen()->saved.speakerVoices[1] = 2;
-    g_mainWnd->saveFile.get()->systemBlock.skipReadOnly = 0;
+    TheSaveFile()->systemBlock.skipReadOnly = 0;
     s.Screen()->working.skipKind = s.Screen()->saved.skipKind = 0;
-    g_mainWnd->engine->SetMessageSkip(1);
+    TheEngine()->SetMessageSkip(1);
     uint32_t t = s.Now() + 10;
     for (const auto& [item, x] : c.clicks) {
       const plat::Point at = x < 0 ? OptionItemAt(item) : plat::Point{x, OptionSliderY(item)};
@@ -138,7 +139,7 @@ TEST(OptionScreenApplyTest, OkWritesTheSaveFileAndVariables) {
     s.Click(t, OptionItemAt(COptionScreen::kOk).x, OptionItemAt(COptionScreen::kOk).y);
     ASSERT_TRUE(s.RunUntilClosed());
     s.RunFor(50);
-    c.check(g_mainWnd->saveFile.get()->systemBlock, *g_mainWnd->engine, *s.h.app);
+    c.check(TheSaveFile()->systemBlock, *TheEngine(), *s.h.app);
   }
 }
 
@@ -185,7 +186,7 @@ TEST(OptionScreenRestoreTest, BackAfterMovingTheMusicSliderRestoresItAtOnce) {
     OptionStory s;
     ASSERT_TRUE(s.Open());
     CGameApp& app = *s.h.app;
-    CSoundManager& m = *g_mainWnd->soundSystem->manager;
+    CSoundManager& m = *TheSoundManager();
     const uint8_t musicLevel = app.musicLevel, musicOn = static_cast<uint8_t>(app.musicOn);
     s.Click(s.Now() + 10, 592, OptionSliderY(COptionScreen::kMusicSlider));
     s.RunFor(100);
@@ -203,7 +204,7 @@ TEST(OptionScreenRestoreTest, BackAfterMovingTheMusicSliderRestoresItAtOnce) {
 TEST(OptionScreenSliderTest, DraggingFollowsTheMouseWhileTheButtonIsHeld) {
   OptionStory s;
   ASSERT_TRUE(s.Open());
-  CSoundManager& m = *g_mainWnd->soundSystem->manager;
+  CSoundManager& m = *TheSoundManager();
   const int y = OptionSliderY(COptionScreen::kEffectSlider);
   plat::Event down;
   down.type = plat::EventType::ButtonDown;

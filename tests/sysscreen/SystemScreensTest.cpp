@@ -3,8 +3,10 @@
 // screen's answers and the quick-save notice, and joystick 1 turned into keys.
 #include "sysscreen/DemoScreensFixture.h"
 
+#include "app/MainWnd.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
+#include "scenario/ScenarioEngine.h"
 #include "sysscreen/ConfirmScreen.h"
 #include "sysscreen/LoadScreen.h"
 #include "sysscreen/SaveLoadScreen.h"

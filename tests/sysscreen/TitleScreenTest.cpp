@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApp.h"
+#include "app/MainWnd.h"
 #include "platform/Keys.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
