@@ -2,11 +2,11 @@
 // player is asked whether to go on without it.
 #include <gtest/gtest.h>
 
-#include "app/MainWnd.h"
 #include "audio/SoundSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/WaveConverter.h"
 #include "support/AppHarness.h"
+#include "support/ProgramParts.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ TEST(SoundStartup, SoundComesUpWithTheWindowWithoutAQuestion) {
   h.WriteSetup(kSetup);
   ASSERT_TRUE(h.Start());
   EXPECT_TRUE(h.platform.messageBox.calls.empty());
-  ASSERT_NE(g_mainWnd->soundSystem, nullptr);
-  ASSERT_NE(g_mainWnd->soundSystem->manager, nullptr);
-  EXPECT_EQ(g_mainWnd->soundSystem->manager->effectsMuted, h.app->effectOn == 0 ? 1 : 0);
+  ASSERT_NE(TheSoundSystem(), nullptr);
+  ASSERT_NE(TheSoundSystem()->manager, nullptr);
+  EXPECT_EQ(TheSoundSystem()->manager->effectsMuted, h.app->effectOn == 0 ? 1 : 0);
   EXPECT_EQ(h.platform.sound.LiveThreads(), 3);
   h.Pump(5);
   h.Exit();
@@ -68,7 +68,7 @@ TEST(SoundStartup, MissingPiecesAskWhetherToGoOn) {
       EXPECT_EQ(h.app->voiceOn, 0u);
       EXPECT_EQ(h.app->effectOn, 0u);
       EXPECT_EQ(h.app->musicOn, 1u);
-      EXPECT_EQ(g_mainWnd->soundSystem->manager, nullptr);
+      EXPECT_EQ(TheSoundSystem()->manager, nullptr);
     }
     if (c.created) h.Exit();
     plat::SetWaveConversionEnabled(true);

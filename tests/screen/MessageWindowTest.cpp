@@ -2,13 +2,13 @@
 // composition onto the screen, and the window set.
 #include <gtest/gtest.h>
 
-#include "app/MainWnd.h"
 #include "audio/SoundSystem.h"
 #include "core/KeyState.h"
 #include "platform/test/TestPlatform.h"
 #include "resource/Surface.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/MessageFixture.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/sound/SoundFixtures.h"
 
 namespace {
@@ -64,13 +64,13 @@ TEST_F(MessageWindowTest, AFailedCreateTakesAShownWindowOffTheScreen) {
 }
 
 TEST_F(MessageWindowTest, AWindowIsComposedOverThePageWhileShown) {
-  g_mainWnd->stage->ShowPage(0, 0, 0);
+  TheStage()->ShowPage(0, 0, 0);
   window->OpenText();
-  g_mainWnd->InvalidateAndUpdate(plat::Rect{0, 0, 640, 480});
+  RepaintWindow(plat::Rect{0, 0, 640, 480});
   EXPECT_NE(h.platform.window.PixelAt(30, 350) & 0xFFFFFF, 0u) << "the frame lies over the black page";
   EXPECT_EQ(h.platform.window.PixelAt(30, 330) & 0xFFFFFF, 0u) << "above the window";
   window->SetHidden(1);
-  g_mainWnd->InvalidateAndUpdate(plat::Rect{0, 0, 640, 480});
+  RepaintWindow(plat::Rect{0, 0, 640, 480});
   EXPECT_EQ(h.platform.window.PixelAt(30, 350) & 0xFFFFFF, 0u) << "a hidden window is not composed";
 }
 
@@ -107,7 +107,7 @@ TEST_F(MessageWindowTest, AClickOutsideTheWindowDuringAWaitOnlyReleasesTheCaptur
 }
 
 TEST_F(MessageWindowTest, AClickWhileTheVoicePlaysDropsTheMessagesInTextWaits) {
-  CSoundManager* m = g_mainWnd->soundSystem->manager.get();
+  CSoundManager* m = TheSoundManager();
   ASSERT_NE(m, nullptr);
   const auto tone = tool::sound::MakeTone(22050, 1, 22050, 300, 0.2);
   ASSERT_TRUE(m->CreateChannelBuffers(32, plat::PcmFormat(22050, 1, 16),
@@ -221,7 +221,7 @@ TEST_F(MessageWindowTest, TheSetSendsKeysAndHistoryToWindowZero) {
   EXPECT_EQ(set->currentWindow, 0);
   set->SetMessageColumns(42);
   EXPECT_EQ(set->GetMessageColumns(), 42);
-  EXPECT_EQ(g_mainWnd->stage->GetMessageColumns(), 42);
+  EXPECT_EQ(TheStage()->GetMessageColumns(), 42);
 }
 
 }  // namespace

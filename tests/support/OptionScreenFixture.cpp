@@ -2,11 +2,12 @@
 #include "sysscreen/OptionScreenFixture.h"
 
 #include "app/MainWnd.h"
+#include "support/ProgramParts.h"
 
 namespace screentest {
 
 COptionScreen* OptionStory::Screen() const {
-  return static_cast<COptionScreen*>(g_mainWnd->screenManager->GetScreen(system_screen::kOptions));
+  return static_cast<COptionScreen*>(TheScreenManager()->GetScreen(system_screen::kOptions));
 }
 
 bool OptionStory::Open() {
@@ -17,6 +18,6 @@ bool OptionStory::Open() {
   return Screen()->state == screen_state::kRunning;
 }
 
-bool OptionStory::Closed() const { return !g_mainWnd->IsSystemScreenOpen(system_screen::kOptions); }
+bool OptionStory::Closed() const { return !SystemScreenOpen(system_screen::kOptions); }
 
 }  // namespace screentest

@@ -9,9 +9,14 @@ CStage* TheStage() { return g_mainWnd ? g_mainWnd->stage.get() : nullptr; }
 CScenarioEngine* TheEngine() { return g_mainWnd ? g_mainWnd->engine.get() : nullptr; }
 CMessageWindowSet* MessageWindows() { return g_mainWnd ? g_mainWnd->MessageWindowSet() : nullptr; }
 CSystemSaveFile* TheSaveFile() { return g_mainWnd ? g_mainWnd->saveFile.get() : nullptr; }
+CScreenManager* TheScreenManager() { return g_mainWnd ? g_mainWnd->screenManager.get() : nullptr; }
+CSoundSystem* TheSoundSystem() { return g_mainWnd ? g_mainWnd->soundSystem.get() : nullptr; }
 CSoundManager* TheSoundManager() {
   return g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
 }
 int32_t StoryVariable(int32_t index) { return g_mainWnd->engine->Variables().GetAt(index); }
 int32_t StoryWaitState() { return g_mainWnd->engine->GetWaitState(); }
 int MessageWindowState() { return g_mainWnd->GetMessageWindowState(); }
+bool SystemScreenOpen(int id) { return g_mainWnd->IsSystemScreenOpen(id); }
+bool SystemScreenActive() { return g_mainWnd->IsSystemScreenActive(); }
+void RepaintWindow(const plat::Rect& rect) { g_mainWnd->InvalidateAndUpdate(rect); }

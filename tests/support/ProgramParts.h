@@ -5,9 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/Types.h"
+
 class CMainWnd;
 class CMessageWindowSet;
 class CScenarioEngine;
+class CScreenManager;
+class CSoundSystem;
 class CSoundManager;
 class CStage;
 class CSystemSaveFile;
@@ -19,9 +23,16 @@ CStage* TheStage();
 CScenarioEngine* TheEngine();
 CMessageWindowSet* MessageWindows();
 CSystemSaveFile* TheSaveFile();
+CScreenManager* TheScreenManager();
+CSoundSystem* TheSoundSystem();
 CSoundManager* TheSoundManager();
 // The story's variable `index` and its wait state; both need the started engine.
 int32_t StoryVariable(int32_t index);
 int32_t StoryWaitState();
 // The main window's message-window state (as its input routing reads it).
 int MessageWindowState();
+// Whether the system screen `id` is open, and whether any system screen is.
+bool SystemScreenOpen(int id);
+bool SystemScreenActive();
+// Marks `rect` of the window changed and draws it at once.
+void RepaintWindow(const plat::Rect& rect);

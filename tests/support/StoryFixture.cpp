@@ -1,19 +1,18 @@
 // The story's reads of the started main window.
 #include "screen/StoryFixture.h"
 
-#include "app/MainWnd.h"
-#include "scenario/ScenarioEngine.h"
+#include "support/ProgramParts.h"
 
 namespace screentest {
 
-CMessageWindow* Story::Window() const { return g_mainWnd->MessageWindowSet()->Window(0); }
-CScenarioEngine& Story::Engine() const { return *g_mainWnd->engine; }
-int Story::Var(int i) const { return g_mainWnd->engine->Variables().GetAt(i); }
+CMessageWindow* Story::Window() const { return MessageWindows()->Window(0); }
+CScenarioEngine& Story::Engine() const { return *TheEngine(); }
+int Story::Var(int i) const { return StoryVariable(i); }
 
 bool Story::RunUntilState(int32_t state, int limit) {
-  for (int i = 0; i < limit && Engine().GetWaitState() != state; ++i)
+  for (int i = 0; i < limit && StoryWaitState() != state; ++i)
     if (!h.app->PumpOnce()) return false;
-  return Engine().GetWaitState() == state;
+  return StoryWaitState() == state;
 }
 
 }  // namespace screentest

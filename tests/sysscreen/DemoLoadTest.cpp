@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "app/MainWnd.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
+#include "support/ProgramParts.h"
 #include "sysscreen/DemoScreensFixture.h"
 
 namespace {
@@ -40,7 +40,7 @@ class DemoLoadTest : public DemoScreensFixture {
   }
   // Where the story stands, for a failure's message.
   std::string Where() {
-    if (!g_mainWnd || !g_mainWnd->engine) return "no program";
+    if (!g_mainWnd || !TheEngine()) return "no program";
     return "scenario " + Engine().ScenarioName() + ", scene " + std::to_string(Scene()) + ", page " +
            std::to_string(Page()) + ", wait state " + std::to_string(Engine().GetWaitState()) + "; boxes: " + Boxes();
   }
@@ -48,7 +48,7 @@ class DemoLoadTest : public DemoScreensFixture {
   // the story waits for one (a click wait, the choice, the map), no sooner than 300 ms after
   // the last.
   void Play() {
-    if (g_mainWnd->IsSystemScreenActive()) return;
+    if (SystemScreenActive()) return;
     const uint32_t now = story->Now();
     if (static_cast<int32_t>(now - nextClick_) < 0) return;
     if (!(Waiting() || InChoice() || OnMap())) return;
@@ -104,7 +104,7 @@ TEST_F(DemoLoadTest, AGameSavedInTheStoryLoadsFromTheTitleAndGoesOnToTheEnd) {
     ASSERT_TRUE(RunUntil([this] { return Ready(system_screen::kTitle); }, 100000)) << Boxes();
     Click(kTitleStart);
     auto atPoint = [&] {
-      return Scene() == c.scene && Page() == c.page && !g_mainWnd->IsSystemScreenActive() &&
+      return Scene() == c.scene && Page() == c.page && !SystemScreenActive() &&
              (c.choice ? InChoice() : Waiting());
     };
     ASSERT_TRUE(PlayUntil(atPoint)) << "the story never came to the point: " << Where();
@@ -112,7 +112,7 @@ TEST_F(DemoLoadTest, AGameSavedInTheStoryLoadsFromTheTitleAndGoesOnToTheEnd) {
 
     // The save, as a player makes it.
     if (c.choice) {
-      g_mainWnd->saveFile->systemBlock.quickNoConfirm = 1;
+      TheSaveFile()->systemBlock.quickNoConfirm = 1;
       Key(plat::vk::Fn(3));
       RunFor(2000);  // the quick-save notice comes and goes
     } else {
@@ -126,7 +126,7 @@ TEST_F(DemoLoadTest, AGameSavedInTheStoryLoadsFromTheTitleAndGoesOnToTheEnd) {
       Click(screenstest::kBack);
       ASSERT_TRUE(RunUntilClosed());
     }
-    ASSERT_TRUE(IsSlotUsed(g_mainWnd->saveFile.get(), c.slot)) << "the game was not saved";
+    ASSERT_TRUE(IsSlotUsed(TheSaveFile(), c.slot)) << "the game was not saved";
 
     // The next start of the program: the title, its load screen, the slot, yes.
     story->h.Exit();

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApp.h"
-#include "app/MainWnd.h"
 #include "platform/Keys.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
+#include "support/ProgramParts.h"
 #include "sysscreen/ScreenManager.h"
 #include "sysscreen/TitleScreen.h"
 
@@ -35,7 +35,7 @@ class TitleStory : public Story {
     for (const char* s : {"TITLE01", "TITLE03"}) screentest::WriteSound(h, s);
   }
   CTitleScreen* Screen() const {
-    return static_cast<CTitleScreen*>(g_mainWnd->screenManager->GetScreen(system_screen::kTitle));
+    return static_cast<CTitleScreen*>(TheScreenManager()->GetScreen(system_screen::kTitle));
   }
   // Runs until the title screen runs; the clock time that took.
   uint32_t RunUntilRunning() {
@@ -51,8 +51,8 @@ class TitleStory : public Story {
     h.platform.events.Push(e);
   }
   bool RunUntilClosed() {
-    for (int i = 0; i < 20000 && g_mainWnd->IsSystemScreenOpen(system_screen::kTitle); ++i) h.app->PumpOnce();
-    return !g_mainWnd->IsSystemScreenOpen(system_screen::kTitle);
+    for (int i = 0; i < 20000 && SystemScreenOpen(system_screen::kTitle); ++i) h.app->PumpOnce();
+    return !SystemScreenOpen(system_screen::kTitle);
   }
 };
 
@@ -80,7 +80,7 @@ TEST(TitleScreenTest, TheRevealRunsOnTheClockAndCtrlCutsItShort) {
     SCOPED_TRACE(c.what);
     TitleStory s;
     ASSERT_TRUE(s.Start());
-    g_mainWnd->saveFile.get()->systemBlock.effectSpeed = static_cast<uint8_t>(c.speed);
+    TheSaveFile()->systemBlock.effectSpeed = static_cast<uint8_t>(c.speed);
     if (c.ctrl) s.h.platform.events.SetKeyDown(plat::vk::Control, true);
     const uint32_t took = s.RunUntilRunning();
     ASSERT_EQ(s.Screen()->state, screen_state::kRunning);
@@ -102,9 +102,9 @@ TEST(TitleScreenTest, TheChoiceGoesIntoTheVariableAndTheStoryGoesOn) {
                                     << c.hold << " ms");
     TitleStory s;
     ASSERT_TRUE(s.Start());
-    g_mainWnd->saveFile.get()->systemBlock.effectSpeed = 100;
+    TheSaveFile()->systemBlock.effectSpeed = 100;
     s.RunUntilRunning();
-    g_mainWnd->engine->SetVariable(7, 99);
+    TheEngine()->SetVariable(7, 99);
     if (c.key) {
       s.MoveTo(ButtonAt(c.item));
       s.RunFor(20);
@@ -122,13 +122,13 @@ TEST(TitleScreenTest, TheChoiceGoesIntoTheVariableAndTheStoryGoesOn) {
 TEST(TitleScreenTest, LaterOpeningsOnlyFadeAndF4WithoutAQuickSaveDoesNothing) {
   TitleStory s;
   ASSERT_TRUE(s.Start());
-  g_mainWnd->saveFile.get()->systemBlock.effectSpeed = 0;
+  TheSaveFile()->systemBlock.effectSpeed = 0;
   s.Screen()->modeWord = 0;
   const uint32_t took = s.RunUntilRunning();
   EXPECT_LT(took, 700u) << "no timed reveal, only the fade";
   s.Key(s.Now() + 5, 0x73 /* F4 */);
   s.RunFor(100);
   EXPECT_EQ(s.Screen()->state, screen_state::kRunning);
-  EXPECT_FALSE(g_mainWnd->IsSystemScreenOpen(system_screen::kConfirm));
+  EXPECT_FALSE(SystemScreenOpen(system_screen::kConfirm));
 }
 }  // namespace
