@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 
-#include "scenario/ScenarioEngine.h"
 #include "support/AppHarness.h"
 #include "support/ProgramParts.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"

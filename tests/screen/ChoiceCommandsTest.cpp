@@ -10,8 +10,8 @@
 #include "popup/PopupSelectWnd.h"
 #include "popup/PopupSettings.h"
 #include "resource/Surface.h"
-#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(ChoiceCommandsTest, OnlyTheWaitingModesKeepTheStoryAtTheChoice) {
     ASSERT_TRUE(s.Start());
     s.RunFor(800);
     EXPECT_EQ(s.Var(1), c.waits ? 0 : 1) << "mode " << c.mode;
-    EXPECT_EQ(s.Engine().GetWaitState() == 24, c.waits) << "mode " << c.mode;
+    EXPECT_EQ(StoryWaitState() == 24, c.waits) << "mode " << c.mode;
   }
 }
 
@@ -105,7 +105,7 @@ TEST(PopupCommandsTest, AMissingPictureStopsTheStoryAndTextWindowCommandsRefuseT
     Story s(std::string(c.command) + "\nSetVariable 1, 1\nHalt\n");
     ASSERT_TRUE(s.Start());
     s.RunFor(300);
-    EXPECT_EQ(s.Engine().IsStopped() || !g_mainWnd->engine, c.stops) << c.command;
+    EXPECT_EQ(StoryStopped() || !g_mainWnd->engine, c.stops) << c.command;
     if (!c.stops) {
       EXPECT_EQ(s.Var(1), 1) << c.command;
       EXPECT_EQ(g_mainWnd->popupSettings->choice.textLines, 0);

@@ -9,8 +9,8 @@
 
 #include "platform/Keys.h"
 #include "platform/Random.h"
-#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
+#include "support/ProgramParts.h"
 
 namespace {
 using screentest::kOpenWindow;
@@ -104,7 +104,7 @@ TEST_F(ChoiceTest, TheResultModeGivesTheChosenItemTheCancelOrNothing) {
   Place({{16, 16}, {16, 46}, {16, 76}});
   auto result = [&] {
     window->SetChoiceMode(7, 3);
-    return Engine().Variables().GetAt(7);
+    return StoryVariable(7);
   };
   window->SetChoiceMode(5, 1);  // keys only: nothing chosen yet
   EXPECT_EQ(result(), -2);
@@ -152,7 +152,7 @@ TEST_F(ChoiceTest, AClosedChoiceHasNoItemsLeftToGive) {
     EXPECT_EQ(window->choiceCount, c.countAfter);
     EXPECT_EQ(window->choiceActivity, c.activityAfter);
     window->SetChoiceMode(7, 3);
-    EXPECT_EQ(Engine().Variables().GetAt(7), c.result);
+    EXPECT_EQ(StoryVariable(7), c.result);
     window->CloseChoice();
     window->CloseText();
     ASSERT_EQ(window->mode, 0);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "StageFixture.h"
-#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 #include "support/AppHarness.h"
 #include "support/ProgramParts.h"
@@ -44,8 +43,6 @@ void PutAnimation(AppHarness& h, const std::string& name) {
   h.folder.Write("QGD/" + name + ".QAD", std::string(file.begin(), file.end()));
 }
 
-CScenarioEngine& Engine() { return *TheEngine(); }
-
 // Runs the program until the virtual clock has gone `ms` on (or the loop ends); the passes run.
 int PumpFor(AppHarness& h, uint32_t ms) {
   const uint32_t start = h.platform.clock.Now();
@@ -53,7 +50,7 @@ int PumpFor(AppHarness& h, uint32_t ms) {
   while (h.platform.clock.Now() - start < ms && h.app->PumpOnce()) ++passes;
   return passes;
 }
-int Var(int n) { return Engine().Variables().GetAt(n); }
+int Var(int n) { return StoryVariable(n); }
 
 TEST(AnimationCommandTest, LayersReportTheirFramesOnTheVirtualClock) {
   AppHarness h;
@@ -154,7 +151,7 @@ TEST(AnimationCommandTest, ViewsAndShakesHoldTheStoryUntilTheyEnd) {
     PumpFor(h, 100);
     EXPECT_EQ(Var(1), c.waits ? 0 : 1) << c.what;
     if (c.waits) {
-      EXPECT_GE(Engine().GetWaitState(), 98) << c.what;
+      EXPECT_GE(StoryWaitState(), 98) << c.what;
     }
     PumpFor(h, 500);
     EXPECT_EQ(Var(1), 1) << c.what << ": the story goes on once it ends";
@@ -259,7 +256,7 @@ TEST(AnimationCommandTest, TheLoopSleepsBetweenTheirSteps) {
     ASSERT_TRUE(h.Start());
     // From the pass that runs the command.
     uint32_t start = h.platform.clock.Now();
-    while (Engine().GetWaitState() < 0) {
+    while (StoryWaitState() < 0) {
       start = h.platform.clock.Now();
       if (!h.app->PumpOnce()) break;
     }

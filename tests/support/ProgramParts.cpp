@@ -15,7 +15,9 @@ CSoundManager* TheSoundManager() {
   return g_mainWnd && g_mainWnd->soundSystem ? g_mainWnd->soundSystem->manager.get() : nullptr;
 }
 int32_t StoryVariable(int32_t index) { return g_mainWnd->engine->Variables().GetAt(index); }
+void SetStoryVariable(int32_t index, int32_t value) { g_mainWnd->engine->SetVariable(index, value); }
 int32_t StoryWaitState() { return g_mainWnd->engine->GetWaitState(); }
+bool StoryStopped() { return g_mainWnd->engine->IsStopped(); }
 int MessageWindowState() { return g_mainWnd->GetMessageWindowState(); }
 bool SystemScreenOpen(int id) { return g_mainWnd->IsSystemScreenOpen(id); }
 bool SystemScreenActive() { return g_mainWnd->IsSystemScreenActive(); }

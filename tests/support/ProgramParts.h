@@ -28,7 +28,9 @@ CSoundSystem* TheSoundSystem();
 CSoundManager* TheSoundManager();
 // The story's variable `index` and its wait state; both need the started engine.
 int32_t StoryVariable(int32_t index);
+void SetStoryVariable(int32_t index, int32_t value);
 int32_t StoryWaitState();
+bool StoryStopped();
 // The main window's message-window state (as its input routing reads it).
 int MessageWindowState();
 // Whether the system screen `id` is open, and whether any system screen is.

@@ -6,7 +6,7 @@
 #include "app/MainWnd.h"
 #include "savefile/SlotDirectory.h"
 #include "savefile/SystemSaveFile.h"
-#include "scenario/ScenarioEngine.h"
+#include "support/ProgramParts.h"
 #include "sysscreen/ConfirmScreen.h"
 #include "sysscreen/LoadScreen.h"
 #include "sysscreen/SaveLoadScreen.h"
@@ -22,7 +22,7 @@ TEST_F(DemoScreensFixture, TheMenuAndTheSaveScreenShareOneCaptureAndCloseInOrder
   ASSERT_TRUE(OpenMenu());
   const CSurface* frame = Manager().frame.get();
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(story->Engine().GetWaitState(), -10) << "the story still waits under the menu";
+  EXPECT_EQ(StoryWaitState(), -10) << "the story still waits under the menu";
   Click(kMenuButton[0]);
   ASSERT_TRUE(RunUntilReady(system_screen::kSave));
   EXPECT_EQ(Manager().frame.get(), frame) << "the second screen of a stack takes no new capture";
@@ -35,7 +35,7 @@ TEST_F(DemoScreensFixture, TheMenuAndTheSaveScreenShareOneCaptureAndCloseInOrder
   ASSERT_TRUE(RunUntilClosed());
   EXPECT_EQ(Manager().top, -1);
   EXPECT_TRUE(Manager().AreAllScreensIdle());
-  EXPECT_EQ(story->Engine().GetWaitState(), -10) << "the click on back did not reach the story";
+  EXPECT_EQ(StoryWaitState(), -10) << "the click on back did not reach the story";
 }
 
 TEST_F(DemoScreensFixture, TheMenuSlidesInClosesWithEscAndKeepsItsDisabledButton) {
@@ -256,7 +256,7 @@ TEST_F(DemoScreensFixture, F3AndF4GoThroughTheNoticeAndTheQuestion) {
   ASSERT_TRUE(RunUntil([&] { return Manager().IsScreenOpen(system_screen::kConfirm); }));
   EXPECT_EQ(Screen(system_screen::kConfirm)->modeWord, confirm_kind::kQuickSaveNotice);
   ASSERT_TRUE(RunUntilClosed());
-  EXPECT_EQ(story->Engine().GetWaitState(), -10) << "the story still waits where it was";
+  EXPECT_EQ(StoryWaitState(), -10) << "the story still waits where it was";
 }
 
 // Joystick 1 held fully up: Up is posted at once, 500 ms later, then every 30 ms; letting go

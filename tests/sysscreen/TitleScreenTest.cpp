@@ -5,7 +5,6 @@
 #include "app/GameApp.h"
 #include "platform/Keys.h"
 #include "savefile/SystemSaveFile.h"
-#include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
 #include "support/ProgramParts.h"
 #include "sysscreen/ScreenManager.h"
@@ -104,7 +103,7 @@ TEST(TitleScreenTest, TheChoiceGoesIntoTheVariableAndTheStoryGoesOn) {
     ASSERT_TRUE(s.Start());
     TheSaveFile()->systemBlock.effectSpeed = 100;
     s.RunUntilRunning();
-    TheEngine()->SetVariable(7, 99);
+    SetStoryVariable(7, 99);
     if (c.key) {
       s.MoveTo(ButtonAt(c.item));
       s.RunFor(20);
