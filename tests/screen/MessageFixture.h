@@ -13,8 +13,7 @@
 #include "screen/MessageWindowSet.h"
 #include "screen/ScreenFixture.h"
 #include "stage/Stage.h"
-
-class CScenarioEngine;
+#include "support/ProgramParts.h"
 
 namespace screentest {
 
@@ -75,7 +74,15 @@ inline std::string Plain(const std::string& text) {
 class MessageFixture : public ScreenFixture {
  protected:
   // The window's frame is 600 x 120 at (20, 340): five lines of the size-16 font.
-  void StartWithWindow();
+  void StartWithWindow() {
+    Picture("FRAME", Solid(600, 120, 20, 20, 60));
+    Start();
+    set = MessageWindows();
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->Create(0, "FRAME", nullptr, nullptr, nullptr, nullptr, nullptr));
+    set->Move(0, 20, 340);
+    window = set->Window(0);
+  }
   // One frame of the message windows, `ms` after the last.
   void Tick(uint32_t ms = 17) {
     h.platform.clock.Advance(ms);
@@ -107,7 +114,7 @@ class MessageFixture : public ScreenFixture {
     return lines;
   }
   std::string LastLine() const { return window->textEngine.lastLine.data(); }
-  CScenarioEngine& Engine();
+  CScenarioEngine& Engine() { return *TheEngine(); }
 
   CMessageWindowSet* set = nullptr;
   CMessageWindow* window = nullptr;

@@ -26,10 +26,10 @@ class Story {
     h.WriteScenario("START", source);
   }
   bool Start() { return StartHarness(h); }
-  CMessageWindow* Window() const;
-  CScenarioEngine& Engine() const;
+  CMessageWindow* Window() const { return MessageWindows()->Window(0); }
+  CScenarioEngine& Engine() const { return *TheEngine(); }
   uint32_t Now() { return h.platform.clock.Now(); }
-  int Var(int i) const;
+  int Var(int i) const { return StoryVariable(i); }
   void RunFor(uint32_t ms) {
     const uint32_t end = Now() + ms;
     while (static_cast<int32_t>(Now() - end) < 0)
@@ -51,7 +51,11 @@ class Story {
     return passes;
   }
   // Passes until the wait state is `state` (or `limit` passes); whether it got there.
-  bool RunUntilState(int32_t state, int limit = 20000);
+  bool RunUntilState(int32_t state, int limit = 20000) {
+    for (int i = 0; i < limit && StoryWaitState() != state; ++i)
+      if (!h.app->PumpOnce()) return false;
+    return StoryWaitState() == state;
+  }
   // A button press at `at` and its release `hold` ms later (1 left, 2 right, 3 middle).
   void Click(uint32_t at, int x = 300, int y = 400, int button = 1, uint32_t hold = 40) {
     plat::Event down;

@@ -13,6 +13,7 @@
 #include "screen/ScreenBase.h"
 #include "screen/StoryFixture.h"
 #include "stage/Stage.h"
+#include "support/ProgramParts.h"
 #include "sysscreen/ScreenManager.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
@@ -52,7 +53,10 @@ class DemoScreensFixture : public ::testing::Test {
     ASSERT_TRUE(story->Start());
   }
   // The story's message window has shown its first page and waits for a click.
-  bool Waiting();
+  bool Waiting() {
+    CMessageWindow* w = story->Window();
+    return StoryWaitState() == -10 || (w && w->outputState == output_state::kClickWait && !w->IsSliding());
+  }
   bool RunUntil(const std::function<bool()>& done, int limit = 20000) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
@@ -61,7 +65,7 @@ class DemoScreensFixture : public ::testing::Test {
     return done();
   }
   void RunFor(uint32_t ms) { story->RunFor(ms); }
-  CScreenManager& Manager();
+  CScreenManager& Manager() { return *TheScreenManager(); }
   CScreenBase* Screen(int id) { return Manager().GetScreen(id); }
   // Screen `id` is on top of the stack and takes input.
   bool Ready(int id) {
