@@ -1,7 +1,8 @@
 // The parts of the started program (the one main window) a whole-program test reads, declared
 // here so that a test that only reads a story variable or reaches the stage does not compile
 // the main window's or the scenario engine's declarations. The pointers are null while there
-// is no main window or it has not made that part (or has none, as the sound manager).
+// is no main window or it has not made that part (or has none, as the sound manager); the
+// other reads need the started window.
 #pragma once
 #include <cstdint>
 
