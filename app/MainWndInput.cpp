@@ -4,6 +4,7 @@
 // hiding and restoring the message windows, the skip modes and the message history.
 #include "app/GameApp.h"
 #include "app/MainWnd.h"
+#include "app/MainWndPost.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "core/JoystickState.h"
@@ -36,14 +37,7 @@ bool PhysicallyDown(int key) {
 
 // Commands posted from a handler run after it has returned.
 void PostCommand(int id) {
-  plat::IEvents* events = plat::Sys().events;
-  if (!events) return;
-  plat::Event e;
-  e.type = plat::EventType::Task;
-  e.task = [id] {
-    if (g_mainWnd && g_mainWnd->HasWindow()) g_mainWnd->OnCommand(id);
-  };
-  events->Post(std::move(e));
+  PostToMainWindow([id](CMainWnd& w) { w.OnCommand(id); });
 }
 
 // The buttons and keys held now, as the mouse messages' flags: the scroll view drags with the

@@ -2,6 +2,7 @@
 #include "app/MainWndScenarioHost.h"
 
 #include "app/MainWnd.h"
+#include "app/MainWndPost.h"
 #include "audio/MoviePlayer.h"
 #include "platform/Events.h"
 #include "platform/Platform.h"
@@ -88,14 +89,7 @@ bool CMainWndScenarioHost::StartColourFade(std::function<void()> work) {
 
 void CMainWndScenarioHost::EndColourFade() {
   // The repaint runs on the window's own thread and looks the window up when it runs.
-  if (!wnd_.quitting) {
-    plat::Event e;
-    e.type = plat::EventType::Task;
-    e.task = [] {
-      if (g_mainWnd && g_mainWnd->HasWindow() && !g_mainWnd->quitting) g_mainWnd->InvalidateAndUpdate(ScreenRect);
-    };
-    if (plat::Sys().events) plat::Sys().events->Post(std::move(e));
-  }
+  if (!wnd_.quitting) PostRepaint(ScreenRect);
   wnd_.colourFadeBusy = 0;
 }
 

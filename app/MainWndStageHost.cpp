@@ -2,6 +2,7 @@
 #include "app/MainWndStageHost.h"
 
 #include "app/MainWnd.h"
+#include "app/MainWndPost.h"
 #include "platform/Events.h"
 #include "platform/Platform.h"
 #include "resource/ArchiveSet.h"
@@ -14,16 +15,7 @@ bool CMainWndStageHost::IsQuitting() { return wnd_.quitting != 0; }
 
 void CMainWndStageHost::InvalidateAndUpdate(const plat::Rect& rect) { wnd_.InvalidateAndUpdate(rect); }
 
-void CMainWndStageHost::PostRepaint(const plat::Rect& rect) {
-  // The task runs on the user-interface thread and looks the window up then: by that time it
-  // may be closing or gone.
-  plat::Event e;
-  e.type = plat::EventType::Task;
-  e.task = [rect] {
-    if (g_mainWnd && g_mainWnd->HasWindow() && !g_mainWnd->quitting) g_mainWnd->InvalidateAndUpdate(rect);
-  };
-  if (plat::Sys().events) plat::Sys().events->Post(std::move(e));
-}
+void CMainWndStageHost::PostRepaint(const plat::Rect& rect) { ::PostRepaint(rect); }
 
 int CMainWndStageHost::ShowMessageBox(const std::string& text, unsigned flags) {
   return wnd_.ShowMessageBox(text, flags);

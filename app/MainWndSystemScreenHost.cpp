@@ -1,26 +1,9 @@
 // The main window's answers to the system screens, and the work they post to it.
 #include "app/MainWndSystemScreenHost.h"
 
-#include <functional>
-#include <utility>
-
 #include "app/MainWnd.h"
+#include "app/MainWndPost.h"
 #include "platform/Platform.h"
-
-namespace {
-// Runs `task` on the main window after the current message, as a posted message would: the
-// window is looked up when the task runs, and the task is dropped once the window has gone.
-void PostToMainWindow(std::function<void(CMainWnd&)> task) {
-  plat::IEvents* events = plat::Sys().events;
-  if (!events) return;
-  plat::Event e;
-  e.type = plat::EventType::Task;
-  e.task = [task = std::move(task)] {
-    if (g_mainWnd && g_mainWnd->HasWindow()) task(*g_mainWnd);
-  };
-  events->Post(std::move(e));
-}
-}  // namespace
 
 CScenarioEngine* CMainWndSystemScreenHost::Engine() { return wnd_.engine.get(); }
 CStage* CMainWndSystemScreenHost::Stage() { return wnd_.stage.get(); }
