@@ -292,6 +292,9 @@ void CMessageWindow::Update() {
 
 bool CMessageWindow::NextUpdateIn(uint32_t* ms) const {
   constexpr uint32_t kFrameMs = 17;
+  // While a system screen is open the window's updates wait for it (Update returns at once), so
+  // nothing of the window falls due.
+  if (screenHost_ && screenHost_->IsSystemScreenActive()) return false;
   if (slide.sliding) {
     const int32_t left = static_cast<int32_t>(slide.start + slide.duration - GameClock());
     *ms = left <= 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(left), kFrameMs);

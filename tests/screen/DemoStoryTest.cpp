@@ -10,6 +10,7 @@
 #include "platform/test/TestFont.h"
 #include "scenario/ScenarioEngine.h"
 #include "screen/StoryFixture.h"
+#include "support/ProgramParts.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 
 namespace {
@@ -164,6 +165,20 @@ TEST_F(DemoStoryTest, TheWaitIconsStepsAreAllThatWakesAClickWait) {
     EXPECT_LE(p.rect.Width() * p.rect.Height(), 32 * 32) << "the icon's rectangle, not more";
   }
   EXPECT_LE(presents.size(), static_cast<size_t>(passes));
+}
+
+// With the system menu opened over that click wait, the message windows stand still (their
+// updates wait for the menu) and so does their icon: nothing of theirs wakes the loop.
+TEST_F(DemoStoryTest, AClickWaitUnderTheSystemMenuDoesNotWakeTheLoop) {
+  Story& s = *story;
+  for (int pass = 0; !Waiting() && pass < 100000; ++pass) ASSERT_TRUE(s.h.app->PumpOnce());
+  ASSERT_EQ(s.Engine().GetWaitState(), -10);
+  s.SleepUntil(s.Now() + 3000);
+  s.Click(s.Now() + 10, 300, 200, 2);
+  s.SleepUntil(s.Now() + 1000);
+  ASSERT_TRUE(SystemScreenActive()) << "the right click opened the system menu";
+  const int passes = s.SleepUntil(s.Now() + 2000);
+  EXPECT_LE(passes, 3) << "the loop slept while the menu stood open";
 }
 
 }  // namespace

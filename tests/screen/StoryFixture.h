@@ -30,8 +30,10 @@ class Story {
   CScenarioEngine& Engine() const { return *TheEngine(); }
   uint32_t Now() { return h.platform.clock.Now(); }
   int Var(int i) const { return StoryVariable(i); }
+  // Runs passes for `ms` of the clock; an empty task at its end wakes a loop that sleeps past it.
   void RunFor(uint32_t ms) {
     const uint32_t end = Now() + ms;
+    At(end, [] {});
     while (static_cast<int32_t>(Now() - end) < 0)
       if (!h.app->PumpOnce()) return;
   }

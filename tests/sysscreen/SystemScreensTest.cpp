@@ -234,11 +234,16 @@ TEST_F(DemoScreensFixture, TheQuickSaveNoticeIgnoresInputAndAnswersYesAfterTwoSe
   Manager().SetScreenMode(system_screen::kConfirm, confirm_kind::kQuickSaveNotice);
   ASSERT_TRUE(Manager().OpenConfirmScreen("----", Record, 7));
   const uint32_t opened = story->Now();
+  // The pass that opens the notice sleeps until its end, when nothing else is due: an event soon
+  // after the opening wakes the loop for the input below.
+  story->At(opened + 20, [] {});
   ASSERT_TRUE(RunUntilReady(system_screen::kConfirm));
   Key(plat::vk::Escape);
   Click(kConfirmNo);
   Click(kStory, 2);
   Key(plat::vk::Return);
+  // The loop sleeps until the notice's own deadline; an event at 1900 ms wakes it before then.
+  story->At(opened + 1900, [] {});
   RunUntil([&] { return story->Now() - opened >= 1900; });
   EXPECT_TRUE(Manager().IsScreenOpen(system_screen::kConfirm)) << "no key or click ends the notice";
   EXPECT_EQ(g_answer.calls, 0);
