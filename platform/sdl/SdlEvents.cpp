@@ -19,9 +19,14 @@ namespace plat::sdl {
 SdlEvents::SdlEvents(SdlWindow* window) : window_(window), headless_(IsHeadlessDriver()) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "x11") == 0) x11_ = std::make_unique<CX11Keyboard>();
-  // The scancodes behind each key code, looked up once: the live key state is asked often.
-  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
-    if (const int v = ScancodeToVk(static_cast<SDL_Scancode>(sc))) scancodesOf_[v].push_back(static_cast<SDL_Scancode>(sc));
+  // The scancodes behind each key code, looked up once: the live key state is asked often. Shift,
+  // Control and Menu stand for both their left and right keys.
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    const int v = ScancodeToVk(static_cast<SDL_Scancode>(sc));
+    if (!v) continue;
+    scancodesOf_[v].push_back(static_cast<SDL_Scancode>(sc));
+    if (GenericVk(v) != v) scancodesOf_[GenericVk(v)].push_back(static_cast<SDL_Scancode>(sc));
+  }
 }
 
 bool SdlEvents::Poll(Event& out) {
@@ -116,9 +121,6 @@ bool SdlEvents::HasWaitingEvents(int k) const {
     case vk::LButton: return waiting_.buttons[0] > 0;
     case vk::MButton: return waiting_.buttons[1] > 0;
     case vk::RButton: return waiting_.buttons[2] > 0;
-    case vk::Shift: return waiting_.keys[SDL_SCANCODE_LSHIFT] || waiting_.keys[SDL_SCANCODE_RSHIFT];
-    case vk::Control: return waiting_.keys[SDL_SCANCODE_LCTRL] || waiting_.keys[SDL_SCANCODE_RCTRL];
-    case vk::Menu: return waiting_.keys[SDL_SCANCODE_LALT] || waiting_.keys[SDL_SCANCODE_RALT];
     default:
       for (SDL_Scancode sc : scancodesOf_[k])
         if (waiting_.keys[sc]) return true;
@@ -131,9 +133,6 @@ bool SdlEvents::IsDownIn(const Uint8* keys, Uint32 buttons, int k) const {
     case vk::LButton: return (buttons & SDL_BUTTON_LMASK) != 0;
     case vk::RButton: return (buttons & SDL_BUTTON_RMASK) != 0;
     case vk::MButton: return (buttons & SDL_BUTTON_MMASK) != 0;
-    case vk::Shift: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
-    case vk::Control: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
-    case vk::Menu: return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
     default:
       for (SDL_Scancode sc : scancodesOf_[k])
         if (keys[sc]) return true;

@@ -219,13 +219,6 @@ void SdlWindow::ClipCursor(const Rect* r) {
   SDL_SetWindowMouseRect(window_, &sr);
 }
 
-Point SdlWindow::ToLogical(int x, int y) {
-  if (!renderer_) return {x, y};
-  float lx = 0, ly = 0;
-  SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
-  return {static_cast<int>(lx), static_cast<int>(ly)};
-}
-
 bool SdlWindow::ChoosePresentPath() {
   std::lock_guard<std::mutex> lock(frameMutex_);
   wholeFrameChanged_ = true;

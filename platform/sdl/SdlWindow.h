@@ -57,9 +57,6 @@ class SdlWindow : public IWindow {
   void ClipCursor(const Rect* r) override;
   void CaptureMouse(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
 
-  // Maps window pixels to the 640x480 picture (full screen scales and letterboxes it).
-  Point ToLogical(int x, int y);
-
  private:
   // The window's own framebuffer in window mode, where the picture is shown at its size; the
   // renderer, which scales and letterboxes it, in full screen and where the window has no

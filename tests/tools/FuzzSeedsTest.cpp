@@ -2,27 +2,21 @@
 // scenario of the demo, as the demo's build assembles them (so the test needs the built demo).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/TempFolder.h"
+#include "support/ToolProcess.h"
 #include "tools/lib/ArchivePacker.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int RunTool(const std::string& arguments) {
-  const int status = std::system((std::string(VELTHARN_BINARY_DIR) + "/veltharn-tool " + arguments + " 2>/dev/null").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(DemoFuzzSeeds, TheWholeProgramTargetStartsFromEveryScenarioOfTheDemo) {
   TempFolder corpus;
   const std::string sources = std::string(VELTHARN_SOURCE_DIR) + "/demo/scenario";
-  ASSERT_EQ(RunTool("fuzz-seeds scenario_stage " + corpus.Path() + " " + sources), 0);
+  ASSERT_EQ(RunTool("fuzz-seeds scenario_stage " + corpus.Path() + " " + sources).code, 0);
   EXPECT_TRUE(fs::exists(corpus.Path() + "pages")) << "the stage scenes stay";
   int scenarios = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(sources)) {
@@ -38,8 +32,8 @@ TEST(DemoFuzzSeeds, TheWholeProgramTargetStartsFromEveryScenarioOfTheDemo) {
   EXPECT_GT(scenarios, 5);
 
   TempFolder other;
-  EXPECT_EQ(RunTool("fuzz-seeds scenario_stage " + other.Path() + " " + other.Path() + "none"), 1) << "no sources";
-  EXPECT_EQ(RunTool("fuzz-seeds scenario " + other.Path() + " " + sources), 2) << "only the whole-program target";
+  EXPECT_EQ(RunTool("fuzz-seeds scenario_stage " + other.Path() + " " + other.Path() + "none").code, 1) << "no sources";
+  EXPECT_EQ(RunTool("fuzz-seeds scenario " + other.Path() + " " + sources).code, 2) << "only the whole-program target";
 }
 
 }  // namespace

@@ -4,35 +4,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "platform/Profile.h"
 #include "screen/ScreenFixture.h"
 #include "support/TempFolder.h"
+#include "support/ToolProcess.h"
 #include "tools/lib/scenario/ScenarioAssembler.h"
 #include "tools/lib/sound/SoundFixtures.h"
 
 namespace {
-
-const std::string kTool = std::string(VELTHARN_BINARY_DIR) + "/veltharn-tool";
-
-struct Result {
-  std::string out;  // standard output only
-  int code = -1;
-};
-
-// Standard error is dropped, or read after standard output with `withErrors`.
-Result RunTool(const std::string& arguments, bool withErrors = false) {
-  Result r;
-  FILE* p = popen((kTool + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 // A game folder with an empty picture archive and the given start story (none: no scenario).
 struct Game {
@@ -76,7 +56,7 @@ TEST(RunCommandTest, PrintsTheEndingAndTheStoresAsTheStoryLeftThem) {
       {"--frames 600", "end: normal\n", 0},
   };
   for (const auto& c : cases) {
-    const Result r = RunTool("run " + game.Path() + " " + c.options);
+    const ProcessResult r = RunTool("run " + game.Path() + " " + c.options);
     EXPECT_EQ(r.out, c.out) << c.options;
     EXPECT_EQ(r.code, c.code) << c.options;
   }
@@ -96,7 +76,7 @@ TEST(RunCommandTest, MessageBoxesAndStopsArePrinted) {
       {&failing, "box: Fail to open NOPE\nend: stopped\nvar 1 = 1\n"},
   };
   for (const auto& c : cases) {
-    const Result r = RunTool("run " + c.game->Path() + " --dump vars");
+    const ProcessResult r = RunTool("run " + c.game->Path() + " --dump vars");
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.code, 1) << c.out;
   }
@@ -120,7 +100,7 @@ TEST(RunCommandTest, ScriptedKeysReachTheGame) {
     Game game("End\n", setup);
     std::string options;
     if (c.script) options = " --input " + game.folder.Write("input.txt", c.script);
-    const Result r = RunTool("run " + game.Path() + options);
+    const ProcessResult r = RunTool("run " + game.Path() + options);
     EXPECT_EQ(r.out, "end: normal\n") << (c.script ? c.script : "no script");
     const std::string written = plat::GetProfileString("GameInfo", "UserSetup", "", 256, game.Path() + "PELIDRAV.SUF");
     ASSERT_FALSE(written.empty());
@@ -147,11 +127,11 @@ TEST(RunCommandTest, BadUseIsRefusedWithCode2) {
                                    "run " + game.Path() + " --colour",
                                    "run " + game.Path() + "nothing-here"};
   for (const std::string& a : arguments) {
-    const Result r = RunTool(a);
+    const ProcessResult r = RunTool(a);
     EXPECT_EQ(r.code, 2) << a;
     EXPECT_EQ(r.out, "") << a;
   }
-  const Result help = RunTool("run --help");
+  const ProcessResult help = RunTool("run --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("TIME key NAME"), std::string::npos) << "the input format is documented";
 }
@@ -171,7 +151,7 @@ TEST(RunCommandTest, AStoryThatStopsEndsStoppedWithOrWithoutFrames) {
   for (const auto& stop : stops) {
     Game game((std::string("SetTimer 500\nWaitTimer\n") + stop.story + "\nSetVariable 1, 1\nEnd\n").c_str());
     for (const char* frames : {"", " --frames 6000"}) {
-      const Result r = RunTool("run " + game.Path() + frames + " --dump vars");
+      const ProcessResult r = RunTool("run " + game.Path() + frames + " --dump vars");
       EXPECT_EQ(r.out, std::string("box: ") + stop.box + "\nend: stopped\n") << stop.story << frames;
       EXPECT_EQ(r.code, 1) << stop.story << frames;
     }
@@ -182,11 +162,11 @@ TEST(RunCommandTest, AStoryThatStopsEndsStoppedWithOrWithoutFrames) {
 // --frames are in the help.
 TEST(RunCommandTest, AStoryThatWaitsForEverEndsAfterItsBound) {
   Game game("WaitClick 1, 0\nEnd\n");
-  const Result r = RunTool("run " + game.Path(), true);
+  const ProcessResult r = RunTool("run " + game.Path());
   EXPECT_EQ(r.code, 3);
   EXPECT_NE(r.out.find("end: running\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("still ran after 30 minutes of the game's clock"), std::string::npos) << r.out;
-  const Result help = RunTool("run --help");
+  EXPECT_NE(r.err.find("still ran after 30 minutes of the game's clock"), std::string::npos) << r.err;
+  const ProcessResult help = RunTool("run --help");
   EXPECT_NE(help.out.find("without --frames, after 30 minutes of the game's clock"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("--frames N"), std::string::npos);
 }
@@ -204,7 +184,7 @@ TEST(RunCommandTest, SoundRunsAlongTheClockWhileTheStoryWaits) {
   game.Tone("SE/S200", 200);
   for (const char* frames : {"", " --frames 6000"}) {
     SCOPED_TRACE(frames);
-    const Result r = RunTool("run " + game.Path() + frames + " --dump vars");
+    const ProcessResult r = RunTool("run " + game.Path() + frames + " --dump vars");
     ASSERT_EQ(r.out.rfind("end: normal\n", 0), 0u) << r.out;
     auto var = [&](int i) {
       const std::string key = "var " + std::to_string(i) + " = ";
@@ -244,7 +224,7 @@ TEST(RunCommandTest, ScriptedClicksAndKeysAnswerAMessageWindowsChoice) {
       for (int i = 0; i <= item; ++i) keys += std::to_string(2000 + 300 * i) + " key down\n";
       keys += "3500 key return\n";
       for (const std::string& script : {"2000 button left 200 " + std::to_string(y) + "\n", keys}) {
-        const Result r = RunTool("run " + game.Path() + " --input " + game.folder.Write("input.txt", script) +
+        const ProcessResult r = RunTool("run " + game.Path() + " --input " + game.folder.Write("input.txt", script) +
                                  " --frames 1000 --dump vars");
         EXPECT_NE(r.out.find("var 51 = " + std::to_string(10 + item) + "\n"), std::string::npos)
             << "window at y " << windowY << ", " << script << r.out;

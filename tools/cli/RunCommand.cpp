@@ -309,7 +309,7 @@ class PrintingMessageBox : public plat::IMessageBox {
   int Show(const std::string& text, const std::string& caption, unsigned flags) override {
     (void)caption;
     std::string line;
-    for (char c : text) line += c == '\n' ? std::string("\\n") : c == '\r' ? std::string() : std::string(1, c);
+    for (char c : plat::BoxText(text)) line += c == '\n' ? std::string("\\n") : std::string(1, c);
     std::printf("box: %s\n", line.c_str());
     std::fflush(stdout);
     return plat::DefaultAnswer(flags);
