@@ -10,7 +10,6 @@
 #include "popup/PopupSelectWnd.h"
 #include "resource/ArchiveSet.h"
 #include "resource/PictureArchive.h"
-#include "savefile/OptionBytes.h"
 #include "savefile/SystemSaveFile.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScreenShotRequest.h"
@@ -94,7 +93,6 @@ void CMainWndScenarioHost::EndColourFade() {
 }
 
 void CMainWndScenarioHost::RequestMusicStopWait() { wnd_.musicStopWait = 1; }
-int CMainWndScenarioHost::EffectSpeed() { return EffectSpeedOption(wnd_.saveFile.get()); }
 uint8_t CMainWndScenarioHost::BacklogAllowed() { return wnd_.backlogAllowed; }
 void CMainWndScenarioHost::SetBacklogAllowed(uint8_t allowed) { wnd_.backlogAllowed = allowed; }
 bool CMainWndScenarioHost::IsMessageSkip() { return wnd_.engine && wnd_.engine->IsMessageSkip(1); }

@@ -37,7 +37,6 @@ class CMainWndScenarioHost final : public IScenarioHost {
   bool StartColourFade(std::function<void()> work) override;
   void EndColourFade() override;
   void RequestMusicStopWait() override;
-  int EffectSpeed() override;
   bool IsMessageSkip() override;
   uint8_t BacklogAllowed() override;
   void SetBacklogAllowed(uint8_t allowed) override;

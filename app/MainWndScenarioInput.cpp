@@ -16,7 +16,6 @@ void CMainWndScenarioInput::ClearClickLatches() {
   wnd_.returnHeld = wnd_.returnPressed = 0;
 }
 uint32_t CMainWndScenarioInput::ReadJoystick() { return wnd_.ReadJoystick(); }
-uint8_t CMainWndScenarioInput::InputEnabled() { return wnd_.inputEnabled; }
 void CMainWndScenarioInput::SetInputEnabled(uint8_t enabled) { wnd_.inputEnabled = enabled; }
 void CMainWndScenarioInput::SaveAndBlockInput() {
   wnd_.savedInputEnabled = wnd_.inputEnabled;

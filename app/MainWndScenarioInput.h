@@ -16,7 +16,6 @@ class CMainWndScenarioInput final : public IScenarioInput {
   void ClearReturnPressed() override;
   void ClearClickLatches() override;
   uint32_t ReadJoystick() override;
-  uint8_t InputEnabled() override;
   void SetInputEnabled(uint8_t enabled) override;
   void SaveAndBlockInput() override;
   void SetQuickSaveAllowed(uint8_t allowed) override;

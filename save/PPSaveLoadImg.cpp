@@ -11,13 +11,6 @@
 #include "savefile/SlotDirectory.h"
 #include "scenario/SlotRecords.h"
 
-namespace {
-
-constexpr int kThumbWidth = 96;
-constexpr int kThumbHeight = 72;
-
-}  // namespace
-
 CPPSaveLoadImg::CPPSaveLoadImg(ISheetHost* host, CScenarioEngine& engine, uint8_t modeIn, int page,
                                const CSurface* thumbnails)
     : CSaveLoadSlotPage(host, engine, modeIn, page, save_file::kRecordInfo), thumbnails_(thumbnails) {}
@@ -48,9 +41,9 @@ void CPPSaveLoadImg::Frame(plat::IDialogControls& ui, int top) {
   ui.GroupBox("", frame);
   const plat::DuRect preview{frame.x + 2, frame.y + 5, 154, 116};
   const int slot = pageIndex * kSlots + selected;
-  if (selected >= 0 && used[selected] && thumbnails_ && thumbnails_->Height() >= (slot + 1) * kThumbHeight &&
-      thumbnails_->Width() >= kThumbWidth) {
-    ui.Picture(preview, thumbnails_->ColourRow(slot * kThumbHeight), kThumbWidth, kThumbHeight, thumbnails_->Stride());
+  if (selected >= 0 && used[selected] && thumbnails_ && thumbnails_->Height() >= (slot + 1) * kThumbnailHeight &&
+      thumbnails_->Width() >= kThumbnailWidth) {
+    ui.Picture(preview, thumbnails_->ColourRow(slot * kThumbnailHeight), kThumbnailWidth, kThumbnailHeight, thumbnails_->Stride());
     const plat::SystemTime& t = times[selected];
     char when[40];
     std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d ", t.year, t.month, t.day, t.hour, t.minute);

@@ -5,6 +5,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "resource/CursorManager.h"
+#include "savefile/OptionBytes.h"
 #include "scenario/ScenarioEngine.h"
 #include "scenario/ScenarioHost.h"
 #include "stage/Stage.h"
@@ -20,7 +21,7 @@ CCursorManager* CScenarioEngine::Cursors() const { return host_ ? host_->Cursors
 CSystemSaveFile* CScenarioEngine::SaveFile() const { return host_ ? host_->SaveFile() : nullptr; }
 
 // Without a host there is no save file: a new file's effect speed, 0.
-int CScenarioEngine::EffectSpeed() const { return host_ ? host_->EffectSpeed() : 0; }
+int CScenarioEngine::EffectSpeed() const { return EffectSpeedOption(SaveFile()); }
 bool CScenarioEngine::EffectsSkipped() const { return host_ && host_->IsMessageSkip(); }
 
 void CScenarioEngine::MixerLevel(int line, uint8_t level) const {

@@ -78,8 +78,7 @@ class IScenarioHost {
   virtual void EndColourFade() = 0;
   // The frame update ends the command once the music has stopped.
   virtual void RequestMusicStopWait() = 0;
-  // The player's effect speed 0-100 and whether message skip shortens the effects.
-  virtual int EffectSpeed() = 0;
+  // Whether message skip shortens the effects.
   virtual bool IsMessageSkip() = 0;
   // The window's switch that lets the player open the message history (1 allowed).
   virtual uint8_t BacklogAllowed() = 0;

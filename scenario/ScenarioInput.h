@@ -20,7 +20,6 @@ class IScenarioInput {
   virtual void ClearClickLatches() = 0;
   // Joystick 1 (bits 0-3 directions, 4-11 buttons 1-8); 0 without one.
   virtual uint32_t ReadJoystick() = 0;
-  virtual uint8_t InputEnabled() = 0;
   virtual void SetInputEnabled(uint8_t enabled) = 0;
   // Game input is remembered and then suspended (the colour fade with music).
   virtual void SaveAndBlockInput() = 0;

@@ -16,6 +16,7 @@
 #include "resource/Surface.h"
 #include "savefile/OptionBytes.h"
 #include "screen/ScreenHost.h"
+#include "screen/ScreenSounds.h"
 #include "screen/TextHost.h"
 #include "stage/ScrollViewMode.h"
 
@@ -26,17 +27,12 @@ uint32_t GameClock() { return Settings() ? Settings()->GameClock() : 0; }
 
 CCursorManager* Cursors(IScreenHost* host) { return host ? host->Cursors() : nullptr; }
 
-CSoundManager* Manager(IScreenHost* host) {
-  CSoundSystem* sound = host ? host->Sound() : nullptr;
-  return sound ? sound->manager.get() : nullptr;
-}
-
 void EndCursorOverride(IScreenHost* host) {
   if (CCursorManager* c = Cursors(host)) c->EndOverride();
 }
 
 bool VoicePlaying(IScreenHost* host) {
-  CSoundManager* manager = Manager(host);
+  CSoundManager* manager = SoundManagerOf(host);
   return manager && manager->IsChannelPlaying(SoundChannel::kVoice);
 }
 }  // namespace
@@ -149,7 +145,7 @@ void CMessageWindow::BeginClickWait() {
 
 void CMessageWindow::ShowWaitCursor() {
   // The wait cursor, unless a sound the scenario waits on plays: its own cursor stays.
-  CSoundManager* manager = Manager(screenHost_);
+  CSoundManager* manager = SoundManagerOf(screenHost_);
   if (manager && manager->AnyWaitedSoundPlaying()) return;
   if (CCursorManager* c = Cursors(screenHost_)) c->SetOverrideCursor(0);
 }

@@ -15,10 +15,6 @@ constexpr int kVoiceTestChannel = SoundChannel::kScreenVoice;
 constexpr const char* kEffectFailed = "Loading sound effects files has failed.";
 constexpr const char* kVoiceFailed = "Loading test se file has failed.";
 
-CSoundManager* Manager(IScreenHost* host) {
-  CSoundSystem* sound = host ? host->Sound() : nullptr;
-  return sound ? sound->manager.get() : nullptr;
-}
 
 int LevelOf(int volume, bool voice) {
   if (volume != -1) return volume;
@@ -36,7 +32,7 @@ bool LoadAndPlay(IScreenHost& host, bool voice, const char* name, int channel, i
   if (!entry) return false;
   const bool loaded = host.Sound()->LoadSound(entry, static_cast<uint32_t>(entry->EntrySize()), channel);
   if (loaded) {
-    CSoundManager* manager = Manager(&host);
+    CSoundManager* manager = SoundManagerOf(&host);
     manager->SetChannelLevel(channel, LevelOf(volume, voice));
     manager->PlayChannel(channel, false, false);
   } else {
@@ -48,24 +44,24 @@ bool LoadAndPlay(IScreenHost& host, bool voice, const char* name, int channel, i
 }  // namespace
 
 bool PlaySystemSound(IScreenHost* host, const char* name, bool /*honourSkip*/, int volume) {
-  if (!Manager(host) || !name) return false;
+  if (!SoundManagerOf(host) || !name) return false;
   return LoadAndPlay(*host, false, name, kFirstChannel, volume, kEffectFailed);
 }
 
 bool PlayVoiceFile(IScreenHost* host, const char* name, bool /*honourSkip*/, int volume) {
-  if (!Manager(host) || !name) return false;
+  if (!SoundManagerOf(host) || !name) return false;
   return LoadAndPlay(*host, true, name, kVoiceTestChannel, volume, kVoiceFailed);
 }
 
 bool StopSystemSound(IScreenHost* host, int index) {
   if (index < 0 || index > kVoiceTestChannel - kFirstChannel) return false;
-  if (CSoundManager* manager = Manager(host)) manager->ReleaseChannel(kFirstChannel + index);
+  if (CSoundManager* manager = SoundManagerOf(host)) manager->ReleaseChannel(kFirstChannel + index);
   return true;
 }
 
 void PlayScreenSound(IScreenHost* host, std::string* cachedName, int index, const char* name, bool /*honourSkip*/,
                      int volume) {
-  CSoundManager* manager = Manager(host);
+  CSoundManager* manager = SoundManagerOf(host);
   if (!manager || !name || !cachedName || index < 0 || index > kVoiceTestChannel - kFirstChannel) return;
   const int channel = kFirstChannel + index;
   if (*cachedName == name) {
@@ -75,4 +71,9 @@ void PlayScreenSound(IScreenHost* host, std::string* cachedName, int index, cons
   }
   *cachedName = name;
   LoadAndPlay(*host, false, name, channel, volume, kEffectFailed);
+}
+
+CSoundManager* SoundManagerOf(IScreenHost* host) {
+  CSoundSystem* sound = host ? host->Sound() : nullptr;
+  return sound ? sound->manager.get() : nullptr;
 }

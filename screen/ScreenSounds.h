@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+class CSoundManager;
 class IScreenHost;
 
 // Volumes are levels 0-255, or -1 for the player's level of the class (effects or voices).
@@ -11,6 +12,8 @@ class IScreenHost;
 // and archives; without a host nothing plays.
 
 // A sound effect on channel 35; false without sound, without a name or when it is missing.
+// The sound manager of the host's sound system; null without either.
+CSoundManager* SoundManagerOf(IScreenHost* host);
 bool PlaySystemSound(IScreenHost* host, const char* name, bool honourSkip, int volume);
 // A file of the voice archive on channel 40.
 bool PlayVoiceFile(IScreenHost* host, const char* name, bool honourSkip, int volume);

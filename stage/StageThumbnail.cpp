@@ -10,11 +10,6 @@
 #include "savefile/SystemSaveFile.h"
 #include "stage/Stage.h"
 
-namespace {
-constexpr int kThumbWidth = 96;
-constexpr int kThumbHeight = 72;
-}  // namespace
-
 void CStage::MakeThumbnail(uint8_t* out, int page) {
   if (!out) return;
   std::memset(out, 0, save_file::kThumbnailBytes);
@@ -22,14 +17,14 @@ void CStage::MakeThumbnail(uint8_t* out, int page) {
   const CSurface* source = page == -1 ? GetCurrentPageSurface() : GetPage(page);
   if (!source) return;
   CSurface small;
-  if (!small.Create32(kThumbWidth, kThumbHeight, 0)) return;
+  if (!small.Create32(kThumbnailWidth, kThumbnailHeight, 0)) return;
   // The screen's rectangle of the page onto the whole thumbnail, each pixel the average of
   // the page pixels it covers.
-  small.StretchCopy(source, 0, 0, plat::kScreenWidth, plat::kScreenHeight, 0, 0, kThumbWidth, kThumbHeight);
-  for (int y = 0; y < kThumbHeight; ++y) {
+  small.StretchCopy(source, 0, 0, plat::kScreenWidth, plat::kScreenHeight, 0, 0, kThumbnailWidth, kThumbnailHeight);
+  for (int y = 0; y < kThumbnailHeight; ++y) {
     const uint8_t* row = small.ColourRow(y);
-    uint8_t* q = out + static_cast<size_t>(y) * kThumbWidth * 3;
-    for (int x = 0; x < kThumbWidth; ++x, q += 3) {
+    uint8_t* q = out + static_cast<size_t>(y) * kThumbnailWidth * 3;
+    for (int x = 0; x < kThumbnailWidth; ++x, q += 3) {
       q[0] = row[4 * x];
       q[1] = row[4 * x + 1];
       q[2] = row[4 * x + 2];
@@ -43,13 +38,13 @@ bool CStage::DrawSaveThumbnail(int slot, int page, int x, int y) {
   const CSystemSaveFile* file = host_ ? host_->SaveFile() : nullptr;
   if (!file || !IsSlotUsed(file, slot)) return false;
   CSurface small;
-  if (!small.Create32(kThumbWidth, kThumbHeight, 0)) return false;
+  if (!small.Create32(kThumbnailWidth, kThumbnailHeight, 0)) return false;
   std::vector<uint8_t> pixels(save_file::kThumbnailBytes, 0);
   if (file->ReadPiece(slot, save_file::kRecordPixels, pixels.data(), pixels.size()) < 0) return false;
   PutThumbnailRows(pixels.data(), small, 0);
-  small.UpdateMaskFromColour(plat::Rect{0, 0, kThumbWidth, kThumbHeight});
+  small.UpdateMaskFromColour(plat::Rect{0, 0, kThumbnailWidth, kThumbnailHeight});
   plat::Point at{x, y};
-  plat::Rect all{0, 0, kThumbWidth, kThumbHeight};
+  plat::Rect all{0, 0, kThumbnailWidth, kThumbnailHeight};
   pages[static_cast<size_t>(page)]->Blt(at, &small, all);
   return true;
 }
